@@ -1,0 +1,70 @@
+#include "Options.h"
+
+#include <cmath>
+#include <cstdlib>
+
+const char* usageText() {
+    return "usage: tarvoquest [options]\n"
+           "  --headless         run without a window, as fast as possible\n"
+           "  --seconds S        stop after S seconds of game time\n"
+           "  --data-dir DIR     where saved data lives (default: $XDG_DATA_HOME/tarvoquest)\n"
+           "  --assets DIR       the asset root (default: the project's assets/)\n"
+           "  --seed N           seed the random sources\n"
+           "  --input FILE       play a script of timed taps, drags and keys\n"
+           "  --trace            print one line per scene change, host call, sound and HTTP request\n"
+           "  --screenshot FILE  write a PNG of the window after --seconds and exit\n"
+           "  --help             show this text\n";
+}
+
+int parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--seconds") {
+            if (!value(v)) return 2;
+            char* end = nullptr;
+            options.seconds = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || !std::isfinite(options.seconds) || options.seconds < 0) {
+                error = "--seconds needs a number >= 0";
+                return 2;
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir)) return 2;
+        } else if (arg == "--assets") {
+            if (!value(options.assetsDir)) return 2;
+        } else if (arg == "--seed") {
+            if (!value(v)) return 2;
+            char* end = nullptr;
+            unsigned long seed = std::strtoul(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0') {
+                error = "--seed needs a whole number";
+                return 2;
+            }
+            options.seed = static_cast<uint32_t>(seed);
+            options.hasSeed = true;
+        } else if (arg == "--input") {
+            if (!value(options.inputFile)) return 2;
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) return 2;
+        } else if (arg == "--help" || arg == "-h") {
+            error = "";
+            return 1;
+        } else {
+            error = "unknown option " + arg;
+            return 2;
+        }
+    }
+    return 0;
+}

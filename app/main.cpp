@@ -1,0 +1,103 @@
+// The one entry point from the platform into the game: parse the command
+// line, set up the engine's folders, seed and trace, build the backend and
+// hand the engine to the application.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "DemoScene.h"
+#include "Options.h"
+#include "engine.h"
+#include "platform/InputScript.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#if __has_include("assets/FileUtils.h")
+#include "assets/FileUtils.h"
+#define APP_HAS_FILEUTILS 1
+#endif
+
+using namespace engine;
+
+namespace {
+
+void dispatch(HeadlessBackend& backend, const InputCommand& c) {
+    switch (c.kind) {
+        case InputCommand::Kind::Tap: backend.tap(c.point); break;
+        case InputCommand::Kind::Down: backend.touchDown(c.point); break;
+        case InputCommand::Kind::Move: backend.touchMove(c.point); break;
+        case InputCommand::Kind::Up: backend.touchUp(c.point); break;
+        case InputCommand::Kind::Back: backend.pressBack(); break;
+        case InputCommand::Kind::Background: backend.enterBackground(); break;
+        case InputCommand::Kind::Foreground: backend.enterForeground(); break;
+    }
+}
+
+int runHeadless(Application& app, const Options& options, const InputScript& script) {
+    HeadlessBackend backend(&app);
+    if (!backend.launch()) {
+        std::fprintf(stderr, "tarvoquest: the application failed to launch\n");
+        return 1;
+    }
+    double seconds = options.seconds >= 0 ? options.seconds : 10.0;
+    long frames = std::lround(seconds * 60.0);
+    size_t next = 0;
+    for (long frame = 1; frame <= frames && !Director::getInstance()->isEnded(); ++frame) {
+        while (next < script.commands.size() && script.commands[next].frame <= frame)
+            dispatch(backend, script.commands[next++]);
+        backend.step();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    int parsed = parseOptions(argc, argv, options, error);
+    if (parsed == 1) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (parsed != 0) {
+        std::fprintf(stderr, "tarvoquest: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+
+    InputScript script;
+    if (!options.inputFile.empty()) {
+        std::ifstream in(options.inputFile);
+        if (!in) {
+            std::fprintf(stderr, "tarvoquest: cannot read input script %s\n", options.inputFile.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!script.parse(text.str(), error)) {
+            std::fprintf(stderr, "tarvoquest: %s: %s\n", options.inputFile.c_str(), error.c_str());
+            return 2;
+        }
+    }
+
+    if (options.hasSeed) seedRandom(options.seed);
+#ifdef APP_HAS_FILEUTILS
+    if (!options.assetsDir.empty()) FileUtils::getInstance()->setAssetRoot(options.assetsDir);
+    if (!options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(options.dataDir);
+#endif
+    if (options.trace) {
+        Recorder::instance().setListener([](const RecordedEvent& e) {
+            std::printf("%ld %s %s\n", e.frame, e.kind.c_str(), e.details.c_str());
+            std::fflush(stdout);
+        });
+    }
+
+    DemoApplication app;
+    int status = 0;
+    // --- window backend ---
+    // (the SDL window runs here when it is built and --headless is not given)
+    status = runHeadless(app, options, script);
+    // --- end window backend ---
+    Director::reset();
+    return status;
+}

@@ -1,0 +1,65 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <cmath>
+
+#include "director/Application.h"
+#include "director/Director.h"
+#include "input/EventDispatcher.h"
+
+namespace engine {
+
+HeadlessBackend::HeadlessBackend(Application* app) : _app(app) {}
+
+bool HeadlessBackend::launch() {
+    if (_launched || !_app) return _launched;
+    _launched = true;
+    _app->initGLContextAttrs();
+    return _app->applicationDidFinishLaunching();
+}
+
+void HeadlessBackend::step() { Director::getInstance()->mainLoop(nullptr); }
+
+void HeadlessBackend::stepFrames(int frames) {
+    for (int i = 0; i < frames && !Director::getInstance()->isEnded(); ++i) step();
+}
+
+void HeadlessBackend::stepSeconds(double seconds) { stepFrames(static_cast<int>(std::lround(seconds * 60.0))); }
+
+void HeadlessBackend::touchDown(const Vec2& point, int finger) {
+    Director::getInstance()->getEventDispatcher()->touchBegan(finger, point);
+}
+
+void HeadlessBackend::touchMove(const Vec2& point, int finger) {
+    Director::getInstance()->getEventDispatcher()->touchMoved(finger, point);
+}
+
+void HeadlessBackend::touchUp(const Vec2& point, int finger) {
+    Director::getInstance()->getEventDispatcher()->touchEnded(finger, point);
+}
+
+void HeadlessBackend::touchCancel(const Vec2& point, int finger) {
+    Director::getInstance()->getEventDispatcher()->touchCancelled(finger, point);
+}
+
+void HeadlessBackend::tap(const Vec2& point, int finger) {
+    touchDown(point, finger);
+    touchUp(point, finger);
+}
+
+void HeadlessBackend::pressBack() {
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->keyPressed(KeyCode::Back);
+    dispatcher->keyReleased(KeyCode::Back);
+}
+
+void HeadlessBackend::enterBackground() {
+    if (_app) _app->applicationDidEnterBackground();
+}
+
+void HeadlessBackend::enterForeground() {
+    if (_app) _app->applicationWillEnterForeground();
+}
+
+long HeadlessBackend::frame() const { return Director::currentFrame(); }
+
+}  // namespace engine

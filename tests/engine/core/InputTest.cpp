@@ -1,0 +1,152 @@
+// Touch and key dispatch: front-to-back order, claiming, swallowing, and the
+// nodes that receive nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    std::vector<std::string> log;
+    test::Fixture fx;
+    Scene* scene = fx.runScene();
+
+    // A listener that logs and claims every touch.
+    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, bool swallow, bool claim = true) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [this, name, claim](Touch*, Event*) {
+            log.push_back(name + ".began");
+            return claim;
+        };
+        l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ".moved"); };
+        l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ".ended"); };
+        l->onTouchCancelled = [this, name](Touch*, Event*) { log.push_back(name + ".cancelled"); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+        return l;
+    }
+    Node* add(Node* parent, int z = 0) {
+        Node* n = Node::create();
+        parent->addChild(n, z);
+        return n;
+    }
+};
+
+TEST_F(InputTest, FrontToBackInDrawingOrder) {
+    Node* back = add(scene, 0);
+    Node* front = add(scene, 1);
+    Node* frontChild = add(front, 0);
+    Node* underFront = add(front, -1);
+    listen(back, "back", false);
+    listen(front, "front", false);
+    listen(frontChild, "frontChild", false);
+    listen(underFront, "underFront", false);
+    fx.tap(Vec2(10, 10));
+    EXPECT_EQ(log, (std::vector<std::string>{"frontChild.began", "front.began", "underFront.began", "back.began",
+                                             "frontChild.ended", "front.ended", "underFront.ended", "back.ended"}));
+}
+
+TEST_F(InputTest, SwallowingHidesTheTouchFromNodesBehind) {
+    Node* back = add(scene, 0);
+    Node* front = add(scene, 1);
+    listen(back, "back", false);
+    listen(front, "front", true);
+    fx.touchDown(Vec2(1, 1));
+    fx.touchMove(Vec2(2, 2));
+    fx.touchUp(Vec2(2, 2));
+    EXPECT_EQ(log, (std::vector<std::string>{"front.began", "front.moved", "front.ended"}));
+}
+
+TEST_F(InputTest, OnlyAClaimedTouchGetsItsMovesAndEnd) {
+    Node* a = add(scene, 0);
+    listen(a, "a", true, /*claim=*/false);
+    fx.touchDown(Vec2(1, 1));
+    fx.touchMove(Vec2(2, 2));
+    fx.touchUp(Vec2(2, 2));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.began"}));
+}
+
+TEST_F(InputTest, EachFingerHasItsOwnTouch) {
+    Node* a = add(scene);
+    std::vector<int> ids;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        ids.push_back(t->getId());
+        return true;
+    };
+    Vec2 delta;
+    l->onTouchMoved = [&](Touch* t, Event*) { delta = t->getDelta(); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, a);
+    fx.touchDown(Vec2(0, 0), 0);
+    fx.touchDown(Vec2(50, 50), 1);
+    fx.touchMove(Vec2(53, 46), 1);
+    EXPECT_EQ(ids, (std::vector<int>{0, 1}));
+    EXPECT_EQ(delta, Vec2(3, -4));
+}
+
+TEST_F(InputTest, InvisibleZeroScalePausedAndDetachedNodesReceiveNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(Node* parent, Node* node)> make;
+    } cases[] = {
+        {"invisible", [](Node*, Node* n) { n->setVisible(false); }},
+        {"invisible ancestor", [](Node* p, Node*) { p->setVisible(false); }},
+        {"scale 0", [](Node*, Node* n) { n->setScale(0.0f); }},
+        {"x scale 0 on ancestor", [](Node* p, Node*) { p->setScaleX(0.0f); }},
+        {"paused", [](Node*, Node* n) { n->pause(); }},
+        {"removed", [](Node*, Node* n) { n->retain(); n->removeFromParent(false); n->autorelease(); }},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        Node* parent = add(scene);
+        Node* node = add(parent);
+        listen(node, "node", false);
+        c.make(parent, node);
+        fx.tap(Vec2(5, 5));
+        EXPECT_TRUE(log.empty()) << c.what;
+        node->setOpacity(0);
+        parent->removeFromParent();
+    }
+    // Opacity 0 alone does not stop a touch.
+    log.clear();
+    Node* faded = add(scene);
+    faded->setOpacity(0);
+    listen(faded, "faded", false);
+    fx.tap(Vec2(5, 5));
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(InputTest, ListenerMayRemoveItsNodeAndSiblingsWhileHandlingATouch) {
+    Node* a = add(scene, 2);
+    Node* b = add(scene, 1);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        b->removeFromParent();
+        a->removeFromParent();
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, a);
+    listen(b, "b", false);
+    fx.tap(Vec2(1, 1));
+    fx.step();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(InputTest, BackKeyReachesKeyboardListeners) {
+    Node* a = add(scene);
+    auto* keys = EventListenerKeyboard::create();
+    std::vector<KeyCode> released;
+    keys->onKeyReleased = [&](KeyCode code, Event*) { released.push_back(code); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, a);
+    fx.pressBack();
+    EXPECT_EQ(released, (std::vector<KeyCode>{KeyCode::Back}));
+}
+
+}  // namespace

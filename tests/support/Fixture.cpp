@@ -1,0 +1,94 @@
+#include "Fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#if __has_include("assets/FileUtils.h") && !defined(NO_FILEUTILS)
+#include "assets/FileUtils.h"
+#define FIXTURE_HAS_FILEUTILS 1
+#endif
+
+namespace engine {
+namespace test {
+
+std::string makeTempDir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = mkdtemp(buffer.data());
+    return made ? std::string(made) : std::string();
+}
+
+void removeTree(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+Fixture::Fixture(Application* app) : _backend(app) {
+    Director::reset();
+    seedRandom(1);
+    Clock::setLocal(2026, 3, 14, 12, 0, 0);
+    _dataDir = makeTempDir("tarvoquest-test-");
+#ifdef FIXTURE_HAS_FILEUTILS
+    FileUtils::reset();
+    FileUtils::getInstance()->setWritablePath(_dataDir);
+#endif
+    _previousSink = setLogSink([this](LogLevel, const std::string& line) { _logs.push_back(line); });
+}
+
+Fixture::~Fixture() {
+    Director::reset();
+    setLogSink(std::move(_previousSink));
+    Clock::useRealTime();
+#ifdef FIXTURE_HAS_FILEUTILS
+    FileUtils::reset();
+#endif
+    removeTree(_dataDir);
+}
+
+bool Fixture::stepUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        step();
+    }
+    return condition();
+}
+
+Scene* Fixture::runScene(Scene* scene) {
+    if (!scene) scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    return scene;
+}
+
+std::vector<Node*> Fixture::findAll(const std::function<bool(Node*)>& predicate, Node* root) const {
+    std::vector<Node*> result;
+    if (!root) root = runningScene();
+    if (!root) return result;
+    std::function<void(Node*)> walk = [&](Node* node) {
+        if (predicate(node)) result.push_back(node);
+        for (Node* child : node->getChildren()) walk(child);
+    };
+    walk(root);
+    return result;
+}
+
+Node* Fixture::findByName(const std::string& name, Node* root) const {
+    auto all = findAll([&](Node* n) { return n->getName() == name; }, root);
+    return all.empty() ? nullptr : all.front();
+}
+
+Node* Fixture::findByTag(int tag, Node* root) const {
+    auto all = findAll([&](Node* n) { return n->getTag() == tag; }, root);
+    return all.empty() ? nullptr : all.front();
+}
+
+bool Fixture::logged(const std::string& fragment) const {
+    for (const auto& line : _logs)
+        if (line.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace test
+}  // namespace engine
