@@ -1,0 +1,250 @@
+// The key/value save store of Global: one table "toskData" of text keys and
+// decimal-integer text values in "toskData.tz" in the data folder. Every
+// statement binds its arguments (no text is pasted into SQL), so a key or a
+// value may hold any character; a read still matches its key as a LIKE
+// pattern, as the game's callers expect. No operation reports an error to its
+// caller: each logs and carries on, a failed read yields "0" and a failed
+// write is dropped.
+#include <sqlite3.h>
+
+#include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/ToskConnection.h"
+#include "assets/FileUtils.h"
+#include "base/Log.h"
+
+namespace {
+
+const char* const kTableName = "toskData";
+const char* const kFileName = "toskData.tz";
+const char* const kTableCheckSql = "select count(type) from sqlite_master where type = 'table' and name = ?";
+const char* const kLookupSql = "select value from toskData where key like ?";
+const char* const kInsertSql = "insert into toskData values(? , ?)";
+const char* const kUpdateSql = "update toskData set value = ? where key=?";
+const char* const kNoDatabase = "no open database";
+
+// Resets a cached statement when the step loop is left, so that no read lock
+// is held between statements.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : _statement(statement) {}
+    ~StatementUse() {
+        if (_statement) sqlite3_reset(_statement);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// A column name as an SQL identifier.
+std::string quoteIdentifier(const std::string& name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+// The text of a failed step: the connection's message, or a plain reason
+// when there is no connection.
+std::string errorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : kNoDatabase; }
+
+}  // namespace
+
+void Global::openToskSql() {
+    // A nested open joins the batch that is already open.
+    if (dbBatchDepth++ > 0) return;
+
+    dbPath = engine::FileUtils::getInstance()->getWritablePath() + kFileName;
+    if (!dbConnection) dbConnection = std::make_unique<ToskConnection>();
+    std::string error;
+    dbResult = dbConnection->open(dbPath, &error);
+    if (dbResult != SQLITE_OK) {
+        engine::logMessage(engine::LogLevel::Error, "open sql failed");
+        engine::logMessage(engine::LogLevel::Error, "sqlite open error: %s", error.c_str());
+        db = nullptr;
+    } else {
+        db = dbConnection->handle();
+    }
+    if (!isExistTableByName(kTableName)) tableCreate("key", "value");
+}
+
+void Global::closeToskSql() {
+    if (dbBatchDepth == 0) {
+        engine::logMessage(engine::LogLevel::Warning, "closeToskSql without an open batch; ignored");
+        return;
+    }
+    if (--dbBatchDepth > 0) return;
+    if (db && !sqlite3_get_autocommit(db)) {
+        engine::logMessage(engine::LogLevel::Warning, "toskData: committing a transaction left open by the batch");
+        commitToskTransaction();
+    }
+    db = nullptr;
+}
+
+int Global::isExistTableCallback(void* result, int columnCount, char** values, char** columnNames) {
+    (void)columnNames;
+    if (columnCount > 0 && values && values[0] && values[0][0] != '0') *static_cast<bool*>(result) = true;
+    return 0;
+}
+
+bool Global::isExistTableByName(std::string name) {
+    if (!db) return false;
+    int rc = SQLITE_OK;
+    std::string error;
+    bool exists = false;
+    sqlite3_stmt* statement = dbConnection->prepared(kTableCheckSql, &rc, &error);
+    if (statement) {
+        StatementUse use(statement);
+        bindText(statement, 1, name);
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            char* value = const_cast<char*>(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            char* columnName = const_cast<char*>(sqlite3_column_name(statement, 0));
+            isExistTableCallback(&exists, 1, &value, &columnName);
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        else error = sqlite3_errmsg(db);
+    }
+    if (rc != SQLITE_OK) {
+        engine::logMessage(engine::LogLevel::Error, "查询表是否存在失败，错误码:%d，错误原因:%s\n", rc, error.c_str());
+        return false;
+    }
+    return exists;
+}
+
+void Global::tableCreate(std::string keyColumn, std::string valueColumn) {
+    std::string sql = std::string("create table ") + kTableName + "(" + quoteIdentifier(keyColumn) + " text , " +
+                      quoteIdentifier(valueColumn) + " text )";
+    char* error = nullptr;
+    dbResult = db ? sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) : SQLITE_MISUSE;
+    if (dbResult != SQLITE_OK) {
+        engine::logMessage(engine::LogLevel::Error, "create tanle failed");
+        engine::logMessage(engine::LogLevel::Error, "sqlite exec error: %s", error ? error : errorText(db).c_str());
+    }
+    sqlite3_free(error);
+}
+
+int Global::lookupValue(const std::string& key, bool* found, std::string* lastValue, std::string* error) {
+    *found = false;
+    if (!db) {
+        *error = kNoDatabase;
+        return SQLITE_MISUSE;
+    }
+    int rc = SQLITE_OK;
+    sqlite3_stmt* statement = dbConnection->prepared(kLookupSql, &rc, error);
+    if (!statement) return rc;
+    StatementUse use(statement);
+    bindText(statement, 1, key);
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        *found = true;
+        // A NULL cell (written by something other than this store) reads as 0.
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        *lastValue = text ? std::string(reinterpret_cast<const char*>(text),
+                                        static_cast<size_t>(sqlite3_column_bytes(statement, 0)))
+                          : std::string("0");
+    }
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    *error = sqlite3_errmsg(db);
+    *found = false;
+    return rc;
+}
+
+void Global::insetDataToTable(std::string key, std::string value) {
+    if (!isExistTableByName(kTableName)) return;
+    bool found = false;
+    std::string lastValue, error;
+    lookupValue(key, &found, &lastValue, &error);  // a failed lookup counts as no row
+    if (found) return;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* statement = dbConnection->prepared(kInsertSql, &rc, &error);
+    if (statement) {
+        StatementUse use(statement);
+        bindText(statement, 1, key);
+        bindText(statement, 2, value);
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        else error = sqlite3_errmsg(db);
+    }
+    dbResult = rc;
+    if (rc != SQLITE_OK) {
+        engine::logMessage(engine::LogLevel::Error, "insert into table failed");
+        engine::logMessage(engine::LogLevel::Error, "sqlite exec into error : %s", error.c_str());
+    }
+}
+
+std::string Global::searchDataFromTable(std::string key) {
+    dbLastValue.clear();
+    // A key without a row gets one with "0" and is read once more; a second
+    // miss (or failure) yields "0" without a third attempt.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool found = false;
+        std::string value, error;
+        dbResult = lookupValue(key, &found, &value, &error);
+        if (dbResult != SQLITE_OK) {
+            engine::logMessage(engine::LogLevel::Error, "search table failed");
+            engine::logMessage(engine::LogLevel::Error, "sqlite exec search error : %s", error.c_str());
+        } else if (found) {
+            dbLastValue = value;
+            return dbLastValue;
+        }
+        if (attempt == 0) insetDataToTable(key, "0");
+    }
+    dbLastValue = "0";
+    return dbLastValue;
+}
+
+void Global::setDataValue(std::string key, std::string value) {
+    if (!isExistTableByName(kTableName)) return;
+    int rc = SQLITE_OK;
+    std::string error;
+    sqlite3_stmt* statement = dbConnection->prepared(kUpdateSql, &rc, &error);
+    if (statement) {
+        StatementUse use(statement);
+        bindText(statement, 1, value);
+        bindText(statement, 2, key);
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        else error = sqlite3_errmsg(db);
+    }
+    dbResult = rc;
+    if (rc != SQLITE_OK) {
+        engine::logMessage(engine::LogLevel::Error, "search update failed");
+        engine::logMessage(engine::LogLevel::Error, "sqlite exec update error : %s", error.c_str());
+        return;
+    }
+    // A key that had no row (the update changed nothing) is inserted.
+    insetDataToTable(key, value);
+}
+
+bool Global::beginToskTransaction() {
+    char* error = nullptr;
+    dbResult = db ? sqlite3_exec(db, "begin transaction", nullptr, nullptr, &error) : SQLITE_MISUSE;
+    if (dbResult != SQLITE_OK)
+        engine::logMessage(engine::LogLevel::Error, "toskData: begin transaction failed: %s",
+                           error ? error : errorText(db).c_str());
+    sqlite3_free(error);
+    return dbResult == SQLITE_OK;
+}
+
+bool Global::commitToskTransaction() {
+    if (!db) return false;
+    if (sqlite3_get_autocommit(db)) return true;  // nothing open
+    char* error = nullptr;
+    dbResult = sqlite3_exec(db, "commit transaction", nullptr, nullptr, &error);
+    if (dbResult != SQLITE_OK) {
+        engine::logMessage(engine::LogLevel::Error, "toskData: commit failed: %s", error ? error : errorText(db).c_str());
+        sqlite3_free(error);
+        // Leave no half transaction behind the next batch.
+        sqlite3_exec(db, "rollback transaction", nullptr, nullptr, nullptr);
+        return false;
+    }
+    sqlite3_free(error);
+    return true;
+}

@@ -1,0 +1,102 @@
+#include "PX_uiLayer/SavedKeys.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "GameAndroidManager.h"
+#include "PX_uiLayer/CommonFile.h"
+#include "base/Log.h"
+#include "storage/UserDefault.h"
+
+namespace SavedKeys {
+
+std::string formatKey(const char* pattern, int number) {
+    char key[64];
+    std::snprintf(key, sizeof key, pattern, number);
+    return key;
+}
+
+namespace {
+
+using KeyValue = std::pair<std::string, int>;
+
+// Runs of numbered keys: pattern with first..last, each with one value.
+void addNumbered(std::vector<KeyValue>* list, const char* pattern, int first, int last, int value) {
+    for (int n = first; n <= last; ++n) list->emplace_back(formatKey(pattern, n), value);
+}
+
+// The 21 preference integers of a first run, in the order they are written.
+std::vector<KeyValue> firstRunPreferences() {
+    std::vector<KeyValue> list = {{Diertian, 0}, {Genghuan, 0}, {WanJuLingMei, 0}};
+    addNumbered(&list, Game_ZhangJieSuccer, 1, 5, 0);
+    list.insert(list.end(), {{Game_JinBiNum, 0},
+                             {Game_ZuanShiNum, 0},
+                             {Game_HuDunNum, 1},
+                             {Game_DaZhao1Num, 1},
+                             {Game_DaZhao2Num, 1},
+                             {Game_DaZhao3Num, 1},
+                             {formatKey(JieSuo, 1), 1}});
+    addNumbered(&list, JieSuo, 2, 6, 0);
+    list.emplace_back(UnClockJianZao2, 0);
+    return list;
+}
+
+// The 268 key/value defaults of a first run, in the order they are written.
+std::vector<KeyValue> firstRunKeyValues() {
+    std::vector<KeyValue> list = {{TiliFenNum, 0},  {TiliMiaoNum, 0}, {FengCheLevel, 0}, {CiTangLevel, 0},
+                                  {TuDiLevel, 0},   {HuaTiLevel, 0},  {XiGuaLevel, 0},   {ZhangYuLevel, 0}};
+    addNumbered(&list, Xing5Num, 1, 10, 0);
+    addNumbered(&list, Xing10Num, 1, 10, 0);
+    addNumbered(&list, Xing15Num, 1, 10, 0);
+    list.emplace_back(LevelUnlock, 0);
+    for (int level = 1; level <= 50; ++level) {
+        for (const char* pattern : {XingUnlock, Xing1Guan, Xing2Guan, Xing3Guan})
+            list.emplace_back(formatKey(pattern, level), 0);
+    }
+    list.insert(list.end(), {{GameZhiYin, 0}, {Game_YaoShi, 0}, {Game_HongBaoNum, 3}, {Game_CiTieNum, 1}});
+    addNumbered(&list, JiaoSeSuiPian, 1, 3, 0);
+    addNumbered(&list, LevelNum, 1, 6, 1);
+    addNumbered(&list, PlayerXingJi, 1, 6, 0);
+    addNumbered(&list, CW_JieSuo, 1, 4, 0);
+    addNumbered(&list, CW_ZhuangBei, 1, 4, 0);
+    list.insert(list.end(), {{GameTiLi, 120}, {ReviveTimes, 0}});
+    return list;
+}
+
+}  // namespace
+
+void writeFirstRunDefaults() {
+    engine::UserDefault* preferences = engine::UserDefault::getInstance();
+    if (preferences->getBoolForKey(InitProps, false)) return;
+
+    for (const KeyValue& entry : firstRunPreferences()) preferences->setIntegerForKey(entry.first.c_str(), entry.second);
+
+    Global* global = Global::getInstance();
+    global->openToskSql();
+    bool stored = global->beginToskTransaction();
+    // Only keys without a row get their default: progress that survived in
+    // the database is kept when the preferences were lost.
+    for (const KeyValue& entry : firstRunKeyValues()) global->insetDataToTable(entry.first, std::to_string(entry.second));
+    stored = global->commitToskTransaction() && stored;
+    global->closeToskSql();
+
+    // Last, and only once the defaults are in: a boot that ends before this
+    // point, or whose database could not be written, runs the step again
+    // (which adds only what is still missing).
+    if (!stored) {
+        engine::logMessage(engine::LogLevel::Error, "first-run defaults not stored; they are written again next boot");
+        return;
+    }
+    preferences->setBoolForKey(InitProps, true);
+}
+
+void requestDeviceIdentifiers() {
+    GameAndroidManager::getIMEI();
+    GameAndroidManager::getIMSI();
+    GameAndroidManager::getMAC();
+    GameAndroidManager::getVersionCode();
+    GameAndroidManager::getCannelID();
+}
+
+}  // namespace SavedKeys

@@ -1,0 +1,192 @@
+// The key/value save store: read-with-default, update-or-insert, LIKE
+// matching, duplicate rows, failure paths and the nesting of batches.
+#include <fstream>
+#include <sys/stat.h>
+
+#include "CoreTestSupport.h"
+
+namespace {
+
+using coretest::CoreTest;
+
+class SaveStoreTest : public CoreTest {};
+
+TEST_F(SaveStoreTest, FirstOpenCreatesTheFileAndTheTable) {
+    struct stat info;
+    ASSERT_NE(stat(dbFile().c_str(), &info), 0);
+    Global* g = Global::getInstance();
+    g->openToskSql();
+    EXPECT_NE(g->db, nullptr);
+    EXPECT_EQ(g->dbPath, dbFile());
+    EXPECT_TRUE(g->isExistTableByName("toskData"));
+    EXPECT_FALSE(g->isExistTableByName("somethingElse"));
+    g->closeToskSql();
+    EXPECT_EQ(g->db, nullptr);
+    EXPECT_EQ(stat(dbFile().c_str(), &info), 0);
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(SaveStoreTest, MissingKeyReadsZeroAndLeavesItsRow) {
+    EXPECT_EQ(read("AggressivityNum4"), "0");
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(rows(), (Rows{{"AggressivityNum4", "0"}}));
+    // The next read finds that row and adds none.
+    EXPECT_EQ(read("AggressivityNum4"), "0");
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(Global::getInstance()->dbLastValue, "0");
+}
+
+TEST_F(SaveStoreTest, WriteInsertsOnceAndThenUpdatesThatRow) {
+    write("GameTiLi", "114");
+    EXPECT_EQ(read("GameTiLi"), "114");
+    write("GameTiLi", "108");
+    EXPECT_EQ(read("GameTiLi"), "108");
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(rows(), (Rows{{"GameTiLi", "108"}}));
+}
+
+TEST_F(SaveStoreTest, TwoRowsUnderOneKeyReadTheLastAndAreBothUpdated) {
+    read("Other");  // creates the file and the table
+    execRaw("insert into toskData values('GameTiLi', '5'); insert into toskData values('GameTiLi', '7');");
+    EXPECT_EQ(read("GameTiLi"), "7");
+    write("GameTiLi", "9");
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(rows(), (Rows{{"Other", "0"}, {"GameTiLi", "9"}, {"GameTiLi", "9"}}));
+}
+
+TEST_F(SaveStoreTest, ReadsMatchTheKeyAsALikePattern) {
+    write("TiLi_Fen", "42");
+    // "_" matches any one character and ASCII letters match in any case.
+    EXPECT_EQ(read("TiLiXFen"), "42");
+    EXPECT_EQ(read("tili_fen"), "42");
+    EXPECT_EQ(rows().size(), 1u);
+    // The update matches exactly, so a write under another spelling changes
+    // nothing, and its LIKE lookup finds the row, so nothing is inserted.
+    write("TILI_FEN", "1");
+    EXPECT_EQ(read("TiLi_Fen"), "42");
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(SaveStoreTest, QuotesAndSqlTextInKeysAndValuesAreJustText) {
+    const std::string key = "it's'); drop table toskData; --";
+    const std::string value = "a'b\"c";
+    write(key, value);
+    EXPECT_EQ(read(key), value);
+    write("Plain", "3");
+    EXPECT_EQ(read("Plain"), "3");
+    EXPECT_EQ(rows().size(), 2u);
+}
+
+TEST_F(SaveStoreTest, NullCellReadsZero) {
+    read("Other");
+    execRaw("insert into toskData values('GameZhiYin', NULL);");
+    EXPECT_EQ(read("GameZhiYin"), "0");
+}
+
+TEST_F(SaveStoreTest, StoreThatCannotBeOpenedReadsZeroAndDropsWrites) {
+    // A folder where the database file should be: SQLite cannot open it.
+    ASSERT_EQ(mkdir(dbFile().c_str(), 0700), 0);
+    fixture.clearLogs();
+    Global* g = Global::getInstance();
+    g->openToskSql();
+    EXPECT_EQ(g->db, nullptr);
+    EXPECT_NE(g->dbResult, 0);
+    int openFailed = logIndex("open sql failed");
+    ASSERT_GE(openFailed, 0);
+    EXPECT_EQ(logIndex("sqlite open error: "), openFailed + 1);
+
+    EXPECT_EQ(g->searchDataFromTable("GameTiLi"), "0");
+    int searchFailed = logIndex("search table failed", openFailed);
+    ASSERT_GT(searchFailed, openFailed);
+    EXPECT_EQ(logIndex("sqlite exec search error : ", searchFailed), searchFailed + 1);
+
+    g->setDataValue("GameTiLi", "50");
+    EXPECT_EQ(g->searchDataFromTable("GameTiLi"), "0");
+    g->closeToskSql();
+    EXPECT_EQ(g->getToskBatchDepth(), 0);
+}
+
+TEST_F(SaveStoreTest, DamagedFileReadsZeroAndDropsWrites) {
+    {
+        std::ofstream out(dbFile(), std::ios::binary);
+        out << std::string(4096, 'x');
+    }
+    EXPECT_EQ(read("GameTiLi"), "0");
+    write("GameTiLi", "50");
+    EXPECT_EQ(read("GameTiLi"), "0");
+    EXPECT_TRUE(fixture.logged("search table failed"));
+}
+
+TEST_F(SaveStoreTest, ReadOrWriteOutsideABatchActsAsAFailedOpen) {
+    write("GameTiLi", "60");
+    fixture.clearLogs();
+    Global* g = Global::getInstance();
+    EXPECT_EQ(g->db, nullptr);
+    EXPECT_EQ(g->searchDataFromTable("GameTiLi"), "0");
+    EXPECT_TRUE(fixture.logged("search table failed"));
+    EXPECT_TRUE(fixture.logged("sqlite exec search error : "));
+    g->setDataValue("GameTiLi", "10");
+    EXPECT_EQ(read("GameTiLi"), "60");
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(SaveStoreTest, NestedBatchesCloseAtTheOutermostClose) {
+    Global* g = Global::getInstance();
+    g->openToskSql();
+    g->setDataValue("Outer", "1");
+    g->openToskSql();  // a helper opening its own batch inside the caller's
+    g->setDataValue("Inner", "2");
+    g->closeToskSql();
+    // The caller's batch is still open.
+    EXPECT_NE(g->db, nullptr);
+    EXPECT_EQ(g->getToskBatchDepth(), 1);
+    EXPECT_EQ(g->searchDataFromTable("Inner"), "2");
+    g->closeToskSql();
+    EXPECT_EQ(g->db, nullptr);
+    EXPECT_EQ(g->getToskBatchDepth(), 0);
+
+    // An unmatched close leaves the count at 0: the next batch opens and
+    // closes normally, and nothing stays open after it.
+    g->closeToskSql();
+    g->closeToskSql();
+    EXPECT_EQ(g->getToskBatchDepth(), 0);
+    g->openToskSql();
+    EXPECT_NE(g->db, nullptr);
+    EXPECT_EQ(g->searchDataFromTable("Outer"), "1");
+    g->closeToskSql();
+    EXPECT_EQ(g->db, nullptr);
+    EXPECT_EQ(g->searchDataFromTable("Outer"), "0");  // outside a batch
+}
+
+TEST_F(SaveStoreTest, FollowsTheDataFolderAndAFileReplacedBetweenBatches) {
+    write("GameTiLi", "77");
+    const std::string first = engine::FileUtils::getInstance()->getWritablePath();
+    std::string other = engine::testing::makeTempDir("tarvoquest-store-");
+    engine::FileUtils::getInstance()->setWritablePath(other);
+    EXPECT_EQ(read("GameTiLi"), "0");
+    engine::FileUtils::getInstance()->setWritablePath(first);
+    EXPECT_EQ(read("GameTiLi"), "77");
+    engine::testing::removeTree(other);
+
+    // The file removed between batches: the next batch starts a new store.
+    ASSERT_EQ(std::remove(dbFile().c_str()), 0);
+    EXPECT_EQ(read("GameTiLi"), "0");
+    struct stat info;
+    EXPECT_EQ(stat(dbFile().c_str(), &info), 0);
+}
+
+TEST_F(SaveStoreTest, TransactionGroupsWritesAndIsCommittedByTheOutermostClose) {
+    Global* g = Global::getInstance();
+    g->openToskSql();
+    EXPECT_TRUE(g->beginToskTransaction());
+    g->setDataValue("A", "1");
+    g->setDataValue("B", "2");
+    // Not visible to another connection before the commit.
+    g->openToskSql();
+    g->closeToskSql();
+    EXPECT_TRUE(rows().empty());
+    g->closeToskSql();  // left open by the batch: committed here
+    EXPECT_EQ(rowMap(), (std::map<std::string, std::string>{{"A", "1"}, {"B", "2"}}));
+}
+
+}  // namespace
