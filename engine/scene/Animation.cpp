@@ -1,5 +1,6 @@
 #include "scene/Animation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
