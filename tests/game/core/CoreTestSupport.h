@@ -138,7 +138,7 @@ protected:
         return -1;
     }
 
-    engine::testing::Fixture fixture;
+    engine::test::Fixture fixture;
 };
 
 }  // namespace coretest

@@ -55,15 +55,16 @@ TEST_F(SaveStoreTest, TwoRowsUnderOneKeyReadTheLastAndAreBothUpdated) {
 }
 
 TEST_F(SaveStoreTest, ReadsMatchTheKeyAsALikePattern) {
-    write("TiLi_Fen", "42");
-    // "_" matches any one character and ASCII letters match in any case.
-    EXPECT_EQ(read("TiLiXFen"), "42");
-    EXPECT_EQ(read("tili_fen"), "42");
-    EXPECT_EQ(rows().size(), 1u);
-    // The update matches exactly, so a write under another spelling changes
-    // nothing, and its LIKE lookup finds the row, so nothing is inserted.
-    write("TILI_FEN", "1");
+    write("TiLiXFen", "42");
+    // The read key is the pattern: its "_" matches any one character and
+    // ASCII letters match in any case.
     EXPECT_EQ(read("TiLi_Fen"), "42");
+    EXPECT_EQ(read("TILI_FEN"), "42");
+    EXPECT_EQ(rows().size(), 1u);
+    // The update matches exactly, so this write changes nothing, and its LIKE
+    // lookup finds the row, so nothing is inserted either.
+    write("TiLi_Fen", "1");
+    EXPECT_EQ(read("TiLiXFen"), "42");
     EXPECT_EQ(rows().size(), 1u);
 }
 
@@ -161,12 +162,12 @@ TEST_F(SaveStoreTest, NestedBatchesCloseAtTheOutermostClose) {
 TEST_F(SaveStoreTest, FollowsTheDataFolderAndAFileReplacedBetweenBatches) {
     write("GameTiLi", "77");
     const std::string first = engine::FileUtils::getInstance()->getWritablePath();
-    std::string other = engine::testing::makeTempDir("tarvoquest-store-");
+    std::string other = engine::test::makeTempDir("tarvoquest-store-");
     engine::FileUtils::getInstance()->setWritablePath(other);
     EXPECT_EQ(read("GameTiLi"), "0");
     engine::FileUtils::getInstance()->setWritablePath(first);
     EXPECT_EQ(read("GameTiLi"), "77");
-    engine::testing::removeTree(other);
+    engine::test::removeTree(other);
 
     // The file removed between batches: the next batch starts a new store.
     ASSERT_EQ(std::remove(dbFile().c_str()), 0);
