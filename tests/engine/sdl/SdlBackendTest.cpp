@@ -1,0 +1,330 @@
+// The window backend under SDL's offscreen driver: a scene with a
+// placeholder sprite becomes a 480 x 800 screenshot, pictures land the right
+// way up with their flips and turns, and blend, clip and layer calls act on
+// the pixels they should.
+#include <gtest/gtest.h>
+
+#ifdef TARVOQUEST_HAVE_SDL
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "Fixture.h"
+#include "assets/Texture2D.h"
+#include "assets/TextureCache.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "scene/Sprite.h"
+
+namespace {
+
+using namespace engine;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixelAt(SDL_Surface* s, int x, int y) {
+    Uint32 value = 0;
+    SDL_LockSurface(s);
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    std::memcpy(&value, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    SDL_UnlockSurface(s);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+// The pixel under a design-space point of a 480 x 800 output (y up).
+Rgb designPixel(SDL_Surface* s, float x, float y) {
+    return pixelAt(s, static_cast<int>(x * s->w / 480.0f), static_cast<int>((800.0f - y) * s->h / 800.0f));
+}
+
+std::set<Uint32> coloursIn(SDL_Surface* s, int x0, int y0, int x1, int y1) {
+    std::set<Uint32> colours;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Rgb p = pixelAt(s, x, y);
+            colours.insert(static_cast<Uint32>(p.r << 16 | p.g << 8 | p.b));
+        }
+    return colours;
+}
+
+::testing::AssertionResult near(Rgb actual, Rgb expected, int tolerance = 8) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << actual.r << "," << actual.g << "," << actual.b << ") expected ("
+                                         << expected.r << "," << expected.g << "," << expected.b << ")";
+}
+
+// Launching runs a scene with a dark background and one sprite whose file
+// does not exist.
+class PlaceholderApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        Director::getInstance()->getOpenGLView()->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(20, 30, 60, 255)));
+        Sprite* sprite = Sprite::create("ui/missing_boss.png");
+        sprite->setName("boss");
+        sprite->setPosition(240, 500);
+        scene->addChild(sprite);
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+};
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Never a real window from a test, whatever the desktop offers.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        _dir = _fixture.dataDir();
+    }
+    engine::test::Fixture _fixture;
+    std::string _dir;
+};
+
+TEST_F(SdlBackendTest, ScreenshotOfAScenePlaceholderShowsItsBoxAndName) {
+    PlaceholderApp app;
+    SdlOptions options;
+    options.seconds = 3.0 / 60.0;
+    options.screenshot = _dir + "/shot.png";
+    options.realTime = false;
+    options.software = true;
+    SdlBackend backend(options);
+    if (!backend.open()) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    ASSERT_EQ(backend.run(app), 0);
+    EXPECT_EQ(Director::currentFrame(), 3);
+
+    SDL_Surface* shot = IMG_Load(options.screenshot.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 480);
+    EXPECT_EQ(shot->h, 800);
+
+    Node* boss = _fixture.findByName("boss");
+    ASSERT_NE(boss, nullptr);
+    Size size = boss->getContentSize();
+    ASSERT_GT(size.width, 20);
+    ASSERT_GT(size.height, 20);
+    int x0 = static_cast<int>(240 - size.width / 2), x1 = static_cast<int>(240 + size.width / 2);
+    int y0 = static_cast<int>(800 - 500 - size.height / 2), y1 = static_cast<int>(800 - 500 + size.height / 2);
+
+    // Outside the box: only the background.
+    EXPECT_TRUE(near(pixelAt(shot, 10, 10), {20, 30, 60}, 0));
+    EXPECT_EQ(coloursIn(shot, 0, 0, 480, y0 - 2).size(), 1u);
+    // The box is tinted, framed, and carries its name in text: a fill colour
+    // that is not the background and many shades of the text's edges.
+    Rgb centre = pixelAt(shot, (x0 + x1) / 2, y0 + 3);
+    EXPECT_FALSE(near(centre, {20, 30, 60}, 4)) << "the box is drawn";
+    EXPECT_GT(coloursIn(shot, x0 + 2, y0 + 2, x1 - 2, y1 - 2).size(), 4u) << "the name is written in the box";
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(SdlBackendTest, EndsWhenTheDirectorEnds) {
+    struct EndingApp : Application {
+        bool applicationDidFinishLaunching() override {
+            Scene* scene = Scene::create();
+            scene->scheduleOnce([](float) { Director::getInstance()->end(); }, 0.1f, "end");
+            Director::getInstance()->runWithScene(scene);
+            return true;
+        }
+    } app;
+    SdlOptions options;
+    options.realTime = false;
+    options.software = true;
+    options.seconds = -1;  // no time limit: only the director ends it
+    SdlBackend backend(options);
+    if (!backend.open()) GTEST_SKIP() << SDL_GetError();
+    ASSERT_EQ(backend.run(app), 0);
+    EXPECT_GE(Director::currentFrame(), 6);
+    EXPECT_LE(Director::currentFrame(), 8);
+}
+
+// A 2 x 2 picture: red top-left, green top-right, blue bottom-left, white
+// bottom-right (rows from the top, as in the file).
+std::string writeQuadrantPng(const std::string& dir) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    Uint32* px = static_cast<Uint32*>(s->pixels);
+    int stride = s->pitch / 4;
+    px[0] = SDL_MapRGBA(s->format, 255, 0, 0, 255);
+    px[1] = SDL_MapRGBA(s->format, 0, 255, 0, 255);
+    px[stride] = SDL_MapRGBA(s->format, 0, 0, 255, 255);
+    px[stride + 1] = SDL_MapRGBA(s->format, 255, 255, 255, 255);
+    std::string path = dir + "/quadrants.png";
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
+AffineTransform placed(float x, float y, float degreesCounterClockwise, float scaleX, float scaleY) {
+    float r = degreesCounterClockwise * 3.14159265f / 180.0f;
+    AffineTransform t;
+    t.a = std::cos(r) * scaleX;
+    t.b = std::sin(r) * scaleX;
+    t.c = -std::sin(r) * scaleY;
+    t.d = std::cos(r) * scaleY;
+    t.tx = x;
+    t.ty = y;
+    return t;
+}
+
+class SdlRendererTest : public SdlBackendTest {
+protected:
+    void SetUp() override {
+        SdlBackendTest::SetUp();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+        // Exact texels, whatever an earlier window asked for.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        _canvas = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
+        _sdl = SDL_CreateSoftwareRenderer(_canvas);
+        ASSERT_NE(_sdl, nullptr) << SDL_GetError();
+        _renderer.reset(new SdlRenderer(_sdl));
+        _renderer->beginFrame(Size(480, 800));
+    }
+    void TearDown() override {
+        _renderer.reset();
+        if (_sdl) SDL_DestroyRenderer(_sdl);
+        if (_canvas) SDL_FreeSurface(_canvas);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    Rgb at(float x, float y) {
+        _renderer->endFrame();
+        return designPixel(_canvas, x, y);
+    }
+
+    SDL_Surface* _canvas = nullptr;
+    SDL_Renderer* _sdl = nullptr;
+    std::unique_ptr<SdlRenderer> _renderer;
+};
+
+TEST_F(SdlRendererTest, PicturesLandUprightWithFlipsTurnsAndMirrors) {
+    std::string path = writeQuadrantPng(_dir);
+    Texture2D* texture = Texture2D::createWithImage("quadrants.png", path, 2, 2);
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    struct Case {
+        const char* what;
+        AffineTransform transform;
+        bool flipX, flipY;
+        Rgb topLeft, topRight, bottomLeft, bottomRight;  // on screen
+    };
+    // The picture is 2 x 2 local units, scaled to 100 x 100 points around (240, 400).
+    const Case cases[] = {
+        {"upright", placed(190, 350, 0, 50, 50), false, false, red, green, blue, white},
+        {"flipX", placed(190, 350, 0, 50, 50), true, false, green, red, white, blue},
+        {"flipY", placed(190, 350, 0, 50, 50), false, true, blue, white, red, green},
+        {"both flips", placed(190, 350, 0, 50, 50), true, true, white, blue, green, red},
+        {"turned 90 left", placed(290, 350, 90, 50, 50), false, false, green, white, red, blue},
+        {"turned 180", placed(290, 450, 180, 50, 50), false, false, white, blue, green, red},
+        {"mirrored by scale -1", placed(290, 350, 0, -50, 50), false, false, green, red, white, blue},
+        {"stretched", placed(140, 375, 0, 100, 25), false, false, red, green, blue, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _renderer->beginFrame(Size(480, 800));
+        _renderer->drawTexture(c.transform, Rect(0, 0, 2, 2), texture, Rect(0, 0, 2, 2), Color4B::WHITE, c.flipX,
+                               c.flipY, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        float dx = std::string(c.what) == "stretched" ? 80 : 25, dy = std::string(c.what) == "stretched" ? 12 : 25;
+        EXPECT_TRUE(near(at(240 - dx, 400 + dy), c.topLeft));
+        EXPECT_TRUE(near(at(240 + dx, 400 + dy), c.topRight));
+        EXPECT_TRUE(near(at(240 - dx, 400 - dy), c.bottomLeft));
+        EXPECT_TRUE(near(at(240 + dx, 400 - dy), c.bottomRight));
+        EXPECT_TRUE(near(at(240, 400 + 2 * dy + 10), {0, 0, 0})) << "nothing drawn outside";
+    }
+    // A part of the picture (its right column), tinted and half transparent.
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->drawColorRect(AffineTransform(), Rect(0, 0, 480, 800), Color4B(0, 0, 200, 255));
+    _renderer->drawTexture(placed(200, 400, 0, 40, 40), Rect(0, 0, 1, 2), texture, Rect(1, 0, 1, 2),
+                           Color4B(255, 255, 255, 128), false, false, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_TRUE(near(at(220, 460), {0, 128, 100}, 10)) << "green over blue at half opacity";
+    EXPECT_TRUE(near(at(220, 420), {128, 128, 228}, 10)) << "white over blue at half opacity";
+    EXPECT_EQ(_renderer->cachedTextureCount(), 1u) << "the file is loaded once";
+}
+
+TEST_F(SdlRendererTest, BlendClipAndLayerActOnTheRightPixels) {
+    std::string path = writeQuadrantPng(_dir);
+    Texture2D* texture = Texture2D::createWithImage("quadrants.png", path, 2, 2);
+    AffineTransform identity;
+
+    // Additive light brightens what is below; normal blending covers it.
+    _renderer->drawColorRect(identity, Rect(0, 0, 480, 800), Color4B(200, 0, 0, 255));
+    _renderer->drawTexture(placed(0, 0, 0, 100, 100), Rect(0, 0, 2, 2), texture, Rect(0, 0, 2, 2),
+                           Color4B(255, 255, 255, 255), false, false, BlendFunc::ADDITIVE);
+    _renderer->drawTexture(placed(200, 0, 0, 100, 100), Rect(0, 0, 2, 2), texture, Rect(0, 0, 2, 2),
+                           Color4B(255, 255, 255, 255), false, false, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_TRUE(near(at(150, 150), {200, 255, 0})) << "green added to red";
+    EXPECT_TRUE(near(at(350, 150), {0, 255, 0})) << "green covers red";
+    EXPECT_TRUE(near(at(50, 50), {200, 0, 255})) << "blue added to red";
+
+    // A clip keeps drawing inside it; nested clips intersect; popping restores.
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->pushClipRect(Rect(100, 100, 200, 200));
+    _renderer->pushClipRect(Rect(200, 0, 200, 250));
+    _renderer->drawColorRect(identity, Rect(0, 0, 480, 800), Color4B(0, 255, 0, 255));
+    _renderer->popClipRect();
+    _renderer->drawColorRect(identity, Rect(0, 600, 480, 200), Color4B(0, 0, 255, 255));
+    _renderer->popClipRect();
+    _renderer->pushClipRect(Rect(0, 0, 0, 0));  // an empty clip hides everything
+    _renderer->drawColorRect(identity, Rect(0, 0, 480, 800), Color4B(255, 255, 255, 255));
+    _renderer->popClipRect();
+    EXPECT_TRUE(near(at(250, 200), {0, 255, 0}));
+    EXPECT_TRUE(near(at(150, 200), {0, 0, 0})) << "outside the inner clip";
+    EXPECT_TRUE(near(at(250, 280), {0, 0, 0})) << "outside the inner clip";
+    EXPECT_TRUE(near(at(250, 700), {0, 0, 0})) << "outside the outer clip";
+    EXPECT_TRUE(near(at(250, 20), {0, 0, 0})) << "outside the outer clip";
+
+    // A layer: drawn into, a hole cut with (ZERO, ONE_MINUS_SRC_ALPHA) where
+    // the renderer can, then shown at a place and an opacity.
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->beginLayer(Size(100, 100), Color4B(0, 0, 0, 0));
+    _renderer->drawColorRect(identity, Rect(0, 0, 50, 100), Color4B(255, 0, 0, 255));
+    _renderer->endLayer(placed(300, 300, 0, 1, 1), Rect(0, 0, 100, 100), 255);
+    EXPECT_TRUE(near(at(320, 350), {255, 0, 0})) << "the layer's left half, moved to (300, 300)";
+    EXPECT_TRUE(near(at(380, 350), {0, 0, 0})) << "the layer's clear right half shows what is below";
+    EXPECT_TRUE(near(at(20, 50), {0, 0, 0})) << "nothing drawn at the layer's own origin";
+}
+
+TEST_F(SdlRendererTest, PlaceholdersAndTextFollowTheirBoxes) {
+    // A box with a name at a turn: tinted, framed, its text inside it.
+    _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), Rect(-80, -30, 160, 60), "enemy_plane.png",
+                               Color4B(200, 60, 60, 255));
+    _renderer->endFrame();
+    std::set<Uint32> inside = coloursIn(_canvas, 170, 380, 310, 420);
+    EXPECT_GT(inside.size(), 4u) << "fill, and the anti-aliased text";
+    EXPECT_TRUE(near(designPixel(_canvas, 240, 400 + 25), {150, 45, 45}, 10)) << "three quarters of the tint over black";
+    EXPECT_TRUE(near(designPixel(_canvas, 240, 400 + 29.5f), {100, 30, 30}, 10)) << "the frame";
+    EXPECT_TRUE(near(designPixel(_canvas, 240, 400 + 40), {0, 0, 0})) << "nothing above the box";
+
+    // A box too small for legible text gets no text at all.
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->drawPlaceholder(placed(100, 100, 0, 1, 1), Rect(0, 0, 10, 10), "bullet_small.png",
+                               Color4B(255, 255, 255, 255));
+    _renderer->endFrame();
+    EXPECT_LE(coloursIn(_canvas, 100, 690, 110, 700).size(), 3u);
+
+    // Label digits fill their box.
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->drawText(placed(100, 100, 0, 1, 1), Rect(0, 0, 120, 40), "12345", Color4B(255, 255, 0, 255));
+    _renderer->endFrame();
+    int lit = 0;
+    for (int y = 660; y < 700; ++y)
+        for (int x = 100; x < 220; ++x) lit += pixelAt(_canvas, x, y).r > 128;
+    EXPECT_GT(lit, 300) << "the digits are drawn in the label's box";
+    EXPECT_EQ(coloursIn(_canvas, 0, 0, 480, 640).size(), 1u) << "and nowhere else";
+}
+
+}  // namespace
+
+#else
+
+TEST(SdlBackendTest, SkippedWithoutSdl) { GTEST_SKIP() << "built without the SDL2 window backend"; }
+
+#endif
