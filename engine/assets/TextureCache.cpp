@@ -96,7 +96,8 @@ Texture2D* TextureCache::insert(const std::string& file, LoadResult& result) {
             ENGINE_LOG_WARN("image \"%s\" not found; using a %gx%g placeholder", file.c_str(), size.width,
                             size.height);
         } else {
-            ENGINE_LOG_WARN("image \"%s\" cannot be read (%s); using a %gx%g placeholder", result.fullPath.c_str(),
+            ENGINE_LOG_WARN("image \"%s\" cannot be read (%s); using a %gx%g placeholder",
+                            result.fullPath.empty() ? file.c_str() : result.fullPath.c_str(),
                             result.reason.c_str(), size.width, size.height);
         }
         return getPlaceholder(file);
@@ -117,6 +118,21 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     }
     LoadResult result = load(file, _loadPixels);
     return insert(file, result);
+}
+
+Texture2D* TextureCache::addImageFromData(const std::string& key, const std::vector<unsigned char>& data) {
+    auto it = _textures.find(key);
+    if (it != _textures.end()) return it->second;
+    LoadResult result;
+    result.found = true;  // no file: fullPath stays empty
+    if (_loadPixels) {
+        result.decoded = image::decode(data, &result.width, &result.height, &result.pixels, &result.reason);
+    } else {
+        result.decoded = image::readSize(data, &result.width, &result.height);
+        if (!result.decoded) result.reason = "not a PNG or JPEG image";
+    }
+    Texture2D* texture = insert(key, result);
+    return texture;
 }
 
 std::shared_future<TextureCache::LoadResult> TextureCache::submit(const std::string& file) {

@@ -28,6 +28,9 @@ public:
 
     // The texture of that file, loaded on first use and kept; never null.
     Texture2D* addImage(const std::string& file);
+    // A picture given as the bytes of a PNG or JPEG file (a particle file's
+    // embedded texture), kept under key; a placeholder when they do not decode.
+    Texture2D* addImageFromData(const std::string& key, const std::vector<unsigned char>& data);
     // Loads the file on the worker thread. callback runs exactly once per
     // request, on the engine thread at the start of the next frame, with the
     // texture (a placeholder when the file is missing or broken); requests
