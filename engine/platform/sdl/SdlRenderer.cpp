@@ -33,14 +33,18 @@ bool toSdlFactor(unsigned gl, SDL_BlendFactor* out) {
 }
 
 // The built-in SDL mode closest to a blend function: what every SDL renderer
-// (the software one included) can do.
-SDL_BlendMode builtinMode(const BlendFunc& f) {
+// (the software one included) can do. False when none comes close: a source
+// factor of zero only changes what is below (a stencil cutting a layer), and
+// drawing the picture itself would cover what it should cut.
+bool builtinMode(const BlendFunc& f, SDL_BlendMode* mode) {
     using namespace blend;
-    if (f.dst == ZERO && f.src == ONE) return SDL_BLENDMODE_NONE;
-    if (f.dst == ONE) return SDL_BLENDMODE_ADD;
-    if ((f.src == DST_COLOR && f.dst == ZERO) || (f.src == ZERO && f.dst == SRC_COLOR)) return SDL_BLENDMODE_MOD;
-    if (f.src == DST_COLOR && f.dst == ONE_MINUS_SRC_ALPHA) return SDL_BLENDMODE_MUL;
-    return SDL_BLENDMODE_BLEND;
+    if (f.src == ZERO && f.dst != SRC_COLOR) return false;
+    if (f.dst == ZERO && f.src == ONE) *mode = SDL_BLENDMODE_NONE;
+    else if (f.dst == ONE) *mode = SDL_BLENDMODE_ADD;
+    else if ((f.src == DST_COLOR && f.dst == ZERO) || (f.src == ZERO && f.dst == SRC_COLOR)) *mode = SDL_BLENDMODE_MOD;
+    else if (f.src == DST_COLOR && f.dst == ONE_MINUS_SRC_ALPHA) *mode = SDL_BLENDMODE_MUL;
+    else *mode = SDL_BLENDMODE_BLEND;
+    return true;
 }
 
 // The exact mode: a built-in one when it matches, else a composed one (which
@@ -299,13 +303,35 @@ bool SdlRenderer::setTextureBlend(SDL_Texture* texture, const BlendFunc& blend) 
     bool builtin = true;
     SDL_BlendMode mode = exactMode(blend, &builtin);
     if (SDL_SetTextureBlendMode(texture, mode) == 0) return true;
-    return SDL_SetTextureBlendMode(texture, builtinMode(blend)) == 0;
+    if (builtinMode(blend, &mode) && SDL_SetTextureBlendMode(texture, mode) == 0) return true;
+    noteUnsupportedBlend(blend);
+    return false;
 }
 
-void SdlRenderer::setDrawBlend(const BlendFunc& blend) {
+bool SdlRenderer::setDrawBlend(const BlendFunc& blend) {
     bool builtin = true;
     SDL_BlendMode mode = exactMode(blend, &builtin);
-    if (SDL_SetRenderDrawBlendMode(_renderer, mode) != 0) SDL_SetRenderDrawBlendMode(_renderer, builtinMode(blend));
+    if (SDL_SetRenderDrawBlendMode(_renderer, mode) == 0) return true;
+    if (builtinMode(blend, &mode) && SDL_SetRenderDrawBlendMode(_renderer, mode) == 0) return true;
+    noteUnsupportedBlend(blend);
+    return false;
+}
+
+void SdlRenderer::noteUnsupportedBlend(const BlendFunc& blend) {
+    if (_warnedBlend) return;
+    _warnedBlend = true;
+    ENGINE_LOG_INFO("SDL: this renderer cannot blend (0x%x, 0x%x); such drawing is skipped (clipping nodes show their "
+                    "whole box)",
+                    blend.src, blend.dst);
+}
+
+bool SdlRenderer::canComposeBlendModes() {
+    SDL_Texture* probe = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!probe) return false;
+    bool builtin = true;
+    bool ok = SDL_SetTextureBlendMode(probe, exactMode(BlendFunc{blend::ZERO, blend::ONE_MINUS_SRC_ALPHA}, &builtin)) == 0;
+    SDL_DestroyTexture(probe);
+    return ok;
 }
 
 void SdlRenderer::copyQuad(SDL_Texture* texture, const Rect* sourceRect, const AffineTransform& p,
@@ -384,7 +410,7 @@ void SdlRenderer::drawTexture(const AffineTransform& transform, const Rect& loca
                         Color4B(tint, color.a));
         return;
     }
-    setTextureBlend(loaded->texture, blend);
+    if (!setTextureBlend(loaded->texture, blend)) return;
     SDL_SetTextureColorMod(loaded->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(loaded->texture, color.a);
     // The texture cache may report a size other than the decoded one (a
@@ -485,12 +511,12 @@ void SdlRenderer::drawTriangles(const AffineTransform& transform, const Texture2
         }
     }
     if (loaded) {
-        setTextureBlend(loaded->texture, blend);
+        if (!setTextureBlend(loaded->texture, blend)) return;
         SDL_SetTextureColorMod(loaded->texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(loaded->texture, 255);
         SDL_RenderGeometry(_renderer, loaded->texture, out.data(), static_cast<int>(out.size()), nullptr, 0);
     } else {
-        setDrawBlend(blend);
+        if (!setDrawBlend(blend)) return;
         SDL_RenderGeometry(_renderer, nullptr, out.data(), static_cast<int>(out.size()), nullptr, 0);
     }
 }

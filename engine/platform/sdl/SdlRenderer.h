@@ -38,6 +38,10 @@ public:
 
     // Drops every cached picture and text (they are loaded again when drawn).
     void clearCaches();
+    // Whether any blend function can be used (accelerated renderers); the
+    // software renderer has only SDL's fixed modes, and skips what needs a
+    // stencil (a source factor of zero).
+    bool canComposeBlendModes();
     // How many pictures have been loaded (or found missing), by path.
     size_t cachedTextureCount() const { return _textures.size(); }
 
@@ -92,8 +96,10 @@ private:
     // below minPixels.
     void drawFittedText(const AffineTransform& pixels, const Rect& localRect, const std::string& text,
                         const Color4B& color, int pixelSize, int minPixels, bool wrap);
+    // False when the renderer has no mode for it: the call draws nothing.
     bool setTextureBlend(SDL_Texture* texture, const BlendFunc& blend);
-    void setDrawBlend(const BlendFunc& blend);
+    bool setDrawBlend(const BlendFunc& blend);
+    void noteUnsupportedBlend(const BlendFunc& blend);
     SDL_Texture* layerTexture(int width, int height);
 
     SDL_Renderer* _renderer;
@@ -103,6 +109,7 @@ private:
     std::vector<SDL_Texture*> _layerPool;
     float _scaleX = 1.0f, _scaleY = 1.0f;
     bool _imageInit = false;
+    bool _warnedBlend = false;
 };
 
 }  // namespace engine

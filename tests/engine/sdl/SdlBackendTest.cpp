@@ -177,36 +177,57 @@ AffineTransform placed(float x, float y, float degreesCounterClockwise, float sc
     return t;
 }
 
-class SdlRendererTest : public SdlBackendTest {
+// Drawing into memory with SDL's software renderer, or into an offscreen
+// window with the accelerated renderer when the machine has one.
+class SdlRendererTest : public SdlBackendTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         SdlBackendTest::SetUp();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
         // Exact texels, whatever an earlier window asked for.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        _canvas = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
-        _sdl = SDL_CreateSoftwareRenderer(_canvas);
+        if (GetParam()) {
+            _window = SDL_CreateWindow("test", 0, 0, 480, 800, SDL_WINDOW_HIDDEN);
+            if (_window) _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            if (!_sdl) GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
+        } else {
+            _canvas = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
+            _sdl = SDL_CreateSoftwareRenderer(_canvas);
+        }
         ASSERT_NE(_sdl, nullptr) << SDL_GetError();
         _renderer.reset(new SdlRenderer(_sdl));
         _renderer->beginFrame(Size(480, 800));
     }
     void TearDown() override {
+        if (_shot) SDL_FreeSurface(_shot);
         _renderer.reset();
         if (_sdl) SDL_DestroyRenderer(_sdl);
         if (_canvas) SDL_FreeSurface(_canvas);
+        if (_window) SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    Rgb at(float x, float y) {
+    // What the output shows now.
+    SDL_Surface* shot() {
         _renderer->endFrame();
-        return designPixel(_canvas, x, y);
+        if (_shot) SDL_FreeSurface(_shot);
+        _shot = _renderer->capture();
+        return _shot;
     }
+    Rgb at(float x, float y) { return designPixel(shot(), x, y); }
 
+    SDL_Window* _window = nullptr;
     SDL_Surface* _canvas = nullptr;
+    SDL_Surface* _shot = nullptr;
     SDL_Renderer* _sdl = nullptr;
     std::unique_ptr<SdlRenderer> _renderer;
 };
 
-TEST_F(SdlRendererTest, PicturesLandUprightWithFlipsTurnsAndMirrors) {
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlRendererTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Accelerated" : "Software";
+                         });
+
+TEST_P(SdlRendererTest, PicturesLandUprightWithFlipsTurnsAndMirrors) {
     std::string path = writeQuadrantPng(_dir);
     Texture2D* texture = Texture2D::createWithImage("quadrants.png", path, 2, 2);
     const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
@@ -249,7 +270,7 @@ TEST_F(SdlRendererTest, PicturesLandUprightWithFlipsTurnsAndMirrors) {
     EXPECT_EQ(_renderer->cachedTextureCount(), 1u) << "the file is loaded once";
 }
 
-TEST_F(SdlRendererTest, BlendClipAndLayerActOnTheRightPixels) {
+TEST_P(SdlRendererTest, BlendClipAndLayerActOnTheRightPixels) {
     std::string path = writeQuadrantPng(_dir);
     Texture2D* texture = Texture2D::createWithImage("quadrants.png", path, 2, 2);
     AffineTransform identity;
@@ -290,35 +311,51 @@ TEST_F(SdlRendererTest, BlendClipAndLayerActOnTheRightPixels) {
     EXPECT_TRUE(near(at(320, 350), {255, 0, 0})) << "the layer's left half, moved to (300, 300)";
     EXPECT_TRUE(near(at(380, 350), {0, 0, 0})) << "the layer's clear right half shows what is below";
     EXPECT_TRUE(near(at(20, 50), {0, 0, 0})) << "nothing drawn at the layer's own origin";
+
+    // A stencil cuts the layer: (ZERO, ONE_MINUS_SRC_ALPHA) removes it where
+    // the stencil is opaque. The software renderer cannot, and draws nothing
+    // rather than the stencil's own picture.
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->drawColorRect(identity, Rect(0, 0, 480, 800), Color4B(0, 0, 255, 255));
+    _renderer->beginLayer(Size(480, 800), Color4B(0, 0, 0, 0));
+    _renderer->drawColorRect(identity, Rect(0, 0, 200, 200), Color4B(255, 0, 0, 255));
+    _renderer->drawTexture(placed(0, 0, 0, 50, 100), Rect(0, 0, 2, 2), texture, Rect(0, 0, 2, 2), Color4B::WHITE,
+                           false, false, BlendFunc{blend::ZERO, blend::ONE_MINUS_SRC_ALPHA});
+    _renderer->endLayer(identity, Rect(0, 0, 480, 800), 255);
+    EXPECT_TRUE(near(at(150, 100), {255, 0, 0})) << "the layer where the stencil is not";
+    if (_renderer->canComposeBlendModes()) {
+        EXPECT_TRUE(near(at(50, 100), {0, 0, 255})) << "a hole where the stencil is";
+    } else {
+        EXPECT_TRUE(near(at(50, 150), {255, 0, 0})) << "no stencil picture drawn";
+    }
 }
 
-TEST_F(SdlRendererTest, PlaceholdersAndTextFollowTheirBoxes) {
+TEST_P(SdlRendererTest, PlaceholdersAndTextFollowTheirBoxes) {
     // A box with a name at a turn: tinted, framed, its text inside it.
     _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), Rect(-80, -30, 160, 60), "enemy_plane.png",
                                Color4B(200, 60, 60, 255));
-    _renderer->endFrame();
-    std::set<Uint32> inside = coloursIn(_canvas, 170, 380, 310, 420);
+    SDL_Surface* s = shot();
+    std::set<Uint32> inside = coloursIn(s, 170, 380, 310, 420);
     EXPECT_GT(inside.size(), 4u) << "fill, and the anti-aliased text";
-    EXPECT_TRUE(near(designPixel(_canvas, 240, 400 + 25), {150, 45, 45}, 10)) << "three quarters of the tint over black";
-    EXPECT_TRUE(near(designPixel(_canvas, 240, 400 + 29.5f), {100, 30, 30}, 10)) << "the frame";
-    EXPECT_TRUE(near(designPixel(_canvas, 240, 400 + 40), {0, 0, 0})) << "nothing above the box";
+    EXPECT_TRUE(near(designPixel(s, 240, 400 + 25), {150, 45, 45}, 10)) << "three quarters of the tint over black";
+    EXPECT_TRUE(near(designPixel(s, 240, 400 + 29.5f), {100, 30, 30}, 10)) << "the frame";
+    EXPECT_TRUE(near(designPixel(s, 240, 400 + 40), {0, 0, 0})) << "nothing above the box";
 
     // A box too small for legible text gets no text at all.
     _renderer->beginFrame(Size(480, 800));
     _renderer->drawPlaceholder(placed(100, 100, 0, 1, 1), Rect(0, 0, 10, 10), "bullet_small.png",
                                Color4B(255, 255, 255, 255));
-    _renderer->endFrame();
-    EXPECT_LE(coloursIn(_canvas, 100, 690, 110, 700).size(), 3u);
+    EXPECT_LE(coloursIn(shot(), 100, 690, 110, 700).size(), 3u);
 
     // Label digits fill their box.
     _renderer->beginFrame(Size(480, 800));
     _renderer->drawText(placed(100, 100, 0, 1, 1), Rect(0, 0, 120, 40), "12345", Color4B(255, 255, 0, 255));
-    _renderer->endFrame();
+    s = shot();
     int lit = 0;
     for (int y = 660; y < 700; ++y)
-        for (int x = 100; x < 220; ++x) lit += pixelAt(_canvas, x, y).r > 128;
+        for (int x = 100; x < 220; ++x) lit += pixelAt(s, x, y).r > 128;
     EXPECT_GT(lit, 300) << "the digits are drawn in the label's box";
-    EXPECT_EQ(coloursIn(_canvas, 0, 0, 480, 640).size(), 1u) << "and nowhere else";
+    EXPECT_EQ(coloursIn(s, 0, 0, 480, 640).size(), 1u) << "and nowhere else";
 }
 
 }  // namespace
