@@ -25,7 +25,7 @@ enum class AudioState { Error = -1, Playing, Paused };
 
 class AudioEngine {
 public:
-    static const int INVALID_AUDIO_ID = -1;
+    static constexpr int INVALID_AUDIO_ID = -1;
 
     // Returns an id (1, 2, ...; never reused within a run), or INVALID_AUDIO_ID
     // for an empty file name. volume is clamped to 0..1.

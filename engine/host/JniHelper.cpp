@@ -11,12 +11,71 @@
 
 namespace engine {
 
+namespace {
+
+// The parameter types of a JNI method signature, one letter each ('L' only
+// for java.lang.String), and its return type; false for anything else.
+bool parseSignature(const std::string& signature, std::string& params, std::string& result) {
+    if (signature.size() < 3 || signature[0] != '(') return false;
+    size_t i = 1;
+    params.clear();
+    while (i < signature.size() && signature[i] != ')') {
+        char c = signature[i];
+        if (c == 'I' || c == 'Z' || c == 'B' || c == 'S' || c == 'C' || c == 'J' || c == 'F' || c == 'D') {
+            params += c;
+            ++i;
+        } else if (signature.compare(i, 18, "Ljava/lang/String;") == 0) {
+            params += 'L';
+            i += 18;
+        } else {
+            return false;
+        }
+    }
+    if (i >= signature.size()) return false;
+    result = signature.substr(i + 1);
+    return result == "V" || result == "Ljava/lang/String;";
+}
+
+// The arguments fit the parameter letters: strings for 'L', ints for the rest.
+bool argumentsFit(const HostCall& call, const std::string& params) {
+    if (params.size() != call.args.size()) {
+        ENGINE_LOG_WARN("host: %s%s called with %zu arguments, not called", call.methodName.c_str(),
+                        call.signature.c_str(), call.args.size());
+        return false;
+    }
+    for (size_t i = 0; i < params.size(); ++i) {
+        if ((params[i] == 'L') != (call.args[i].kind == HostArg::Kind::String)) {
+            ENGINE_LOG_WARN("host: argument %zu of %s%s does not fit the signature, not called", i + 1,
+                            call.methodName.c_str(), call.signature.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks a call before it goes anywhere; params receives the parameter letters.
+bool callIsValid(const HostCall& call, bool wantString, std::string& params) {
+    std::string result;
+    if (!parseSignature(call.signature, params, result) || (result == "V") == wantString) {
+        ENGINE_LOG_WARN("host: signature %s of %s is not supported here, not called", call.signature.c_str(),
+                        call.methodName.c_str());
+        return false;
+    }
+    return argumentsFit(call, params);
+}
+
+}  // namespace
+
 #ifndef HAVE_JNI
 
 bool JniHelper::hasJavaVM() { return false; }
-void JniHelper::callStatic(const HostCall& call) { DesktopHost::instance().call(call); }
+void JniHelper::callStatic(const HostCall& call) {
+    std::string params;
+    if (callIsValid(call, false, params)) DesktopHost::instance().call(call);
+}
 std::string JniHelper::callStaticForString(const HostCall& call) {
-    return DesktopHost::instance().callForString(call);
+    std::string params;
+    return callIsValid(call, true, params) ? DesktopHost::instance().callForString(call) : std::string();
 }
 
 #else
@@ -79,45 +138,11 @@ jclass findClass(JNIEnv* env, const std::string& className) {
     return loaded;
 }
 
-// The parameter types of a JNI method signature, one letter each ('L' only
-// for java.lang.String), and its return type; false for anything else.
-bool parseSignature(const std::string& signature, std::string& params, std::string& result) {
-    if (signature.size() < 3 || signature[0] != '(') return false;
-    size_t i = 1;
-    params.clear();
-    while (i < signature.size() && signature[i] != ')') {
-        char c = signature[i];
-        if (c == 'I' || c == 'Z' || c == 'B' || c == 'S' || c == 'C' || c == 'J' || c == 'F' || c == 'D') {
-            params += c;
-            ++i;
-        } else if (signature.compare(i, 18, "Ljava/lang/String;") == 0) {
-            params += 'L';
-            i += 18;
-        } else {
-            return false;
-        }
-    }
-    if (i >= signature.size()) return false;
-    result = signature.substr(i + 1);
-    return result == "V" || result == "Ljava/lang/String;";
-}
-
 bool fillArguments(JNIEnv* env, const HostCall& call, const std::string& params, std::vector<jvalue>& values) {
-    if (params.size() != call.args.size()) {
-        ENGINE_LOG_WARN("host: %s%s called with %zu arguments, not called", call.methodName.c_str(),
-                        call.signature.c_str(), call.args.size());
-        return false;
-    }
     values.resize(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
         const HostArg& arg = call.args[i];
         jvalue& v = values[i];
-        bool wantsString = params[i] == 'L';
-        if (wantsString != (arg.kind == HostArg::Kind::String)) {
-            ENGINE_LOG_WARN("host: argument %zu of %s%s does not fit the signature, not called", i + 1,
-                            call.methodName.c_str(), call.signature.c_str());
-            return false;
-        }
         switch (params[i]) {
             case 'L':
                 v.l = JniHelper::newString(env, arg.stringValue);
@@ -139,16 +164,11 @@ bool fillArguments(JNIEnv* env, const HostCall& call, const std::string& params,
 // Looks the method up and calls it. wantString: the method returns a String,
 // which is stored in text. False when nothing was called.
 bool invoke(const HostCall& call, bool wantString, std::string* text) {
+    std::string params;
+    if (!callIsValid(call, wantString, params)) return false;
     JNIEnv* env = JniHelper::getEnv();
     if (!env) {
         ENGINE_LOG_WARN("host: no Java environment for %s, not called", call.methodName.c_str());
-        return false;
-    }
-    std::string params, result;
-    if (!parseSignature(call.signature, params, result) ||
-        (result == "V") == wantString) {
-        ENGINE_LOG_WARN("host: signature %s of %s is not supported here, not called", call.signature.c_str(),
-                        call.methodName.c_str());
         return false;
     }
     // Every local reference made for this call goes with this frame.
@@ -283,14 +303,18 @@ jstring JniHelper::newString(JNIEnv* env, const std::string& utf8) {
 
 void JniHelper::callStatic(const HostCall& call) {
     if (!hasJavaVM()) {
-        DesktopHost::instance().call(call);
+        std::string params;
+        if (callIsValid(call, false, params)) DesktopHost::instance().call(call);
         return;
     }
     invoke(call, false, nullptr);
 }
 
 std::string JniHelper::callStaticForString(const HostCall& call) {
-    if (!hasJavaVM()) return DesktopHost::instance().callForString(call);
+    if (!hasJavaVM()) {
+        std::string params;
+        return callIsValid(call, true, params) ? DesktopHost::instance().callForString(call) : std::string();
+    }
     std::string text;
     invoke(call, true, &text);
     return text;

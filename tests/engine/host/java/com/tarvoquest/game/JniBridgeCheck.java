@@ -33,12 +33,13 @@ public final class JniBridgeCheck {
         // NUL are where JNI's modified UTF-8 differs.
         String[] texts = {"plain", "", "h\u00e9llo \u65e5\u672c\u8a9e", "emoji \ud83d\ude00!", "nul\u0000inside"};
         for (String text : texts) {
+            String label = "echo [" + text.replace("\u0000", "\\0") + "]";
             JniTestHelper.nativeEcho(text);
-            JniTestHelper.Received r = only(JniTestHelper.take(), "onProbe", "echo [" + text + "]");
+            JniTestHelper.Received r = only(JniTestHelper.take(), "onProbe", label);
             if (r != null) {
-                check(text.equals(r.text), "echo [" + text + "] comes back unchanged");
+                check(text.equals(r.text), label + " comes back unchanged");
                 check(r.number == text.getBytes(StandardCharsets.UTF_8).length,
-                      "echo [" + text + "] read as " + r.number + " UTF-8 bytes");
+                      label + " read as " + r.number + " UTF-8 bytes");
             }
         }
         JniTestHelper.nativeEcho(null);
