@@ -95,7 +95,7 @@ void MoveBy::startWithTarget(Node* target) {
 void MoveBy::update(float t) {
     if (!_target) return;
     _startPosition = stackedStart(_target, _startPosition, _previousPosition);
-    Vec2 position = t >= 1.0f ? _startPosition + _delta : _startPosition + _delta * t;
+    Vec2 position = t == 1.0f ? _startPosition + _delta : _startPosition + _delta * t;
     _target->setPosition(position);
     _previousPosition = _target->getPosition();
 }
@@ -121,7 +121,7 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     if (!_target) return;
-    _target->setPosition(t >= 1.0f ? _endPosition : lerp(_startPosition, _endPosition, t));
+    _target->setPosition(t == 1.0f ? _endPosition : lerp(_startPosition, _endPosition, t));
 }
 
 // ================================================================== ScaleTo
@@ -150,7 +150,7 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!_target) return;
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         _target->setScale(_endScaleX, _endScaleY);
     } else {
         _target->setScale(lerp(_startScaleX, _endScaleX, t), lerp(_startScaleY, _endScaleY, t));
@@ -193,7 +193,7 @@ void ScaleBy::update(float t) {
     if (!_target) return;
     float endX = _startScaleX * _factorX;
     float endY = _startScaleY * _factorY;
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         _target->setScale(endX, endY);
     } else {
         _target->setScale(lerp(_startScaleX, endX, t), lerp(_startScaleY, endY, t));
@@ -226,7 +226,7 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float t) {
     if (!_target) return;
-    _target->setRotation(t >= 1.0f ? _endAngle : _startAngle + _turn * t);
+    _target->setRotation(t == 1.0f ? _endAngle : _startAngle + _turn * t);
 }
 
 // ================================================================= RotateBy
@@ -252,7 +252,7 @@ void RotateBy::startWithTarget(Node* target) {
 
 void RotateBy::update(float t) {
     if (!_target) return;
-    _target->setRotation(t >= 1.0f ? _startAngle + _angle : _startAngle + _angle * t);
+    _target->setRotation(t == 1.0f ? _startAngle + _angle : _startAngle + _angle * t);
 }
 
 // =================================================================== FadeTo
@@ -276,7 +276,7 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!_target) return;
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         _target->setOpacity(_toOpacity);
     } else {
         _target->setOpacity(toByte(lerp(static_cast<float>(_fromOpacity), static_cast<float>(_toOpacity), t)));
@@ -326,7 +326,7 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!_target) return;
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         _target->setColor(_to);
         return;
     }
@@ -362,9 +362,8 @@ void TintBy::startWithTarget(Node* target) {
 
 void TintBy::update(float t) {
     if (!_target) return;
-    float k = t >= 1.0f ? 1.0f : t;
-    _target->setColor(Color3B(toByte(_from.r + _deltaR * k), toByte(_from.g + _deltaG * k),
-                              toByte(_from.b + _deltaB * k)));
+    _target->setColor(Color3B(toByte(_from.r + _deltaR * t), toByte(_from.g + _deltaG * t),
+                              toByte(_from.b + _deltaB * t)));
 }
 
 // =================================================================== JumpBy
@@ -406,7 +405,7 @@ Vec2 jumpOffset(const Vec2& delta, float height, int jumps, float t) {
 void JumpBy::update(float t) {
     if (!_target) return;
     _startPosition = stackedStart(_target, _startPosition, _previousPosition);
-    Vec2 position = t >= 1.0f ? _startPosition + _delta : _startPosition + jumpOffset(_delta, _height, _jumps, t);
+    Vec2 position = t == 1.0f ? _startPosition + _delta : _startPosition + jumpOffset(_delta, _height, _jumps, t);
     _target->setPosition(position);
     _previousPosition = _target->getPosition();
 }
@@ -432,7 +431,7 @@ void JumpTo::startWithTarget(Node* target) {
 
 void JumpTo::update(float t) {
     if (!_target) return;
-    _target->setPosition(t >= 1.0f ? _endPosition : _startPosition + jumpOffset(_delta, _height, _jumps, t));
+    _target->setPosition(t == 1.0f ? _endPosition : _startPosition + jumpOffset(_delta, _height, _jumps, t));
 }
 
 // ================================================================= BezierBy
@@ -466,7 +465,7 @@ void BezierBy::startWithTarget(Node* target) {
 void BezierBy::update(float t) {
     if (!_target) return;
     _startPosition = stackedStart(_target, _startPosition, _previousPosition);
-    Vec2 offset = t >= 1.0f ? _config.endPosition
+    Vec2 offset = t == 1.0f ? _config.endPosition
                             : bezierAt(Vec2::ZERO, _config.controlPoint_1, _config.controlPoint_2,
                                        _config.endPosition, t);
     _target->setPosition(_startPosition + offset);
@@ -497,7 +496,7 @@ void BezierTo::startWithTarget(Node* target) {
 
 void BezierTo::update(float t) {
     if (!_target) return;
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         _target->setPosition(_toConfig.endPosition);
         return;
     }

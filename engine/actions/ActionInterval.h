@@ -2,8 +2,10 @@
 // Bezier moves, blinks and delays, and the actions that combine others
 // (Sequence, Spawn, Repeat, RepeatForever, ReverseTime).
 //
-// "To" actions land exactly on their target at t = 1; "By" actions end at
-// their start plus the change. Moves "by" are stackable: a move made by
+// "To" actions land exactly on their target at t = 1 (the last step gives
+// exactly 1, and eases keep it so); a t beyond 1 from an overshooting ease
+// carries the action past its end. "By" actions end at their start plus the
+// change. Moves "by" are stackable: a move made by
 // someone else while they run (another MoveBy, a drag) is added to theirs.
 // The combining actions keep themselves and their members alive while a
 // member's call-back runs, and stop walking once they have been stopped.
