@@ -1,6 +1,7 @@
 // The push button: three faces and the fall-backs between them.
 #include "ui/Button.h"
 
+#include "scene/Renderer.h"
 #include "scene/Sprite.h"
 
 namespace engine {
@@ -94,9 +95,18 @@ void Button::draw(Renderer* renderer, const AffineTransform& transform) {
         zoom.tx = size.width * 0.5f * (1.0f - k);
         zoom.ty = size.height * 0.5f * (1.0f - k);
         drawRenderer(face, renderer, transform.concat(zoom), stretch);
+        drawTitle(renderer, transform);
         return;
     }
     drawRenderer(face, renderer, transform, stretch);
+    drawTitle(renderer, transform);
+}
+
+void Button::drawTitle(Renderer* renderer, const AffineTransform& transform) {
+    if (_titleText.empty()) return;
+    const Size& size = getContentSize();
+    Color4B color(_titleColor, getDisplayedOpacity());
+    renderer->drawText(transform, Rect(0.0f, 0.0f, size.width, size.height), _titleText, color);
 }
 
 }  // namespace ui

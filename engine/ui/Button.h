@@ -53,6 +53,7 @@ public:
 
 protected:
     Button();
+    void drawTitle(Renderer* renderer, const AffineTransform& transform);
     Size getVirtualRendererSize() const override;
 
 private:

@@ -1,7 +1,10 @@
 // The edit box widget.
 #include "ui/EditBox.h"
 
+#include <algorithm>
+
 #include "input/Touch.h"
+#include "scene/Renderer.h"
 #include "scene/Sprite.h"
 
 namespace engine {
@@ -83,7 +86,21 @@ void EditBox::onExit() {
 }
 
 void EditBox::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (!renderer) return;
     drawRenderer(_background, renderer, transform, true);
+    bool empty = _buffer.text().empty();
+    const std::string& shown = empty ? _placeholder : _buffer.text();
+    if (shown.empty()) return;
+    std::string masked;
+    if (!empty && _inputFlag == InputFlag::PASSWORD) {
+        for (size_t i = 0, n = _buffer.length(); i < n; ++i) masked += '*';
+    }
+    const Size& size = getContentSize();
+    float margin = std::min(4.0f, size.width * 0.25f);
+    Color4B color = empty ? _placeholderColor : _fontColor;
+    color.a = static_cast<uint8_t>(static_cast<unsigned>(color.a) * getDisplayedOpacity() / 255u);
+    renderer->drawText(transform, Rect(margin, 0.0f, size.width - 2.0f * margin, size.height),
+                       masked.empty() ? shown : masked, color);
 }
 
 }  // namespace ui

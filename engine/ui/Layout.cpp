@@ -29,6 +29,18 @@ void Layout::setBackGroundImage(const std::string& file, TextureResType type) {
     _backGroundImage = makeRenderer(file, type);
 }
 
+void Layout::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (!_clippingEnabled || !renderer || !isVisible()) {
+        Widget::visit(renderer, parentTransform);
+        return;
+    }
+    const Size& size = getContentSize();
+    AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
+    renderer->pushClipRect(transform.applyRect(Rect(0.0f, 0.0f, size.width, size.height)));
+    Widget::visit(renderer, parentTransform);
+    renderer->popClipRect();
+}
+
 void Layout::draw(Renderer* renderer, const AffineTransform& transform) {
     if (!renderer) return;
     const Size& size = getContentSize();

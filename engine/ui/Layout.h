@@ -18,8 +18,8 @@ public:
     ~Layout() override;
     bool init() override;
 
-    // While on, widgets inside take no touch outside this box. (The window
-    // backend has no scissor yet, so drawing is not cut.)
+    // While on, what lies inside is drawn only within this box and widgets
+    // inside take no touch outside it.
     void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
     bool isClippingEnabled() const { return _clippingEnabled; }
 
@@ -33,6 +33,7 @@ public:
     void setBackGroundImage(const std::string& file, TextureResType type = TextureResType::LOCAL);
     const std::string& getBackGroundImageFile() const { return _backGroundImageFile; }
 
+    void visit(Renderer* renderer, const AffineTransform& parentTransform) override;
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 
 protected:

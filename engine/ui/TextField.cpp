@@ -2,6 +2,7 @@
 #include "ui/TextField.h"
 
 #include "input/Touch.h"
+#include "scene/Renderer.h"
 
 namespace engine {
 namespace ui {
@@ -81,6 +82,16 @@ bool TextField::onTouchBegan(Touch* touch, Event* event) {
     // A touch elsewhere takes the focus away.
     if (!claimed && isAttached()) didNotSelectSelf();
     return claimed;
+}
+
+void TextField::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (!renderer) return;
+    std::string shown = getDisplayedText();
+    if (shown.empty()) return;
+    const Size& size = getContentSize();
+    Color4B color = _buffer.text().empty() ? _placeholderColor : _textColor;
+    color.a = static_cast<uint8_t>(static_cast<unsigned>(color.a) * getDisplayedOpacity() / 255u);
+    renderer->drawText(transform, Rect(0.0f, 0.0f, size.width, size.height), shown, color);
 }
 
 void TextField::onExit() {

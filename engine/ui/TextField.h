@@ -67,6 +67,7 @@ public:
 
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onExit() override;
+    void draw(Renderer* renderer, const AffineTransform& transform) override;
 
 protected:
     TextField();
