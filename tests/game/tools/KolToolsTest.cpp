@@ -26,6 +26,10 @@ using Vantor::KolTools;
 
 class KolToolsTest : public ::testing::Test {
 protected:
+    // Objects made without stepping a frame would wait in the pool for the
+    // next test's director.
+    void TearDown() override { engine::AutoreleasePool::instance().drain(); }
+
     engine::test::Fixture fixture;
 };
 

@@ -16,6 +16,10 @@ using engine::Vec2;
 
 class NodeUtilitiesTest : public ::testing::Test {
 protected:
+    // Objects made without stepping a frame would wait in the pool for the
+    // next test's director.
+    void TearDown() override { engine::AutoreleasePool::instance().drain(); }
+
     Node* named(const std::string& name, Node* parent = nullptr, int z = 0) {
         Node* node = Node::create();
         node->setName(name);

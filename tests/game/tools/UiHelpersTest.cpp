@@ -15,6 +15,10 @@ using engine::Vec2;
 
 class UiHelpersTest : public ::testing::Test {
 protected:
+    // Objects made without stepping a frame would wait in the pool for the
+    // next test's director.
+    void TearDown() override { engine::AutoreleasePool::instance().drain(); }
+
     engine::test::Fixture fixture;
 };
 
