@@ -274,6 +274,16 @@ TEST_F(KolToolsTest, DigitLabelCutsItsCellToWholePointsAndShowsZero) {
     engine::Label* exact = KolTools::createLabelNum("num_props.png", Vec2(), Size(13, 16));
     EXPECT_EQ(exact->getItemWidth(), 13);
     EXPECT_EQ(exact->getItemHeight(), 16);
+
+    // What cannot be a cell size is logged and read as 0; the label is still made.
+    fixture.clearLogs();
+    engine::Label* bad = KolTools::createLabelNum("num_props.png", Vec2(), Size(std::nanf(""), -4.5f));
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->getItemWidth(), 0);
+    EXPECT_EQ(bad->getItemHeight(), 0);
+    EXPECT_EQ(bad->getString(), "0");
+    EXPECT_TRUE(fixture.logged("bad cell width"));
+    EXPECT_TRUE(fixture.logged("bad cell height"));
 }
 
 TEST_F(KolToolsTest, HitPointBarGrowsInWidthFromItsMidpointAndStartsEmpty) {
