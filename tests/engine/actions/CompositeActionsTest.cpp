@@ -1,5 +1,6 @@
 // Actions made of actions: sequences and their call-backs, spawns, repeats,
 // speed, and call-backs that stop, remove or restart their own node.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,8 +50,8 @@ TEST_F(ActionTest, SequenceFactoriesAgree) {
     Vector<FiniteTimeAction*> list;
     list.pushBack(a);
     list.pushBack(b);
-    const Sequence* forms[] = {Sequence::create(a, b, nullptr), Sequence::create(a, b), Sequence::create(list),
-                               Sequence::create({a, b}), Sequence::createWithTwoActions(a, b)};
+    const Sequence* forms[] = {Sequence::create(a, b, nullptr), Sequence::create(a, b, NULL), Sequence::create(a, b),
+                               Sequence::create(list), Sequence::create({a, b}), Sequence::createWithTwoActions(a, b)};
     for (const Sequence* s : forms) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->getActions().size(), 2u);
