@@ -129,6 +129,24 @@ TEST_F(SdlBackendTest, ScreenshotOfAScenePlaceholderShowsItsBoxAndName) {
     SDL_FreeSurface(shot);
 }
 
+#ifdef TARVOQUEST_APP_PATH
+// The program as a person starts it, without a display.
+TEST_F(SdlBackendTest, ProgramWritesAScreenshotWithTheOffscreenDriver) {
+    std::string shot = _dir + "/app_shot.png";
+    std::string command = std::string("SDL_VIDEODRIVER=offscreen '") + TARVOQUEST_APP_PATH + "' --screenshot '" + shot +
+                          "' --seconds 1 --data-dir '" + _dir + "/data' > '" + _dir + "/app.log' 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_EQ(status, 0) << command;
+    SDL_Surface* image = IMG_Load(shot.c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, 480);
+    EXPECT_EQ(image->h, 800);
+    // Not one flat colour: at least a placeholder box with its name.
+    EXPECT_GT(coloursIn(image, 0, 0, image->w, image->h).size(), 8u);
+    SDL_FreeSurface(image);
+}
+#endif
+
 TEST_F(SdlBackendTest, EndsWhenTheDirectorEnds) {
     struct EndingApp : Application {
         bool applicationDidFinishLaunching() override {
