@@ -62,6 +62,14 @@ public:
     // remove itself, or remove the widget, while it runs.
     void addTouchEventListener(const TouchCallback& callback) { _touchCallback = callback; }
     void addClickEventListener(const ClickCallback& callback) { _clickCallback = callback; }
+    // A member function of an object (usually the screen that holds the
+    // widget) as the touch call-back.
+    template <class T>
+    void addTouchEventListener(T* target, void (T::*method)(Ref*, TouchEventType)) {
+        addTouchEventListener(TouchCallback([target, method](Ref* sender, TouchEventType type) {
+            (target->*method)(sender, type);
+        }));
+    }
 
     // The world point lies in the content box (edges count).
     virtual bool hitTest(const Vec2& worldPoint) const;

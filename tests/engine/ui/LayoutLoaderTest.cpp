@@ -63,6 +63,8 @@ TEST_F(LayoutLoaderTest, ShippedLayoutsHoldTheNodesTheScreensLookUp) {
         SCOPED_TRACE(std::string(l.file) + " " + l.name);
         Node* root = CSLoader::createNode(l.file);
         ASSERT_NE(root, nullptr);
+        EXPECT_NE(dynamic_cast<ui::Layout*>(root), nullptr);
+        EXPECT_EQ(root->getContentSize(), Size(480, 800));
         Node* found = ui::Helper::seekNodeByName(root, l.name);
         ASSERT_NE(found, nullptr);
         EXPECT_TRUE(isKind(found, l.kind));
@@ -81,16 +83,23 @@ TEST_F(LayoutLoaderTest, ShippedLayoutsHoldTheNodesTheScreensLookUp) {
     EXPECT_EQ(pages->getCurrentPageIndex(), 0);
 }
 
+// A screen that hands its member function to the buttons, as the forms do.
+struct Form {
+    std::vector<std::string> ended;
+    void onButton(Ref* sender, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) ended.push_back(static_cast<Node*>(sender)->getName());
+    }
+};
+
 TEST_F(LayoutLoaderTest, ComplaintFormButtonsAnswerWhereTheFormsBoxesAre) {
     Node* root = CSLoader::createNode("MainUI/TouSu/TouSuLayer.csb");
     scene->addChild(root);
-    std::vector<std::string> ended;
+    Form form;
+    std::vector<std::string>& ended = form.ended;
     for (const char* name : {"Button_1", "Button_2", "Button_3", "Button_6"}) {
         auto* b = dynamic_cast<ui::Button*>(ui::Helper::seekNodeByName(root, name));
         ASSERT_NE(b, nullptr);
-        b->addTouchEventListener([&ended, name](Ref*, ui::Widget::TouchEventType t) {
-            if (t == ui::Widget::TouchEventType::ENDED) ended.push_back(name);
-        });
+        b->addTouchEventListener(&form, &Form::onButton);
     }
     // The panel and the hidden text fields do not block the taps.
     for (const char* name : {"TextField_1", "TextField_2"})
