@@ -6,16 +6,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "DemoScene.h"
+#include "GameApplication.h"
 #include "Options.h"
 #include "engine.h"
 #include "platform/InputScript.h"
 #include "platform/headless/HeadlessBackend.h"
-
-#if __has_include("assets/FileUtils.h")
-#include "assets/FileUtils.h"
-#define APP_HAS_FILEUTILS 1
+#ifdef TARVOQUEST_HAVE_SDL
+#include "platform/sdl/SdlBackend.h"
 #endif
+
+#include "assets/FileUtils.h"
 
 using namespace engine;
 
@@ -81,10 +81,8 @@ int main(int argc, char** argv) {
     }
 
     if (options.hasSeed) seedRandom(options.seed);
-#ifdef APP_HAS_FILEUTILS
     if (!options.assetsDir.empty()) FileUtils::getInstance()->setAssetRoot(options.assetsDir);
     if (!options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(options.dataDir);
-#endif
     if (options.trace) {
         Recorder::instance().setListener([](const RecordedEvent& e) {
             std::printf("%ld %s %s\n", e.frame, e.kind.c_str(), e.details.c_str());
@@ -92,11 +90,24 @@ int main(int argc, char** argv) {
         });
     }
 
-    DemoApplication app;
+    GameApplication app;
     int status = 0;
     // --- window backend ---
-    // (the SDL window runs here when it is built and --headless is not given)
+#ifdef TARVOQUEST_HAVE_SDL
+    if (!options.headless) {
+        SdlOptions window;
+        window.seconds = options.seconds;  // < 0: until the window is closed
+        window.screenshot = options.screenshot;
+        window.input = options.inputFile.empty() ? nullptr : &script;
+        status = runSdl(app, window);
+    } else {
+        status = runHeadless(app, options, script);
+    }
+#else
+    if (!options.headless) std::fprintf(stderr, "tarvoquest: built without the SDL window; running headless\n");
+    if (!options.screenshot.empty()) std::fprintf(stderr, "tarvoquest: --screenshot needs the SDL window\n");
     status = runHeadless(app, options, script);
+#endif
     // --- end window backend ---
     Director::reset();
     return status;

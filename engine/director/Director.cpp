@@ -33,6 +33,7 @@ Director::~Director() = default;
 
 void Director::reset() {
     if (!instance) {
+        AutoreleasePool::instance().drain();
         Recorder::instance().clear();
         return;
     }

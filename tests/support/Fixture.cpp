@@ -4,10 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
-#if __has_include("assets/FileUtils.h") && !defined(NO_FILEUTILS)
 #include "assets/FileUtils.h"
-#define FIXTURE_HAS_FILEUTILS 1
-#endif
 
 namespace engine {
 namespace test {
@@ -31,10 +28,8 @@ Fixture::Fixture(Application* app) : _backend(app) {
     seedRandom(1);
     Clock::setLocal(2026, 3, 14, 12, 0, 0);
     _dataDir = makeTempDir("tarvoquest-test-");
-#ifdef FIXTURE_HAS_FILEUTILS
     FileUtils::reset();
     FileUtils::getInstance()->setWritablePath(_dataDir);
-#endif
     _previousSink = setLogSink([this](LogLevel, const std::string& line) { _logs.push_back(line); });
 }
 
@@ -42,9 +37,7 @@ Fixture::~Fixture() {
     Director::reset();
     setLogSink(std::move(_previousSink));
     Clock::useRealTime();
-#ifdef FIXTURE_HAS_FILEUTILS
     FileUtils::reset();
-#endif
     removeTree(_dataDir);
 }
 
