@@ -179,6 +179,7 @@ public:
 private:
     // One lookup "select value from toskData where key like ?"; returns the
     // SQLite code, sets *found and *lastValue from the last row.
+    void ensureKeyIndex();
     int lookupValue(const std::string& key, bool* found, std::string* lastValue, std::string* error);
 
     int dbBatchDepth = 0;

@@ -17,9 +17,20 @@ namespace {
 const char* const kTableName = "toskData";
 const char* const kFileName = "toskData.tz";
 const char* const kTableCheckSql = "select count(type) from sqlite_master where type = 'table' and name = ?";
-const char* const kLookupSql = "select value from toskData where key like ?";
+const char* const kLookupSql = "select value from toskData where key like ?1";
 const char* const kInsertSql = "insert into toskData values(? , ?)";
-const char* const kUpdateSql = "update toskData set value = ? where key=?";
+const char* const kUpdateSql = "update toskData set value = ?1 where key=?2";
+// The same statements narrowed to the keys that can match: those whose
+// case-folded start equals the pattern's literal start (?3 <= key < ?4 in
+// NOCASE order, which the key index serves). "+key" keeps SQLite from
+// re-planning the LIKE at every new pattern; "order by rowid" keeps the row
+// order of a plain scan, so the last matching row is the same one.
+const char* const kRangeLookupSql =
+    "select value from toskData where key >= ?3 collate nocase and key < ?4 collate nocase and +key like ?1 "
+    "order by rowid";
+const char* const kRangeUpdateSql =
+    "update toskData set value = ?1 where key >= ?3 collate nocase and key < ?4 collate nocase and key=?2";
+const char* const kIndexSql = "create index if not exists toskData_key on toskData(key collate nocase)";
 const char* const kNoDatabase = "no open database";
 
 // Resets a cached statement when the step loop is left, so that no read lock
@@ -52,6 +63,29 @@ std::string quoteIdentifier(const std::string& name) {
     return quoted;
 }
 
+// The NOCASE range [lower, upper) holding every key that starts with the
+// case-folded `text` up to its first byte at which `stop` holds; empty when
+// that start is empty (the statement then scans the whole table). Only ASCII
+// is folded, as both LIKE and NOCASE do.
+struct KeyRange {
+    std::string lower, upper;
+    bool bounded() const { return !lower.empty(); }
+};
+
+KeyRange keyRange(const std::string& text, bool stopAtWildcards) {
+    KeyRange range;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || (stopAtWildcards && (c == '_' || c == '%'))) break;
+        range.lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (range.bounded()) {
+        range.upper = range.lower;
+        range.upper.back() = static_cast<char>(range.upper.back() + 1);  // at most 0x80: still above the start
+    }
+    return range;
+}
+
 // The text of a failed step: the connection's message, or a plain reason
 // when there is no connection.
 std::string errorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : kNoDatabase; }
@@ -73,7 +107,25 @@ void Global::openToskSql() {
     } else {
         db = dbConnection->handle();
     }
-    if (!isExistTableByName(kTableName)) tableCreate("key", "value");
+    if (!isExistTableByName(kTableName)) {
+        tableCreate("key", "value");
+        if (dbConnection) dbConnection->setHasKeyIndex(false);  // a new table has none
+    }
+    ensureKeyIndex();
+}
+
+void Global::ensureKeyIndex() {
+    // Once per connection, on a store whose table exists: an index for the
+    // lookups (files written before it existed get it on their first batch).
+    if (!db || dbConnection->hasKeyIndex() || !isExistTableByName(kTableName)) return;
+    char* error = nullptr;
+    if (sqlite3_exec(db, kIndexSql, nullptr, nullptr, &error) == SQLITE_OK) {
+        dbConnection->setHasKeyIndex(true);
+    } else {
+        // Lookups still work without it, scanning the table.
+        engine::logMessage(engine::LogLevel::Warning, "toskData: key index not made: %s", error ? error : "");
+    }
+    sqlite3_free(error);
 }
 
 void Global::closeToskSql() {
@@ -138,10 +190,15 @@ int Global::lookupValue(const std::string& key, bool* found, std::string* lastVa
         return SQLITE_MISUSE;
     }
     int rc = SQLITE_OK;
-    sqlite3_stmt* statement = dbConnection->prepared(kLookupSql, &rc, error);
+    KeyRange range = keyRange(key, true);
+    sqlite3_stmt* statement = dbConnection->prepared(range.bounded() ? kRangeLookupSql : kLookupSql, &rc, error);
     if (!statement) return rc;
     StatementUse use(statement);
     bindText(statement, 1, key);
+    if (range.bounded()) {
+        bindText(statement, 3, range.lower);
+        bindText(statement, 4, range.upper);
+    }
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         *found = true;
         // A NULL cell (written by something other than this store) reads as 0.
@@ -204,11 +261,16 @@ void Global::setDataValue(std::string key, std::string value) {
     if (!isExistTableByName(kTableName)) return;
     int rc = SQLITE_OK;
     std::string error;
-    sqlite3_stmt* statement = dbConnection->prepared(kUpdateSql, &rc, &error);
+    KeyRange range = keyRange(key, false);
+    sqlite3_stmt* statement = dbConnection->prepared(range.bounded() ? kRangeUpdateSql : kUpdateSql, &rc, &error);
     if (statement) {
         StatementUse use(statement);
         bindText(statement, 1, value);
         bindText(statement, 2, key);
+        if (range.bounded()) {
+            bindText(statement, 3, range.lower);
+            bindText(statement, 4, range.upper);
+        }
         rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
         else error = sqlite3_errmsg(db);

@@ -30,6 +30,10 @@ int ToskConnection::open(const std::string& path, std::string* error) {
         sqlite3_close(db);
         return SQLITE_CANTOPEN;
     }
+    // Plans stay as prepared: without this, a bound LIKE pattern makes SQLite
+    // prepare the statement again whenever the pattern changes, which costs
+    // more than the lookup itself.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_QPSG, 1, static_cast<int*>(nullptr));
     _db = db;
     _path = path;
     _device = info.st_dev;
@@ -43,6 +47,7 @@ void ToskConnection::close() {
     if (_db) sqlite3_close(_db);
     _db = nullptr;
     _path.clear();
+    _hasKeyIndex = false;
 }
 
 sqlite3_stmt* ToskConnection::prepared(const char* sql, int* rc, std::string* error) {

@@ -30,6 +30,9 @@ public:
     // Finalizes the statements and closes the handle.
     void close();
     sqlite3* handle() const { return _db; }
+    // Whether the lookup index has been made sure of on this connection.
+    bool hasKeyIndex() const { return _hasKeyIndex; }
+    void setHasKeyIndex(bool made) { _hasKeyIndex = made; }
 
     // The statement for `sql`, prepared once per connection, reset and with
     // its bindings cleared. Null on failure, with the code in `rc` and the
@@ -43,5 +46,6 @@ private:
     std::string _path;
     dev_t _device = 0;
     ino_t _inode = 0;
+    bool _hasKeyIndex = false;
     std::unordered_map<std::string, sqlite3_stmt*> _statements;
 };

@@ -68,6 +68,39 @@ TEST_F(SaveStoreTest, ReadsMatchTheKeyAsALikePattern) {
     EXPECT_EQ(rows().size(), 1u);
 }
 
+// The last value a plain LIKE scan in table order finds, by a connection of
+// the test's own; "" when nothing matches.
+std::string likeScan(const std::string& file, const std::string& pattern) {
+    std::string last;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "select value from toskData where key like ?1 order by rowid", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(statement) == SQLITE_ROW) last = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return last;
+}
+
+TEST_F(SaveStoreTest, ReadsFindWhatAPlainLikeScanFinds) {
+    // Stored in this order; the reads below must pick the same last row as a
+    // scan of the whole table, whatever the store does to find it faster.
+    const char* stored[] = {"TiLi_Fen", "TiLiXFen", "tili_fen", "Game@1", "GameA1", "_x", "Ax", "clé", "CLÉ",
+                            "Key\x7f", "A", "a_b%c"};
+    read("seed");
+    int value = 1;
+    for (const char* key : stored)
+        execRaw("insert into toskData values('" + std::string(key) + "', '" + std::to_string(value++) + "')");
+    const char* patterns[] = {"TiLi_Fen", "TILIXFEN", "tili?fen", "Game@1", "gamea1", "Game_1", "_x", "%x", "ax",
+                              "clé", "CLé", "cl_", "Key\x7f", "a", "A%", "a_b%c", "a\\_b", "none"};
+    for (const char* pattern : patterns) {
+        std::string expected = likeScan(dbFile(), pattern);
+        if (expected.empty()) expected = "0";  // and a row is added
+        EXPECT_EQ(read(pattern), expected) << pattern;
+    }
+}
+
 TEST_F(SaveStoreTest, QuotesAndSqlTextInKeysAndValuesAreJustText) {
     const std::string key = "it's'); drop table toskData; --";
     const std::string value = "a'b\"c";
