@@ -227,7 +227,19 @@ void Widget::registerTouchListener() {
     _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    if (_paused) dispatcher->pauseEventListenersForTarget(this);
+}
+
+void Widget::pause() {
+    _paused = true;
+    Node::pause();
+}
+
+void Widget::resume() {
+    _paused = false;
+    Node::resume();
 }
 
 void Widget::unregisterTouchListener() {

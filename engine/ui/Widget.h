@@ -106,6 +106,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // Tracked so that a listener made while paused starts paused too.
+    void pause() override;
+    void resume() override;
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 
 protected:
@@ -140,6 +143,7 @@ protected:
     bool _highlighted = false;
     bool _ignoreContentAdaptWithSize = true;
     bool _focusCancelled = false;
+    bool _paused = false;
     int _activeTouchId = -1;
     Vec2 _touchBeganPosition;
     Vec2 _touchMovePosition;

@@ -204,6 +204,17 @@ TEST_F(ButtonTest, ClickMayRemoveTheButtonOrReplaceItsHandler) {
     EXPECT_EQ(caught, 1);
 }
 
+TEST_F(ButtonTest, TouchSwitchedOnWhilePausedStaysQuietUntilResumed) {
+    button->pause();
+    button->setTouchEnabled(false);
+    button->setTouchEnabled(true);
+    fx.tap(Vec2(240, 400));
+    EXPECT_TRUE(log.empty());
+    button->resume();
+    fx.tap(Vec2(240, 400));
+    EXPECT_EQ(count("b.click"), 1);
+}
+
 TEST_F(ButtonTest, ListenerFollowsTheSceneAndTouchFlag) {
     button->retain();
     button->removeFromParent();
