@@ -1,23 +1,12 @@
 #include "battle/scene/KolGameScene.h"
 
+#include "KolTools.h"
+
 bool isInLevel = false;
 
 namespace Vantor {
 
 KolGameScene* KolGameScene::mInstance = nullptr;
-
-namespace {
-
-void pauseOrResumeSubtree(engine::Node* node, bool pause) {
-    for (engine::Node* child : node->getChildren()) {
-        if (!child) continue;
-        if (pause) child->pause();
-        else child->resume();
-        pauseOrResumeSubtree(child, pause);
-    }
-}
-
-}  // namespace
 
 engine::Scene* KolGameScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -36,6 +25,6 @@ bool KolGameScene::init() {
     return true;
 }
 
-void KolGameScene::setPauseState(bool pause) { pauseOrResumeSubtree(this, pause); }
+void KolGameScene::setPauseState(bool pause) { KolTools::pauseOrResumeNode(this, pause); }
 
 }  // namespace Vantor
