@@ -254,6 +254,8 @@ void shutdownSdlAudio() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // With nothing else of SDL in use, let SDL free its own globals too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     deviceOpen = false;
 }
 

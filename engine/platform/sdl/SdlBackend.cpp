@@ -308,16 +308,20 @@ bool SdlBackend::saveScreenshot(const std::string& path) {
     return ok;
 }
 
-int SdlBackend::run(Application& app) {
-    if (!open()) return 1;
-    if (!_app) {
-        _app = &app;
-        app.initGLContextAttrs();
-        if (!app.applicationDidFinishLaunching()) {
-            ENGINE_LOG_ERROR("SDL: the application failed to launch");
-            return 1;
-        }
+bool SdlBackend::launch(Application& app) {
+    if (!open()) return false;
+    if (_app) return true;
+    _app = &app;
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching()) {
+        ENGINE_LOG_ERROR("SDL: the application failed to launch");
+        return false;
     }
+    return true;
+}
+
+int SdlBackend::run(Application& app) {
+    if (!launch(app)) return 1;
     if (_frameLimit == 0) return 0;
     _nextFrameTime = 0.0;
     for (;;) {

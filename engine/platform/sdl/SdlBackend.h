@@ -51,6 +51,10 @@ public:
 
     // Opens the window and its renderer; false (logged) when SDL cannot.
     bool open();
+    // Opens the window when needed and calls the application's launch hook
+    // (once); the window's minimise and restore then reach its background
+    // and foreground hooks. False when either fails.
+    bool launch(Application& app);
     // Launches the application (once) and runs frames until the program
     // should end. Returns the process status: 0, or 1 when the launch or the
     // screenshot failed.

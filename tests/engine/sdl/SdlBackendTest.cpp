@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <cstdio>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "Fixture.h"
@@ -165,6 +167,140 @@ TEST_F(SdlBackendTest, EndsWhenTheDirectorEnds) {
     ASSERT_EQ(backend.run(app), 0);
     EXPECT_GE(Director::currentFrame(), 6);
     EXPECT_LE(Director::currentFrame(), 8);
+}
+
+// Window events become touches and keys in design space, between frames.
+TEST_F(SdlBackendTest, MouseFingersAndKeysReachTheListenersInDesignSpace) {
+    std::vector<std::string> seen;
+    struct InputApp : Application {
+        std::vector<std::string>* seen;
+        bool applicationDidFinishLaunching() override {
+            Scene* scene = Scene::create();
+            auto* touches = EventListenerTouchOneByOne::create();
+            auto note = [this](const char* phase, Touch* t) {
+                char line[64];
+                std::snprintf(line, sizeof line, "%s %d %.0f,%.0f", phase, t->getId(), t->getLocation().x,
+                              t->getLocation().y);
+                seen->push_back(line);
+            };
+            touches->onTouchBegan = [note](Touch* t, Event*) { note("began", t); return true; };
+            touches->onTouchMoved = [note](Touch* t, Event*) { note("moved", t); };
+            touches->onTouchEnded = [note](Touch* t, Event*) { note("ended", t); };
+            touches->onTouchCancelled = [note](Touch* t, Event*) { note("cancelled", t); };
+            Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, scene);
+            auto* keys = EventListenerKeyboard::create();
+            keys->onKeyPressed = [this](KeyCode k, Event*) { seen->push_back("pressed " + std::to_string(int(k))); };
+            keys->onKeyReleased = [this](KeyCode k, Event*) { seen->push_back("released " + std::to_string(int(k))); };
+            Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+            Director::getInstance()->runWithScene(scene);
+            return true;
+        }
+        void applicationDidEnterBackground() override { seen->push_back("background"); }
+        void applicationWillEnterForeground() override { seen->push_back("foreground"); }
+    } app;
+    app.seen = &seen;
+    SdlOptions options;
+    options.realTime = false;
+    options.software = true;
+    SdlBackend backend(options);
+    if (!backend.open()) GTEST_SKIP() << SDL_GetError();
+    ASSERT_TRUE(backend.launch(app));
+    ASSERT_TRUE(backend.frame());
+
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    auto mouse = [&](Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    };
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    };
+    auto key = [&](Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = code;
+        e.key.repeat = repeat;
+        push(e);
+    };
+
+    mouse(SDL_MOUSEMOTION, 10, 10);  // no button held: nothing
+    mouse(SDL_MOUSEBUTTONDOWN, 240, 200);
+    mouse(SDL_MOUSEMOTION, 250, 210);
+    mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID);  // imitated by a touch screen: ignored
+    mouse(SDL_MOUSEBUTTONUP, 250, 210);
+    finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 78, 0.75f, 0.25f);
+    finger(SDL_FINGERMOTION, 77, 0.5f, 0.5f);
+    finger(SDL_FINGERUP, 77, 0.5f, 0.5f);
+    finger(SDL_FINGERDOWN, 79, 0.5f, 1.0f);  // takes the free id again
+    finger(SDL_FINGERUP, 79, 0.5f, 1.0f);
+    finger(SDL_FINGERUP, 78, 0.75f, 0.25f);
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_ESCAPE, 1);  // auto-repeat: not a new press
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    key(SDL_KEYUP, SDLK_F5);  // not a key the game knows
+    ASSERT_TRUE(backend.frame());
+
+    const std::string back = std::to_string(int(KeyCode::Back));
+    const std::vector<std::string> expected = {
+        "began 0 240,600", "moved 0 250,590", "ended 0 250,590",                      // the mouse
+        "began 1 120,400", "began 2 360,600", "moved 1 240,400", "ended 1 240,400",  // two fingers
+        "began 1 240,0",   "ended 1 240,0",   "ended 2 360,600",                     // a third one
+        "pressed " + back, "released " + back,
+    };
+    EXPECT_EQ(seen, expected);
+
+    // A window resized to half: the design space still covers all of it.
+    SDL_SetWindowSize(backend.window(), 240, 400);
+    ASSERT_TRUE(backend.frame());
+    seen.clear();
+    mouse(SDL_MOUSEBUTTONDOWN, 120, 100);
+    mouse(SDL_MOUSEBUTTONUP, 60, 300);
+    ASSERT_TRUE(backend.frame());
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 0 240,600", "ended 0 120,200"}));
+    SDL_Surface* shot = backend.renderer()->capture();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 240) << "drawing follows the window's size";
+    SDL_FreeSurface(shot);
+
+    // Minimising the window sends the game to the background, once.
+    seen.clear();
+    auto windowEvent = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        push(e);
+    };
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    mouse(SDL_MOUSEBUTTONDOWN, 120, 100);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // the button may come up elsewhere
+    ASSERT_TRUE(backend.frame());
+    EXPECT_EQ(seen, (std::vector<std::string>{"background", "foreground", "began 0 240,600", "cancelled 0 240,600"}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(backend.frame()) << "closing the window ends the program";
 }
 
 // A 2 x 2 picture: red top-left, green top-right, blue bottom-left, white
