@@ -94,7 +94,8 @@ bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& te
         return false;
     }
     const PlistValue& metadata = root["metadata"];
-    int format = static_cast<int>(metadata["format"].asNumber(0));
+    // Without metadata, each entry's keys tell its format.
+    int sheetFormat = metadata.has("format") ? static_cast<int>(metadata["format"].asNumber(0)) : -1;
 
     // The texture: given, else the metadata's name next to the sheet, else
     // the sheet's own name with ".png".
@@ -115,6 +116,8 @@ bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& te
     int bad = 0;
     for (const auto& entry : root["frames"].dict) {
         const PlistValue& f = entry.second;
+        int format = sheetFormat;
+        if (format < 0) format = f.has("textureRect") ? 3 : f.has("frame") ? 2 : 0;
         Rect rect;
         bool rotated = false;
         Vec2 offset;
