@@ -395,4 +395,31 @@ TEST_F(ArmatureDataManagerTest, ArmatureIsANodeWithItsOriginAtTheSkeletonRoot) {
     EXPECT_EQ(armature->getPosition(), Vec2(100, 100));
 }
 
+TEST_F(ArmatureDataManagerTest, BoneDisplaysAreDrawnAsChildrenOfTheArmature) {
+    Armature* armature = Armature::create("vek_youxizhong_xiaohuoban");
+    scene->addChild(armature);
+    Bone* bone = armature->getBone("Layer36");
+    ASSERT_NE(bone, nullptr);
+    EXPECT_EQ(bone->getName(), "Layer36");
+    EXPECT_EQ(bone->getArmature(), armature);
+
+    Node* first = Node::create();
+    Node* second = Node::create();
+    bone->addDisplay(first, 0);
+    EXPECT_EQ(bone->getDisplayRenderNode(), first);
+    EXPECT_EQ(first->getParent(), armature);
+    bone->addDisplay(second, 1);
+    EXPECT_EQ(second->getParent(), nullptr);
+    bone->changeDisplayWithIndex(1);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(second->getParent(), armature);
+    bone->changeDisplayWithIndex(-1);
+    EXPECT_EQ(bone->getDisplayRenderNode(), nullptr);
+    EXPECT_EQ(second->getParent(), nullptr);
+    fixture.clearLogs();
+    bone->changeDisplayWithIndex(5);
+    EXPECT_EQ(fixture.logs().size(), 1u);
+    EXPECT_EQ(bone->getDisplayIndex(), -1);
+}
+
 }  // namespace
