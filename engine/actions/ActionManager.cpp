@@ -37,6 +37,9 @@ void ActionManager::markRemoved(Element& element, size_t index) {
     if (entry.removed) return;
     entry.removed = true;
     Action* action = entry.action;
+    // A stopped action hears of it at once, so that a sequence stopped by its
+    // own call-back runs nothing more in that frame.
+    if (action->getTarget()) action->stop();
     action->release();
     // An element with no live action is forgotten at once, so that a new
     // action on the target starts from the target's own running state.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "actions/Actions.h"
 
 using namespace engine;
 
@@ -280,6 +281,16 @@ TEST_F(FrameContractTest, RunOnEngineThreadFromAnotherThreadKeepsOrderWhilePause
     fx.step();
     ASSERT_EQ(order.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+}
+
+TEST_F(FrameContractTest, ASequenceStoppedByItsOwnCallbackRunsNothingMoreThatFrame) {
+    std::vector<std::string> log;
+    Counter* c = addCounter();
+    c->runAction(Sequence::create(CallFunc::create([&] { log.push_back("a"); }),
+                                  CallFuncN::create([](Node* n) { n->stopAllActions(); }),
+                                  CallFunc::create([&] { log.push_back("b"); }), nullptr));
+    fx.step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
 }
 
 }  // namespace
