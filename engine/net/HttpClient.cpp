@@ -143,6 +143,9 @@ void HttpClient::send(HttpRequest* request, Callback callback, Ref* owner) {
     job->timeoutMs = timeoutMillis(request->getTimeout());
 
     Recorder::instance().record("http", job->method + " " + job->url);
+    // The director must exist before a worker hands the completion to it: a
+    // worker must never be the one that creates it.
+    Director::getInstance();
     ++_pending;
     {
         std::lock_guard<std::mutex> lock(_mutex);

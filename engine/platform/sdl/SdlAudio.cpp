@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "assets/FileUtils.h"
 #include "audio/AudioBackend.h"
@@ -26,6 +27,21 @@ constexpr int kChannels = 32;
 // lock there could deadlock with a halt made under our own lock.
 std::array<std::atomic<int>, kChannels> channelVoice{};
 std::atomic<bool> musicActive{false};
+
+// SDL keeps per-thread data (its error text) for every thread that calls it,
+// and frees it only for threads it started itself. A worker thread that
+// preloads through SDL frees that data when it ends.
+std::thread::id engineThread;
+struct SdlThreadData {
+    bool used = false;
+    ~SdlThreadData() {
+        if (used) SDL_TLSCleanup();
+    }
+};
+thread_local SdlThreadData sdlThreadData;
+void noteSdlUseOnThisThread() {
+    if (std::this_thread::get_id() != engineThread) sdlThreadData.used = true;
+}
 
 void onChannelFinished(int channel) {
     if (channel >= 0 && channel < kChannels) channelVoice[channel].store(0);
@@ -46,7 +62,10 @@ public:
         _musics.clear();
     }
 
-    void preloadSound(const std::string& file) override { chunkFor(file); }
+    void preloadSound(const std::string& file) override {
+        noteSdlUseOnThisThread();
+        chunkFor(file);
+    }
 
     void unloadSound(const std::string& file) override {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -109,7 +128,10 @@ public:
         return active;
     }
 
-    void preloadMusic(const std::string& file) override { musicFor(file); }
+    void preloadMusic(const std::string& file) override {
+        noteSdlUseOnThisThread();
+        musicFor(file);
+    }
 
     bool playMusic(const std::string& file, bool loop, float volume) override {
         Mix_HaltMusic();  // a new play replaces the old music, also when the new file is missing
@@ -228,6 +250,7 @@ bool deviceOpen = false;
 
 bool installSdlAudio() {
     if (deviceOpen) return true;
+    engineThread = std::this_thread::get_id();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ENGINE_LOG_INFO("audio: no audio device (%s); sounds are silent", SDL_GetError());
         return false;

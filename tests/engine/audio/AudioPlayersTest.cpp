@@ -248,12 +248,14 @@ TEST_F(AudioPlayersTest, BadValuesAreLoggedAndMadeSafe) {
     menu->setEffectsVolume(7.0f);
     menu->setBackgroundMusicVolume(std::nanf(""));
 
-    std::lock_guard<std::mutex> lock(backend->mutex);
-    ASSERT_EQ(backend->voices.size(), 2u) << "empty names never reach the backend";
-    EXPECT_EQ(backend->voices[1].pitch, 1.0f);
-    EXPECT_EQ(backend->voices[1].pan, 1.0f);
-    EXPECT_EQ(backend->voices[1].volume, 1.0f);
-    EXPECT_EQ(backend->voices[2].volume, 0.0f);
+    {
+        std::lock_guard<std::mutex> lock(backend->mutex);
+        ASSERT_EQ(backend->voices.size(), 2u) << "empty names never reach the backend";
+        EXPECT_EQ(backend->voices[1].pitch, 1.0f);
+        EXPECT_EQ(backend->voices[1].pan, 1.0f);
+        EXPECT_EQ(backend->voices[1].volume, 1.0f);
+        EXPECT_EQ(backend->voices[2].volume, 0.0f);
+    }
     EXPECT_EQ(menu->getEffectsVolume(), 1.0f);
     EXPECT_EQ(menu->getBackgroundMusicVolume(), 1.0f);
     EXPECT_TRUE(fixture.logged("pitch"));

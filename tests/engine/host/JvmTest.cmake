@@ -9,6 +9,13 @@ if(NOT TARVOQUEST_JAVAC OR NOT TARVOQUEST_JAVA)
   message(STATUS "javac or java missing: the JVM bridge test is not registered")
   return()
 endif()
+# A sanitized library cannot be loaded into a plain java process (the
+# sanitizer runtime must come first, and the JVM's own signal use trips it);
+# the bridge is checked by the plain build.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  message(STATUS "Sanitizer build: the JVM bridge test is not registered")
+  return()
+endif()
 
 set(_jvm_dir ${CMAKE_SOURCE_DIR}/tests/engine/host)
 file(GLOB _jvm_java_sources CONFIGURE_DEPENDS ${_jvm_dir}/java/com/tarvoquest/game/*.java)
