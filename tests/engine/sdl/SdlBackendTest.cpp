@@ -303,17 +303,23 @@ TEST_F(SdlBackendTest, MouseFingersAndKeysReachTheListenersInDesignSpace) {
     EXPECT_FALSE(backend.frame()) << "closing the window ends the program";
 }
 
-// A 2 x 2 picture: red top-left, green top-right, blue bottom-left, white
-// bottom-right (rows from the top, as in the file).
-std::string writeQuadrantPng(const std::string& dir) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+// A picture of n x n pixels in four quadrants: red top-left, green
+// top-right, blue bottom-left, white bottom-right (rows from the top, as in
+// the file).
+std::string writeQuadrantPng(const std::string& dir, int n = 2) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
     Uint32* px = static_cast<Uint32*>(s->pixels);
     int stride = s->pitch / 4;
-    px[0] = SDL_MapRGBA(s->format, 255, 0, 0, 255);
-    px[1] = SDL_MapRGBA(s->format, 0, 255, 0, 255);
-    px[stride] = SDL_MapRGBA(s->format, 0, 0, 255, 255);
-    px[stride + 1] = SDL_MapRGBA(s->format, 255, 255, 255, 255);
-    std::string path = dir + "/quadrants.png";
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            bool right = x >= n / 2, bottom = y >= n / 2;
+            bool white = right && bottom;
+            Uint8 r = (!right && !bottom) || white ? 255 : 0;
+            Uint8 g = (right && !bottom) || white ? 255 : 0;
+            Uint8 b = (!right && bottom) || white ? 255 : 0;
+            px[y * stride + x] = SDL_MapRGBA(s->format, r, g, b, 255);
+        }
+    std::string path = dir + "/quadrants" + std::to_string(n) + ".png";
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
     return path;
@@ -482,6 +488,31 @@ TEST_P(SdlRendererTest, BlendClipAndLayerActOnTheRightPixels) {
     } else {
         EXPECT_TRUE(near(at(50, 150), {255, 0, 0})) << "no stencil picture drawn";
     }
+}
+
+TEST_P(SdlRendererTest, TrianglesFillOrSampleTheirTexture) {
+    // (SDL's software triangles cannot sample a 2 x 2 picture exactly.)
+    std::string path = writeQuadrantPng(_dir, 16);
+    Texture2D* texture = Texture2D::createWithImage("quadrants.png", path, 16, 16);
+    // The lower-left half of a 200 x 200 square at (100, 100), plain yellow.
+    std::vector<TexturedVertex> plain = {{{100, 100}, {0, 0}}, {{300, 100}, {0, 0}}, {{100, 300}, {0, 0}}};
+    _renderer->drawTriangles(AffineTransform(), nullptr, plain, Color4B(255, 255, 0, 255),
+                             BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_TRUE(near(at(140, 140), {255, 255, 0}));
+    EXPECT_TRUE(near(at(260, 260), {0, 0, 0})) << "beyond the diagonal";
+
+    // The whole picture on two triangles, moved by the transform to (300, 500);
+    // texture points are pixels with y down, so (0, 0) is the red corner.
+    _renderer->beginFrame(Size(480, 800));
+    std::vector<TexturedVertex> quad = {
+        {{0, 0}, {0, 16}},  {{100, 0}, {16, 16}},   {{100, 100}, {16, 0}},
+        {{0, 0}, {0, 16}},  {{100, 100}, {16, 0}},  {{0, 100}, {0, 0}},
+    };
+    _renderer->drawTriangles(placed(300, 500, 0, 1, 1), texture, quad, Color4B::WHITE, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_TRUE(near(at(320, 580), {255, 0, 0}, 40)) << "top-left";
+    EXPECT_TRUE(near(at(380, 580), {0, 255, 0}, 40)) << "top-right";
+    EXPECT_TRUE(near(at(320, 520), {0, 0, 255}, 40)) << "bottom-left";
+    EXPECT_TRUE(near(at(380, 520), {255, 255, 255}, 40)) << "bottom-right";
 }
 
 TEST_P(SdlRendererTest, PlaceholdersAndTextFollowTheirBoxes) {
