@@ -4,7 +4,15 @@
 #include <filesystem>
 #include <mutex>
 
+#include "armature/ArmatureDataManager.h"
 #include "assets/FileUtils.h"
+#include "assets/SpriteFrameCache.h"
+#include "assets/TextureCache.h"
+#include "audio/AudioEngine.h"
+#include "audio/SimpleAudioEngine.h"
+#include "host/DesktopHost.h"
+#include "scene/Animation.h"
+#include "storage/UserDefault.h"
 
 namespace engine {
 namespace test {
@@ -23,21 +31,36 @@ void removeTree(const std::string& path) {
     std::filesystem::remove_all(path, ec);
 }
 
-Fixture::Fixture(Application* app) : _backend(app) {
+namespace {
+// Every engine singleton back to its first state, so that tests share nothing.
+void resetEngine() {
     Director::reset();
+    SimpleAudioEngine::end();
+    AudioEngine::end();
+    ArmatureDataManager::reset();
+    AnimationCache::reset();
+    SpriteFrameCache::reset();
+    TextureCache::reset();
+    UserDefault::reset();
+    DesktopHost::instance().reset();
+    FileUtils::reset();
+    Recorder::instance().clear();
+}
+}  // namespace
+
+Fixture::Fixture(Application* app) : _backend(app) {
+    resetEngine();
     seedRandom(1);
     Clock::setLocal(2026, 3, 14, 12, 0, 0);
     _dataDir = makeTempDir("tarvoquest-test-");
-    FileUtils::reset();
     FileUtils::getInstance()->setWritablePath(_dataDir);
     _previousSink = setLogSink([this](LogLevel, const std::string& line) { _logs.push_back(line); });
 }
 
 Fixture::~Fixture() {
-    Director::reset();
+    resetEngine();
     setLogSink(std::move(_previousSink));
     Clock::useRealTime();
-    FileUtils::reset();
     removeTree(_dataDir);
 }
 
