@@ -22,7 +22,7 @@ Director* Director::getInstance() {
     return instance;
 }
 
-long Director::currentFrame() { return instance ? instance->_frame : 0; }
+long Director::currentFrame() { return instance ? instance->_frame.load() : 0; }
 
 Director::Director()
     : _scheduler(std::make_unique<Scheduler>()),

@@ -1,6 +1,7 @@
 // The frame loop. One director per process; tests reset it between cases.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,7 +85,7 @@ private:
     bool _animating = true;
     bool _ended = false;
     bool _displayStats = false;
-    long _frame = 0;
+    std::atomic<long> _frame{0};  // read by workers that record events
 };
 
 // The class name of an object without namespaces ("Vantor::KolGameScene" ->

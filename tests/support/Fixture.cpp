@@ -54,7 +54,10 @@ Fixture::Fixture(Application* app) : _backend(app) {
     Clock::setLocal(2026, 3, 14, 12, 0, 0);
     _dataDir = makeTempDir("tarvoquest-test-");
     FileUtils::getInstance()->setWritablePath(_dataDir);
-    _previousSink = setLogSink([this](LogLevel, const std::string& line) { _logs.push_back(line); });
+    _previousSink = setLogSink([this](LogLevel, const std::string& line) {
+        std::lock_guard<std::mutex> lock(_logMutex);
+        _logs.push_back(line);
+    });
 }
 
 Fixture::~Fixture() {
@@ -100,7 +103,18 @@ Node* Fixture::findByTag(int tag, Node* root) const {
     return all.empty() ? nullptr : all.front();
 }
 
+std::vector<std::string> Fixture::logs() const {
+    std::lock_guard<std::mutex> lock(_logMutex);
+    return _logs;
+}
+
+void Fixture::clearLogs() {
+    std::lock_guard<std::mutex> lock(_logMutex);
+    _logs.clear();
+}
+
 bool Fixture::logged(const std::string& fragment) const {
+    std::lock_guard<std::mutex> lock(_logMutex);
     for (const auto& line : _logs)
         if (line.find(fragment) != std::string::npos) return true;
     return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,10 @@ public:
     std::vector<RecordedEvent> events(const std::string& kind) const {
         return Recorder::instance().eventsOfKind(kind);
     }
-    const std::vector<std::string>& logs() const { return _logs; }
+    // Log lines so far (workers may log too, so this is a copy).
+    std::vector<std::string> logs() const;
     bool logged(const std::string& fragment) const;
-    void clearLogs() { _logs.clear(); }
+    void clearLogs();
 
     // The temporary data folder (removed when the fixture ends).
     const std::string& dataDir() const { return _dataDir; }
@@ -72,6 +74,7 @@ public:
 private:
     HeadlessBackend _backend;
     std::string _dataDir;
+    mutable std::mutex _logMutex;
     std::vector<std::string> _logs;
     LogSink _previousSink;
 };
