@@ -127,7 +127,9 @@ std::vector<Vec2> ProgressTimer::radialUnitOutline() const {
     if (t > 1e8) t = 0.0;
     Vec2 end(static_cast<float>(m.x + t * dx), static_cast<float>(m.y + t * dy));
     end = Vec2(clamp01(end.x), clamp01(end.y));
-    if (outline.back() != mirror(end)) outline.push_back(mirror(end));
+    end = mirror(end);
+    // The sweep may end on a corner already listed.
+    if ((outline.back() - end).length() > 1e-5f) outline.push_back(end);
     return outline;
 }
 
