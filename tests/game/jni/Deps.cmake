@@ -32,6 +32,21 @@ function(tarvoquest_setup_game_jvm_test target)
     target_compile_definitions(test_game_jni_probe PRIVATE
       $<TARGET_PROPERTY:engine,INTERFACE_COMPILE_DEFINITIONS>)
 
+    # A sanitizer build: the JVM must load the sanitizer runtimes first, and
+    # its own signal use and allocations are none of the check's business.
+    set(_preload "")
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+      foreach(_runtime libasan.so libubsan.so)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_runtime}
+                        OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(EXISTS "${_path}")
+          string(APPEND _preload " ${_path}")
+        endif()
+      endforeach()
+      string(STRIP "${_preload}" _preload)
+    endif()
+    target_compile_definitions(${target} PRIVATE TQ_GAME_JVM_PRELOAD="${_preload}")
+
     add_dependencies(${target} game_jvm_test_classes test_game_jni_probe tarvoquest_jni)
     target_compile_definitions(${target} PRIVATE
       TQ_GAME_JVM_JAVA="${TARVOQUEST_GAME_JAVA}"
