@@ -30,21 +30,45 @@ void GameAndroidManager::GuangGaoTanChu_JiangLi(int place) {
     callHost("GuangGaoTanChu_JiLi", "(I)V", place);
 }
 
-void GameAndroidManager::UmengLevel(int level, int state) { callHost("UmengLevel", "(II)V", level, state); }
+void GameAndroidManager::UmengLevel(int level, int state) {
+    callHost("UmengLevel", "(II)V", level, state);
+}
 
 void GameAndroidManager::UmengPropsStatistics(int currency, int amount) {
     (void)currency;
     (void)amount;
 }
 
-void GameAndroidManager::VastelLoGo() { callHost("VastelLoGo", "()V"); }
-void GameAndroidManager::DaTing() { callHost("andiordDaTing", "()V"); }
-void GameAndroidManager::exitAppFunc() { callHost("exitAppFunc", "()V"); }
-void GameAndroidManager::activityFunc() { callHost("activityFunc", "()V"); }
-void GameAndroidManager::PhoneFunc() { callHost("PhoneFunc", "()V"); }
-void GameAndroidManager::QQFunc() { callHost("QQFunc", "()V"); }
-void GameAndroidManager::getIMEI() { callHost("getIMEI", "()V"); }
-void GameAndroidManager::getIMSI() { callHost("getIMSI", "()V"); }
-void GameAndroidManager::getMAC() { callHost("getMAC", "()V"); }
-void GameAndroidManager::getVersionCode() { callHost("getVersionCode", "()V"); }
-void GameAndroidManager::getCannelID() { callHost("getChannelID", "()V"); }
+void GameAndroidManager::VastelLoGo() {
+    callHost("VastelLoGo", "()V");
+}
+void GameAndroidManager::DaTing() {
+    callHost("andiordDaTing", "()V");
+}
+void GameAndroidManager::exitAppFunc() {
+    callHost("exitAppFunc", "()V");
+}
+void GameAndroidManager::activityFunc() {
+    callHost("activityFunc", "()V");
+}
+void GameAndroidManager::PhoneFunc() {
+    callHost("PhoneFunc", "()V");
+}
+void GameAndroidManager::QQFunc() {
+    callHost("QQFunc", "()V");
+}
+void GameAndroidManager::getIMEI() {
+    callHost("getIMEI", "()V");
+}
+void GameAndroidManager::getIMSI() {
+    callHost("getIMSI", "()V");
+}
+void GameAndroidManager::getMAC() {
+    callHost("getMAC", "()V");
+}
+void GameAndroidManager::getVersionCode() {
+    callHost("getVersionCode", "()V");
+}
+void GameAndroidManager::getCannelID() {
+    callHost("getChannelID", "()V");
+}

@@ -17,14 +17,26 @@ constexpr float kDesignHeight = 800.0f;
 // Searched in this order after the asset root; files named without a folder
 // are found here.
 const char* const kSearchPaths[] = {
-    "Vek_Qom",           "Vek_Qom/qom_prop",    "Vek_Qom/qom_npc",    "Vek_Qom/qom_npcBt", "Vek_Qom/qom_bg",
-    "Vek_Qom/qom_effect", "Vek_Qom/qom_gameUI", "Vek_Qom/qom_JiJuXie", "Vek_Qom/qom_playerBt",
-    "Vek_Qom/qom_player", "Vek_Qom/qom_DaZhao", "Vek_Qom/zhiYin",     "Vek_Qom/qom_liBao",
+    "Vek_Qom",
+    "Vek_Qom/qom_prop",
+    "Vek_Qom/qom_npc",
+    "Vek_Qom/qom_npcBt",
+    "Vek_Qom/qom_bg",
+    "Vek_Qom/qom_effect",
+    "Vek_Qom/qom_gameUI",
+    "Vek_Qom/qom_JiJuXie",
+    "Vek_Qom/qom_playerBt",
+    "Vek_Qom/qom_player",
+    "Vek_Qom/qom_DaZhao",
+    "Vek_Qom/zhiYin",
+    "Vek_Qom/qom_liBao",
 };
 
 }  // namespace
 
-GameApplication::~GameApplication() { engine::log("TuiChuYouXi!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"); }
+GameApplication::~GameApplication() {
+    engine::log("TuiChuYouXi!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+}
 
 void GameApplication::initGLContextAttrs() {
     engine::GLContextAttrs attrs;

@@ -11,10 +11,10 @@ namespace {
 // The six hero bodies, the side weapon and the partner, which the battle
 // and the firing preview create by name; nothing releases them.
 const char* const kSplashArmatures[] = {
-    "Vek_Qom/qom_player/Role_1.ExportJson",    "Vek_Qom/qom_player/Role_2.ExportJson",
-    "Vek_Qom/qom_player/Role_3.ExportJson",    "Vek_Qom/qom_player/Role_4.ExportJson",
-    "Vek_Qom/qom_player/Role_5.ExportJson",    "Vek_Qom/qom_player/Role_6.ExportJson",
-    "Vek_Qom/qom_playerBt/Fuwuqi.ExportJson",  "Vek_Qom/qom_player/xiaohuoban.ExportJson",
+    "Vek_Qom/qom_player/Role_1.ExportJson",   "Vek_Qom/qom_player/Role_2.ExportJson",
+    "Vek_Qom/qom_player/Role_3.ExportJson",   "Vek_Qom/qom_player/Role_4.ExportJson",
+    "Vek_Qom/qom_player/Role_5.ExportJson",   "Vek_Qom/qom_player/Role_6.ExportJson",
+    "Vek_Qom/qom_playerBt/Fuwuqi.ExportJson", "Vek_Qom/qom_player/xiaohuoban.ExportJson",
 };
 
 constexpr float kSplashSeconds = 2.0f;

@@ -17,16 +17,22 @@ namespace JniTestHelper {
 
 namespace {
 
-void onEngineThread(std::function<void()> work) { engine::Director::getInstance()->runOnEngineThread(std::move(work)); }
+void onEngineThread(std::function<void()> work) {
+    engine::Director::getInstance()->runOnEngineThread(std::move(work));
+}
 
 void setSwitch(bool Global::*member, int value, int offValue, int onValue) {
     onEngineThread([member, value, offValue, onValue] {
-        if (value == offValue) Global::getInstance()->*member = false;
-        else if (value == onValue) Global::getInstance()->*member = true;
+        if (value == offValue)
+            Global::getInstance()->*member = false;
+        else if (value == onValue)
+            Global::getInstance()->*member = true;
     });
 }
 
-void setOnOffSwitch(bool Global::*member, int value) { setSwitch(member, value, 0, 1); }
+void setOnOffSwitch(bool Global::*member, int value) {
+    setSwitch(member, value, 0, 1);
+}
 
 // What each activity type grants: an amount added to a counter, or an unlock.
 struct ActivityGrant {
@@ -36,10 +42,14 @@ struct ActivityGrant {
 };
 
 constexpr ActivityGrant kActivityGrants[] = {
-    {0, SavedKeys::Game_JinBiNum, false},   {1, SavedKeys::Game_ZuanShiNum, false},
-    {2, SavedKeys::Game_DaZhao1Num, false}, {3, SavedKeys::Game_DaZhao2Num, false},
-    {4, SavedKeys::Game_DaZhao3Num, false}, {5, SavedKeys::Game_HuDunNum, false},
-    {6, "JieSuo3", true},                   {7, "JieSuo6", true},
+    {0, SavedKeys::Game_JinBiNum, false},
+    {1, SavedKeys::Game_ZuanShiNum, false},
+    {2, SavedKeys::Game_DaZhao1Num, false},
+    {3, SavedKeys::Game_DaZhao2Num, false},
+    {4, SavedKeys::Game_DaZhao3Num, false},
+    {5, SavedKeys::Game_HuDunNum, false},
+    {6, "JieSuo3", true},
+    {7, "JieSuo6", true},
 };
 
 }  // namespace
@@ -106,18 +116,42 @@ void getActivity(int type, int amount) {
     });
 }
 
-void setADchaPing(int value) { setOnOffSwitch(&Global::interstitialAdsEnabled, value); }
-void setADbanner(int value) { setOnOffSwitch(&Global::bannerAdsEnabled, value); }
-void setDropPackA(int value) { setOnOffSwitch(&Global::dropPackA, value); }
-void setDropPackB(int value) { setOnOffSwitch(&Global::dropPackB, value); }
-void setDropPackC(int value) { setOnOffSwitch(&Global::dropPackC, value); }
-void setDropPackE(int value) { setOnOffSwitch(&Global::dropPackE, value); }
-void setMianFeiLiBao(int value) { setOnOffSwitch(&Global::freeGiftPacks, value); }
-void setMoreGameShow(int value) { setOnOffSwitch(&Global::moreGameShown, value); }
-void setKeFuShow(int value) { setOnOffSwitch(&Global::customerServiceShown, value); }
-void setLingWanJu(int value) { setOnOffSwitch(&Global::toyClaimShown, value); }
-void setOpenActivity(int value) { setOnOffSwitch(&Global::activityShown, value); }
-void setBanHaoID(int value) { setSwitch(&Global::editionArt, value, 2, 1); }
+void setADchaPing(int value) {
+    setOnOffSwitch(&Global::interstitialAdsEnabled, value);
+}
+void setADbanner(int value) {
+    setOnOffSwitch(&Global::bannerAdsEnabled, value);
+}
+void setDropPackA(int value) {
+    setOnOffSwitch(&Global::dropPackA, value);
+}
+void setDropPackB(int value) {
+    setOnOffSwitch(&Global::dropPackB, value);
+}
+void setDropPackC(int value) {
+    setOnOffSwitch(&Global::dropPackC, value);
+}
+void setDropPackE(int value) {
+    setOnOffSwitch(&Global::dropPackE, value);
+}
+void setMianFeiLiBao(int value) {
+    setOnOffSwitch(&Global::freeGiftPacks, value);
+}
+void setMoreGameShow(int value) {
+    setOnOffSwitch(&Global::moreGameShown, value);
+}
+void setKeFuShow(int value) {
+    setOnOffSwitch(&Global::customerServiceShown, value);
+}
+void setLingWanJu(int value) {
+    setOnOffSwitch(&Global::toyClaimShown, value);
+}
+void setOpenActivity(int value) {
+    setOnOffSwitch(&Global::activityShown, value);
+}
+void setBanHaoID(int value) {
+    setSwitch(&Global::editionArt, value, 2, 1);
+}
 
 void setADxinXiLiu(int) {
     onEngineThread([] {});

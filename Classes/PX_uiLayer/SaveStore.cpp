@@ -88,7 +88,9 @@ KeyRange keyRange(const std::string& text, bool stopAtWildcards) {
 
 // The text of a failed step: the connection's message, or a plain reason
 // when there is no connection.
-std::string errorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : kNoDatabase; }
+std::string errorText(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : kNoDatabase;
+}
 
 }  // namespace
 
@@ -161,8 +163,10 @@ bool Global::isExistTableByName(std::string name) {
             char* columnName = const_cast<char*>(sqlite3_column_name(statement, 0));
             isExistTableCallback(&exists, 1, &value, &columnName);
         }
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        else error = sqlite3_errmsg(db);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+        else
+            error = sqlite3_errmsg(db);
     }
     if (rc != SQLITE_OK) {
         engine::logMessage(engine::LogLevel::Error, "查询表是否存在失败，错误码:%d，错误原因:%s\n", rc, error.c_str());
@@ -226,8 +230,10 @@ void Global::insetDataToTable(std::string key, std::string value) {
         bindText(statement, 1, key);
         bindText(statement, 2, value);
         rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        else error = sqlite3_errmsg(db);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+        else
+            error = sqlite3_errmsg(db);
     }
     dbResult = rc;
     if (rc != SQLITE_OK) {
@@ -272,8 +278,10 @@ void Global::setDataValue(std::string key, std::string value) {
             bindText(statement, 4, range.upper);
         }
         rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        else error = sqlite3_errmsg(db);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+        else
+            error = sqlite3_errmsg(db);
     }
     dbResult = rc;
     if (rc != SQLITE_OK) {
@@ -301,7 +309,8 @@ bool Global::commitToskTransaction() {
     char* error = nullptr;
     dbResult = sqlite3_exec(db, "commit transaction", nullptr, nullptr, &error);
     if (dbResult != SQLITE_OK) {
-        engine::logMessage(engine::LogLevel::Error, "toskData: commit failed: %s", error ? error : errorText(db).c_str());
+        engine::logMessage(engine::LogLevel::Error, "toskData: commit failed: %s",
+                           error ? error : errorText(db).c_str());
         sqlite3_free(error);
         // Leave no half transaction behind the next batch.
         sqlite3_exec(db, "rollback transaction", nullptr, nullptr, nullptr);

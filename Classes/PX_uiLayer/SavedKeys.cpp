@@ -44,8 +44,8 @@ std::vector<KeyValue> firstRunPreferences() {
 
 // The 268 key/value defaults of a first run, in the order they are written.
 std::vector<KeyValue> firstRunKeyValues() {
-    std::vector<KeyValue> list = {{TiliFenNum, 0},  {TiliMiaoNum, 0}, {FengCheLevel, 0}, {CiTangLevel, 0},
-                                  {TuDiLevel, 0},   {HuaTiLevel, 0},  {XiGuaLevel, 0},   {ZhangYuLevel, 0}};
+    std::vector<KeyValue> list = {{TiliFenNum, 0}, {TiliMiaoNum, 0}, {FengCheLevel, 0}, {CiTangLevel, 0},
+                                  {TuDiLevel, 0},  {HuaTiLevel, 0},  {XiGuaLevel, 0},   {ZhangYuLevel, 0}};
     addNumbered(&list, Xing5Num, 1, 10, 0);
     addNumbered(&list, Xing10Num, 1, 10, 0);
     addNumbered(&list, Xing15Num, 1, 10, 0);
@@ -70,14 +70,16 @@ void writeFirstRunDefaults() {
     engine::UserDefault* preferences = engine::UserDefault::getInstance();
     if (preferences->getBoolForKey(InitProps, false)) return;
 
-    for (const KeyValue& entry : firstRunPreferences()) preferences->setIntegerForKey(entry.first.c_str(), entry.second);
+    for (const KeyValue& entry : firstRunPreferences())
+        preferences->setIntegerForKey(entry.first.c_str(), entry.second);
 
     Global* global = Global::getInstance();
     global->openToskSql();
     bool stored = global->beginToskTransaction();
     // Only keys without a row get their default: progress that survived in
     // the database is kept when the preferences were lost.
-    for (const KeyValue& entry : firstRunKeyValues()) global->insetDataToTable(entry.first, std::to_string(entry.second));
+    for (const KeyValue& entry : firstRunKeyValues())
+        global->insetDataToTable(entry.first, std::to_string(entry.second));
     stored = global->commitToskTransaction() && stored;
     global->closeToskSql();
 

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-ToskConnection::~ToskConnection() { close(); }
+ToskConnection::~ToskConnection() {
+    close();
+}
 
 bool ToskConnection::isSameFile(const std::string& path) const {
     if (!_db || path != _path) return false;

@@ -7,10 +7,10 @@
 // (deleted or replaced), so nothing of the store outlives its file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <unordered_map>
-
-#include <sys/types.h>
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -25,6 +25,8 @@ bool KolGameScene::init() {
     return true;
 }
 
-void KolGameScene::setPauseState(bool pause) { KolTools::pauseOrResumeNode(this, pause); }
+void KolGameScene::setPauseState(bool pause) {
+    KolTools::pauseOrResumeNode(this, pause);
+}
 
 }  // namespace Vantor

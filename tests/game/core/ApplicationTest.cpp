@@ -56,10 +56,19 @@ TEST_F(ApplicationTest, LaunchSetsFrameRateDesignSpaceAndSearchPaths) {
     EXPECT_EQ(director->getOpenGLView()->getDesignResolutionSize().height, 800.0f);
     EXPECT_EQ(director->getOpenGLView()->getResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
 
-    const std::vector<std::string> expected = {
-        "Vek_Qom",           "Vek_Qom/qom_prop",    "Vek_Qom/qom_npc",    "Vek_Qom/qom_npcBt", "Vek_Qom/qom_bg",
-        "Vek_Qom/qom_effect", "Vek_Qom/qom_gameUI", "Vek_Qom/qom_JiJuXie", "Vek_Qom/qom_playerBt",
-        "Vek_Qom/qom_player", "Vek_Qom/qom_DaZhao", "Vek_Qom/zhiYin",     "Vek_Qom/qom_liBao"};
+    const std::vector<std::string> expected = {"Vek_Qom",
+                                               "Vek_Qom/qom_prop",
+                                               "Vek_Qom/qom_npc",
+                                               "Vek_Qom/qom_npcBt",
+                                               "Vek_Qom/qom_bg",
+                                               "Vek_Qom/qom_effect",
+                                               "Vek_Qom/qom_gameUI",
+                                               "Vek_Qom/qom_JiJuXie",
+                                               "Vek_Qom/qom_playerBt",
+                                               "Vek_Qom/qom_player",
+                                               "Vek_Qom/qom_DaZhao",
+                                               "Vek_Qom/zhiYin",
+                                               "Vek_Qom/qom_liBao"};
     std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
     ASSERT_EQ(paths.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -70,10 +79,10 @@ TEST_F(ApplicationTest, LaunchSetsFrameRateDesignSpaceAndSearchPaths) {
 
     // The finger first, then the splash's eight exports, all loaded at once.
     const std::vector<std::string> loads = {
-        "Vek_Qom/zhiYin/Shouzhi.ExportJson",     "Vek_Qom/qom_player/Role_1.ExportJson",
-        "Vek_Qom/qom_player/Role_2.ExportJson",  "Vek_Qom/qom_player/Role_3.ExportJson",
-        "Vek_Qom/qom_player/Role_4.ExportJson",  "Vek_Qom/qom_player/Role_5.ExportJson",
-        "Vek_Qom/qom_player/Role_6.ExportJson",  "Vek_Qom/qom_playerBt/Fuwuqi.ExportJson",
+        "Vek_Qom/zhiYin/Shouzhi.ExportJson",       "Vek_Qom/qom_player/Role_1.ExportJson",
+        "Vek_Qom/qom_player/Role_2.ExportJson",    "Vek_Qom/qom_player/Role_3.ExportJson",
+        "Vek_Qom/qom_player/Role_4.ExportJson",    "Vek_Qom/qom_player/Role_5.ExportJson",
+        "Vek_Qom/qom_player/Role_6.ExportJson",    "Vek_Qom/qom_playerBt/Fuwuqi.ExportJson",
         "Vek_Qom/qom_player/xiaohuoban.ExportJson"};
     EXPECT_EQ(engine::ArmatureDataManager::getInstance()->getLoadHistory(), loads);
     EXPECT_EQ(screen(), "HelloWorld");
@@ -164,7 +173,8 @@ TEST_F(ApplicationTest, BackgroundStopsTimeAndSoundAndDelaysTheSplash) {
 TEST(GameApplicationLifetime, DestructorSaysGoodbye) {
     engine::Director::reset();
     std::vector<std::string> lines;
-    engine::LogSink previous = engine::setLogSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+    engine::LogSink previous =
+        engine::setLogSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
     { GameApplication app; }
     engine::setLogSink(previous);
     bool found = false;

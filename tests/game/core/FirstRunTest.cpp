@@ -1,7 +1,8 @@
 // The first-run step: both stores get exactly their first-run values once;
 // later boots keep the player's progress, also when the preferences were lost.
-#include <cstdio>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include "CoreTestSupport.h"
 #include "PX_uiLayer/SavedKeys.h"

@@ -22,9 +22,9 @@ TEST_F(GlobalTest, AFreshLaunchStartsFromTheDefaults) {
     EXPECT_EQ(g.deviceImei, "111111111111111");
     EXPECT_EQ(g.channelId, "6100001");
     EXPECT_EQ(g.gameName, "Tarvoquest2");
-    for (bool on : {g.dropPackA, g.dropPackB, g.dropPackC, g.dropPackE, g.freeGiftPacks, g.moreGameShown,
-                    g.customerServiceShown, g.editionArt, g.toyClaimShown, g.bannerAdsEnabled,
-                    g.interstitialAdsEnabled})
+    for (bool on :
+         {g.dropPackA, g.dropPackB, g.dropPackC, g.dropPackE, g.freeGiftPacks, g.moreGameShown, g.customerServiceShown,
+          g.editionArt, g.toyClaimShown, g.bannerAdsEnabled, g.interstitialAdsEnabled})
         EXPECT_TRUE(on);
     EXPECT_FALSE(g.infoFeedAdsEnabled);
     EXPECT_FALSE(g.rewardedAdsEnabled);
@@ -36,13 +36,13 @@ TEST_F(GlobalTest, AFreshLaunchStartsFromTheDefaults) {
     EXPECT_EQ(g.dbResult, 0);
     ASSERT_NE(g.getMyAsync(), nullptr);
     EXPECT_TRUE(g.getMyAsync()->getIsProcessOver());
-    for (const void* slot : {(const void*)g.mainScene, (const void*)g.touSuScene, (const void*)g.xuanMurraLayer,
-                             (const void*)g.upTiaoLayer, (const void*)g.chongWuLayer, (const void*)g.shengJiLayer,
-                             (const void*)g.shengXingLayer, (const void*)g.xuanGuanLayer, (const void*)g.zhanQianLayer,
-                             (const void*)g.newHongBaoLayer, (const void*)g.newJianZaoLayer,
-                             (const void*)g.newBuChongTiLiLayer, (const void*)g.newShengLiLayer,
-                             (const void*)g.jiaoXueLayer, (const void*)g.liBaoJiHeLayer,
-                             (const void*)g.renWuBuyTiShiLayer})
+    for (const void* slot :
+         {(const void*)g.mainScene, (const void*)g.touSuScene, (const void*)g.xuanMurraLayer,
+          (const void*)g.upTiaoLayer, (const void*)g.chongWuLayer, (const void*)g.shengJiLayer,
+          (const void*)g.shengXingLayer, (const void*)g.xuanGuanLayer, (const void*)g.zhanQianLayer,
+          (const void*)g.newHongBaoLayer, (const void*)g.newJianZaoLayer, (const void*)g.newBuChongTiLiLayer,
+          (const void*)g.newShengLiLayer, (const void*)g.jiaoXueLayer, (const void*)g.liBaoJiHeLayer,
+          (const void*)g.renWuBuyTiShiLayer})
         EXPECT_EQ(slot, nullptr);
 }
 

@@ -49,8 +49,8 @@ TEST_F(HostBridgeTest, EachCallOutReachesItsHostMethod) {
          "GuangGaoTanChu_ChaPing(3)"},
         {"GuangGaoTanChu_XinXiLiu", [] { GameAndroidManager::GuangGaoTanChu_XinXiLiu(1); }, "GuangGaoTanChu_XinXiLiu",
          "(I)V", "GuangGaoTanChu_XinXiLiu(1)"},
-        {"GuangGaoTanChu_JiangLi", [] { GameAndroidManager::GuangGaoTanChu_JiangLi(2); }, "GuangGaoTanChu_JiLi",
-         "(I)V", "GuangGaoTanChu_JiLi(2)"},
+        {"GuangGaoTanChu_JiangLi", [] { GameAndroidManager::GuangGaoTanChu_JiangLi(2); }, "GuangGaoTanChu_JiLi", "(I)V",
+         "GuangGaoTanChu_JiLi(2)"},
         {"UmengLevel", [] { GameAndroidManager::UmengLevel(0, 1); }, "UmengLevel", "(II)V", "UmengLevel(0, 1)"},
         {"VastelLoGo", [] { GameAndroidManager::VastelLoGo(); }, "VastelLoGo", "()V", "VastelLoGo()"},
         {"DaTing", [] { GameAndroidManager::DaTing(); }, "andiordDaTing", "()V", "andiordDaTing()"},
@@ -238,8 +238,8 @@ TEST_F(HostBridgeTest, ActivityGrants) {
     }
 
     // Unknown types grant nothing.
-    const char* keys[] = {"Game_JinBiNum", "Game_ZuanShiNum", "Game_DaZhao1Num", "Game_DaZhao2Num",
-                          "Game_DaZhao3Num", "Game_HuDunNum",  "JieSuo3",         "JieSuo6"};
+    const char* keys[] = {"Game_JinBiNum",   "Game_ZuanShiNum", "Game_DaZhao1Num", "Game_DaZhao2Num",
+                          "Game_DaZhao3Num", "Game_HuDunNum",   "JieSuo3",         "JieSuo6"};
     std::vector<int> before;
     for (const char* key : keys) before.push_back(prefs->getIntegerForKey(key));
     for (int type : {8, -1, 100}) JniTestHelper::getActivity(type, 10);

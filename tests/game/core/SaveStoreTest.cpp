@@ -1,7 +1,8 @@
 // The key/value save store: read-with-default, update-or-insert, LIKE
 // matching, duplicate rows, failure paths and the nesting of batches.
-#include <fstream>
 #include <sys/stat.h>
+
+#include <fstream>
 
 #include "CoreTestSupport.h"
 
@@ -77,7 +78,8 @@ std::string likeScan(const std::string& file, const std::string& pattern) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "select value from toskData where key like ?1 order by rowid", -1, &statement, nullptr);
     sqlite3_bind_text(statement, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(statement) == SQLITE_ROW) last = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        last = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return last;
@@ -86,14 +88,15 @@ std::string likeScan(const std::string& file, const std::string& pattern) {
 TEST_F(SaveStoreTest, ReadsFindWhatAPlainLikeScanFinds) {
     // Stored in this order; the reads below must pick the same last row as a
     // scan of the whole table, whatever the store does to find it faster.
-    const char* stored[] = {"TiLi_Fen", "TiLiXFen", "tili_fen", "Game@1", "GameA1", "_x", "Ax", "clé", "CLÉ",
-                            "Key\x7f", "A", "a_b%c"};
+    const char* stored[] = {"TiLi_Fen", "TiLiXFen", "tili_fen", "Game@1",  "GameA1", "_x",
+                            "Ax",       "clé",      "CLÉ",      "Key\x7f", "A",      "a_b%c"};
     read("seed");
     int value = 1;
     for (const char* key : stored)
         execRaw("insert into toskData values('" + std::string(key) + "', '" + std::to_string(value++) + "')");
-    const char* patterns[] = {"TiLi_Fen", "TILIXFEN", "tili?fen", "Game@1", "gamea1", "Game_1", "_x", "%x", "ax",
-                              "clé", "CLé", "cl_", "Key\x7f", "a", "A%", "a_b%c", "a\\_b", "none"};
+    const char* patterns[] = {"TiLi_Fen", "TILIXFEN", "tili?fen", "Game@1", "gamea1", "Game_1",
+                              "_x",       "%x",       "ax",       "clé",    "CLé",    "cl_",
+                              "Key\x7f",  "a",        "A%",       "a_b%c",  "a\\_b",  "none"};
     for (const char* pattern : patterns) {
         std::string expected = likeScan(dbFile(), pattern);
         if (expected.empty()) expected = "0";  // and a row is added

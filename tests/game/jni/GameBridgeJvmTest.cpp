@@ -18,8 +18,8 @@ TEST(GameBridgeInJvm, JavaHostDrivesTheExportsAndReceivesTheRequests) {
         environment = "LD_PRELOAD='" + preload +
                       "' ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:use_sigaltstack=0 ";
     std::string command = environment + "'" + TQ_GAME_JVM_JAVA + "' -Xcheck:jni -cp '" + TQ_GAME_JVM_CLASSES +
-                          "' com.tarvoquest.game.GameBridgeCheck '" + TQ_GAME_JVM_LIBRARY + "' '" +
-                          TQ_GAME_JVM_PROBE + "' 2>&1";
+                          "' com.tarvoquest.game.GameBridgeCheck '" + TQ_GAME_JVM_LIBRARY + "' '" + TQ_GAME_JVM_PROBE +
+                          "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
