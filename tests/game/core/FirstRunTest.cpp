@@ -2,6 +2,8 @@
 // later boots keep the player's progress, also when the preferences were lost.
 #include <sys/stat.h>
 
+#include <tinyxml2.h>
+
 #include <cstdio>
 
 #include "CoreTestSupport.h"
@@ -77,9 +79,12 @@ TEST_F(FirstRunTest, EmptyStoresGetExactlyTheFirstRunValues) {
     EXPECT_EQ(rows().size(), 268u);
     EXPECT_EQ(rowMap(), expectedKeyValues());
     expectPreferenceDefaults();
-    // Keys without a first-run value stay unwritten.
-    for (const char* key : {"HongBaoGongNeng", "ShengJiGongNengJieSuo", "WanJu_Ri"})
-        EXPECT_FALSE(engine::UserDefault::getInstance()->hasKey(key)) << key;
+    // The boolean and the 21 integers, and nothing else, in the file.
+    tinyxml2::XMLDocument file;
+    ASSERT_EQ(file.LoadFile(engine::UserDefault::getInstance()->getFilePath().c_str()), tinyxml2::XML_SUCCESS);
+    int stored = 0;
+    for (auto* e = file.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) ++stored;
+    EXPECT_EQ(stored, 22);
     EXPECT_EQ(Global::getInstance()->getToskBatchDepth(), 0);
 }
 
