@@ -1,5 +1,5 @@
 // Helpers for tests that need files on disk: a scratch asset folder next to
-// the test program, small PNG and JPEG images, text files; and a test base
+// the test program, small PNG images and JPEG headers, text files; and a test base
 // that points the engine's asset root at the scratch folder and empties the
 // texture and sprite-frame caches around each case.
 #pragma once
@@ -21,7 +21,8 @@ bool writeTextFile(const std::string& path, const std::string& text);
 // An RGBA PNG; alpha(x, y) gives each pixel's alpha (default opaque).
 bool writePng(const std::string& path, int width, int height,
               const std::function<uint8_t(int, int)>& alpha = nullptr);
-bool writeJpeg(const std::string& path, int width, int height);
+// The start of a JPEG file: enough to read its size (not its pixels).
+bool writeJpegHeader(const std::string& path, int width, int height);
 
 class ResourceTest : public ::testing::Test {
 protected:

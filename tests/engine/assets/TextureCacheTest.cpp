@@ -95,7 +95,7 @@ TEST_F(TextureCacheTest, MissingFileGivesTableSizedPlaceholderLoggedOnce) {
 
 TEST_F(TextureCacheTest, RealImagesGiveTheirSize) {
     ASSERT_TRUE(test::writePng(asset("ui/button.png"), 30, 20));
-    ASSERT_TRUE(test::writeJpeg(asset("bg.jpg"), 16, 8));
+    ASSERT_TRUE(test::writeJpegHeader(asset("bg.jpg"), 300, 8));
     TextureCache* cache = TextureCache::getInstance();
 
     Texture2D* png = cache->addImage("ui/button.png");
@@ -106,7 +106,7 @@ TEST_F(TextureCacheTest, RealImagesGiveTheirSize) {
 
     Texture2D* jpg = cache->addImage("bg.jpg");
     EXPECT_FALSE(jpg->isPlaceholder());
-    EXPECT_EQ(jpg->getContentSize(), Size(16, 8));
+    EXPECT_EQ(jpg->getContentSize(), Size(300, 8));
 }
 
 TEST_F(TextureCacheTest, BrokenFileGivesPlaceholderWithReason) {

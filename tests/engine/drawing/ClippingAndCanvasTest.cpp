@@ -64,6 +64,7 @@ TEST_F(ClippingAndCanvasTest, ChildrenAreMaskedByTheStencil) {
 TEST_F(ClippingAndCanvasTest, StencilRunsItsActionsWithTheClippingNode) {
     Scene* scene = fixture.runScene();
     Sprite* stencil = box("s.png", 10, 10);
+    RefGuard keep(stencil);
     ClippingNode* clip = ClippingNode::create(stencil);
     scene->addChild(clip);
     stencil->runAction(MoveBy::create(0.5f, Vec2(30, 0)));
