@@ -65,7 +65,9 @@ std::string FileUtils::withSlash(const std::string& dir) {
     return dir.back() == '/' ? dir : dir + "/";
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
 
 std::string FileUtils::baseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -135,7 +137,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return std::string();
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<unsigned char> data;

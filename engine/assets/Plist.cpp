@@ -86,14 +86,17 @@ const PlistValue& PlistValue::operator[](const std::string& key) const {
 double PlistValue::asNumber(double fallback) const {
     switch (type) {
         case Type::Real:
-        case Type::Integer: return number;
-        case Type::Bool: return boolean ? 1.0 : 0.0;
+        case Type::Integer:
+            return number;
+        case Type::Bool:
+            return boolean ? 1.0 : 0.0;
         case Type::String: {
             char* end = nullptr;
             double v = std::strtod(text.c_str(), &end);
             return (end && end != text.c_str()) ? v : fallback;
         }
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 

@@ -43,7 +43,9 @@ void SpriteFrame::setTexture(Texture2D* texture) {
     _texture = texture;
 }
 
-bool SpriteFrame::isPlaceholder() const { return !_texture || _texture->isPlaceholder(); }
+bool SpriteFrame::isPlaceholder() const {
+    return !_texture || _texture->isPlaceholder();
+}
 
 SpriteFrame* SpriteFrame::clone() const {
     SpriteFrame* copy = createWithTexture(_texture, _rect, _rotated, _offset, _originalSize);

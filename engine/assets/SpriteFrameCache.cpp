@@ -70,7 +70,9 @@ void SpriteFrameCache::put(std::unordered_map<std::string, SpriteFrame*>& map, c
     }
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { addSpriteFramesWithFile(plist, ""); }
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    addSpriteFramesWithFile(plist, "");
+}
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
     if (_framesOfSheet.count(plist) || _failedSheets.count(plist)) return;
@@ -86,8 +88,7 @@ bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& te
     }
     PlistValue root;
     std::string error;
-    if (!parsePlist(files->getStringFromFile(path), &root, &error) || !root.isDict() ||
-        !root["frames"].isDict()) {
+    if (!parsePlist(files->getStringFromFile(path), &root, &error) || !root.isDict() || !root["frames"].isDict()) {
         if (error.empty()) error = "no \"frames\" dictionary";
         ENGINE_LOG_WARN("sprite sheet \"%s\" is damaged (%s); its frames will be placeholders", path.c_str(),
                         error.c_str());
@@ -134,7 +135,8 @@ bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& te
             ok = readRect(f["textureRect"], &rect);
             rotated = f["textureRotated"].asBool();
             if (f.has("spriteOffset")) ok = ok && readPair(f["spriteOffset"], &offset.x, &offset.y);
-            if (f.has("spriteSourceSize")) ok = ok && readPair(f["spriteSourceSize"], &original.width, &original.height);
+            if (f.has("spriteSourceSize"))
+                ok = ok && readPair(f["spriteSourceSize"], &original.width, &original.height);
         } else {
             ok = readRect(f["frame"], &rect);
             rotated = f["rotated"].asBool();
@@ -156,8 +158,7 @@ bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& te
             }
         }
     }
-    if (bad > 0)
-        ENGINE_LOG_WARN("sprite sheet \"%s\": %d damaged frame entries skipped", path.c_str(), bad);
+    if (bad > 0) ENGINE_LOG_WARN("sprite sheet \"%s\": %d damaged frame entries skipped", path.c_str(), bad);
     return true;
 }
 
@@ -179,8 +180,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     SpriteFrame* frame = nullptr;
     if (!name.empty() && FileUtils::getInstance()->isFileExist(name)) {
         frame = SpriteFrame::create(name);
-        ENGINE_LOG_INFO("sprite frame \"%s\" is in no loaded sheet; using the image file of that name",
-                        name.c_str());
+        ENGINE_LOG_INFO("sprite frame \"%s\" is in no loaded sheet; using the image file of that name", name.c_str());
     } else {
         Size size = TextureCache::getInstance()->placeholderSizeFor(name);
         frame = SpriteFrame::createWithTexture(Texture2D::createPlaceholder(name, size));

@@ -35,7 +35,9 @@ Texture2D* Texture2D::createPlaceholder(const std::string& name, const Size& siz
     return texture;
 }
 
-std::string Texture2D::getBaseName() const { return FileUtils::baseName(_name); }
+std::string Texture2D::getBaseName() const {
+    return FileUtils::baseName(_name);
+}
 
 uint8_t Texture2D::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= getPixelsWide() || y >= getPixelsHigh()) return 0;

@@ -1,4 +1,5 @@
 // Loads pictures by name and keeps them, synchronously or on a worker thread.
+// Call it on the engine thread; only the file reading runs on the worker.
 // A file that is missing or broken logs one line and gives a placeholder whose
 // size comes from the placeholder size table (assets/placeholder_sizes.txt),
 // so the result is never null.

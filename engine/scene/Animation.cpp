@@ -26,7 +26,9 @@ AnimationFrame::~AnimationFrame() {
     if (_frame) _frame->release();
 }
 
-AnimationFrame* AnimationFrame::clone() const { return create(_frame, _delayUnits); }
+AnimationFrame* AnimationFrame::clone() const {
+    return create(_frame, _delayUnits);
+}
 
 // ----------------------------------------------------------------- Animation
 
@@ -65,7 +67,9 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
     _totalDelayUnits += 1.0f;
 }
 
-void Animation::addSpriteFrameWithFile(const std::string& file) { addSpriteFrame(SpriteFrame::create(file)); }
+void Animation::addSpriteFrameWithFile(const std::string& file) {
+    addSpriteFrame(SpriteFrame::create(file));
+}
 
 void Animation::addSpriteFrameWithTexture(Texture2D* texture, const Rect& rect) {
     addSpriteFrame(SpriteFrame::createWithTexture(texture, rect));
@@ -117,7 +121,9 @@ Animate::~Animate() {
     if (_originalFrame) _originalFrame->release();
 }
 
-Animate* Animate::clone() const { return create(_animation->clone()); }
+Animate* Animate::clone() const {
+    return create(_animation->clone());
+}
 
 Animate* Animate::reverse() const {
     Vector<AnimationFrame*> frames;
@@ -160,7 +166,9 @@ void Animate::step(float dt) {
     show(end ? 1.0 : std::max(0.0, _elapsed / static_cast<double>(_duration)));
 }
 
-void Animate::update(float t) { show(static_cast<double>(t)); }
+void Animate::update(float t) {
+    show(static_cast<double>(t));
+}
 
 void Animate::show(double t) {
     if (t < 1.0) {

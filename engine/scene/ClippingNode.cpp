@@ -23,10 +23,9 @@ public:
         box(transform, localRect, color.a);
     }
     void drawTexture(const AffineTransform& transform, const Rect& localRect, const Texture2D* texture,
-                     const Rect& textureRect, const Color4B& color, bool flipX, bool flipY,
-                     const BlendFunc&) override {
-        _target->drawTexture(transform, localRect, texture, textureRect, Color4B(255, 255, 255, color.a), flipX,
-                             flipY, _blend);
+                     const Rect& textureRect, const Color4B& color, bool flipX, bool flipY, const BlendFunc&) override {
+        _target->drawTexture(transform, localRect, texture, textureRect, Color4B(255, 255, 255, color.a), flipX, flipY,
+                             _blend);
     }
     void drawPlaceholder(const AffineTransform& transform, const Rect& localRect, const std::string&,
                          const Color4B& tint) override {
@@ -37,8 +36,7 @@ public:
         box(transform, localRect, color.a);
     }
     void drawTriangles(const AffineTransform& transform, const Texture2D* texture,
-                       const std::vector<TexturedVertex>& vertices, const Color4B& color,
-                       const BlendFunc&) override {
+                       const std::vector<TexturedVertex>& vertices, const Color4B& color, const BlendFunc&) override {
         _target->drawTriangles(transform, texture, vertices, Color4B(255, 255, 255, color.a), _blend);
     }
     void pushClipRect(const Rect& worldRect) override { _target->pushClipRect(worldRect); }
@@ -145,8 +143,8 @@ bool ClippingNode::isInsideStencil(const Vec2& worldPoint) const {
     if (_stencil && _stencil->isVisible()) {
         inside = stencilWorldBox().containsPoint(worldPoint);
         auto* sprite = dynamic_cast<Sprite*>(_stencil);
-        if (inside && sprite && _alphaThreshold < 1.0f && sprite->getTexture() &&
-            sprite->getTexture()->hasPixels() && !sprite->isTextureRectRotated()) {
+        if (inside && sprite && _alphaThreshold < 1.0f && sprite->getTexture() && sprite->getTexture()->hasPixels() &&
+            !sprite->isTextureRectRotated()) {
             AffineTransform toSprite = getNodeToWorldTransform().concat(sprite->getNodeToParentTransform()).inverse();
             Vec2 local = toSprite.apply(worldPoint);
             Rect quad = sprite->getQuadRect();

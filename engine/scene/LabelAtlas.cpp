@@ -10,8 +10,8 @@
 
 namespace engine {
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startCharMap) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startCharMap) {
     LabelAtlas* label = new (std::nothrow) LabelAtlas();
     if (label && label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap)) {
         label->autorelease();
@@ -25,8 +25,8 @@ LabelAtlas::~LabelAtlas() {
     if (_texture) _texture->release();
 }
 
-bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
-                                int itemHeight, int startCharMap) {
+bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startCharMap) {
     return initWithString(text, TextureCache::getInstance()->addImage(charMapFile), itemWidth, itemHeight,
                           startCharMap);
 }
@@ -96,8 +96,8 @@ void LabelAtlas::draw(Renderer* renderer, const AffineTransform& transform) {
     for (size_t i = 0; i < _shown.size(); ++i) {
         Rect cell;
         cellRect(static_cast<unsigned char>(_shown[i]), &cell);
-        renderer->drawTexture(transform, Rect(static_cast<float>(i) * w, 0, w, h), _texture, cell, color, false,
-                              false, _blendFunc);
+        renderer->drawTexture(transform, Rect(static_cast<float>(i) * w, 0, w, h), _texture, cell, color, false, false,
+                              _blendFunc);
     }
 }
 
@@ -110,8 +110,7 @@ bool Label::init() {
 }
 
 Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
-    return createWithCharMap(TextureCache::getInstance()->addImage(charMapFile), itemWidth, itemHeight,
-                             startCharMap);
+    return createWithCharMap(TextureCache::getInstance()->addImage(charMapFile), itemWidth, itemHeight, startCharMap);
 }
 
 Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {

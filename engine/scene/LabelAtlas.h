@@ -16,14 +16,13 @@ class Texture2D;
 class LabelAtlas : public Node {
 public:
     ENGINE_CREATE_FUNC(LabelAtlas)
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                              int itemHeight, int startCharMap);
+    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                              int startCharMap);
     ~LabelAtlas() override;
 
     bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                         int startCharMap);
-    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
-                        int startCharMap);
+    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
 
     virtual void setString(const std::string& text);
     const std::string& getString() const { return _text; }

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-Menu* Menu::create() { return createWithArray(Vector<MenuItem*>()); }
+Menu* Menu::create() {
+    return createWithArray(Vector<MenuItem*>());
+}
 
 Menu* Menu::createWithItem(MenuItem* item) {
     Vector<MenuItem*> items;

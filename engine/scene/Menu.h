@@ -18,8 +18,12 @@ class Touch;
 class Event;
 
 namespace detail {
-inline MenuItem* toMenuItem(MenuItem* item) { return item; }
-inline MenuItem* toMenuItem(std::nullptr_t) { return nullptr; }
+inline MenuItem* toMenuItem(MenuItem* item) {
+    return item;
+}
+inline MenuItem* toMenuItem(std::nullptr_t) {
+    return nullptr;
+}
 template <class I, std::enable_if_t<std::is_integral<I>::value, int> = 0>
 MenuItem* toMenuItem(I) {
     return nullptr;

@@ -26,7 +26,9 @@ T* build(T* item, Init init) {
 
 // ----------------------------------------------------------------- MenuItem
 
-MenuItem* MenuItem::create() { return create(nullptr); }
+MenuItem* MenuItem::create() {
+    return create(nullptr);
+}
 
 MenuItem* MenuItem::create(const MenuCallback& callback) {
     return build(new (std::nothrow) MenuItem(), [&](MenuItem* m) { return m->initWithCallback(callback); });
@@ -50,11 +52,17 @@ void MenuItem::activate() {
     callback(this);
 }
 
-void MenuItem::selected() { _selected = true; }
+void MenuItem::selected() {
+    _selected = true;
+}
 
-void MenuItem::unselected() { _selected = false; }
+void MenuItem::unselected() {
+    _selected = false;
+}
 
-void MenuItem::setEnabled(bool enabled) { _enabled = enabled; }
+void MenuItem::setEnabled(bool enabled) {
+    _enabled = enabled;
+}
 
 bool MenuItem::containsWorldPoint(const Vec2& worldPoint) const {
     AffineTransform t = getNodeToWorldTransform();
@@ -74,8 +82,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
                  [&](MenuItemSprite* m) { return m->initWithNormalSprite(normal, selected, disabled, callback); });
 }
 
-bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
-                                          const MenuCallback& callback) {
+bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
     if (!initWithCallback(callback)) return false;
     setNormalImage(normal);
     setSelectedImage(selected);
@@ -100,9 +107,13 @@ void MenuItemSprite::setNormalImage(Node* image) {
     if (_normalImage) setContentSize(_normalImage->getContentSize());
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(&_selectedImage, image, kSelectedTag); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replaceImage(&_selectedImage, image, kSelectedTag);
+}
 
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(&_disabledImage, image, kDisabledTag); }
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replaceImage(&_disabledImage, image, kDisabledTag);
+}
 
 void MenuItemSprite::selected() {
     MenuItem::selected();
@@ -142,9 +153,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, const MenuCallback& callback) {
-    return build(new (std::nothrow) MenuItemImage(), [&](MenuItemImage* m) {
-        return m->initWithNormalImage(normal, selected, disabled, callback);
-    });
+    return build(new (std::nothrow) MenuItemImage(),
+                 [&](MenuItemImage* m) { return m->initWithNormalImage(normal, selected, disabled, callback); });
 }
 
 bool MenuItemImage::initWithNormalImage(const std::string& normal, const std::string& selected,

@@ -47,8 +47,7 @@ protected:
 class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Node* normal, Node* selected, const MenuCallback& callback = nullptr);
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
-                                  const MenuCallback& callback = nullptr);
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback = nullptr);
     bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback);
 
     // The pictures are children of the item, anchored at its lower-left
@@ -79,8 +78,8 @@ public:
     static MenuItemImage* create();
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  const MenuCallback& callback = nullptr);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, const MenuCallback& callback = nullptr);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                 const MenuCallback& callback = nullptr);
     bool initWithNormalImage(const std::string& normal, const std::string& selected, const std::string& disabled,
                              const MenuCallback& callback);
 

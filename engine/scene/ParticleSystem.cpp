@@ -21,7 +21,9 @@ namespace {
 // run replays the same.
 std::atomic<uint32_t> systemsMade{0};
 
-float clampColor(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+float clampColor(float v) {
+    return std::min(1.0f, std::max(0.0f, v));
+}
 
 }  // namespace
 
@@ -52,7 +54,9 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     return finish(s, s && s->initWithFile(plistFile));
 }
 
-ParticleSystemQuad* ParticleSystemQuad::create() { return createWithTotalParticles(0); }
+ParticleSystemQuad* ParticleSystemQuad::create() {
+    return createWithTotalParticles(0);
+}
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {
     auto* s = new (std::nothrow) ParticleSystemQuad();
@@ -134,9 +138,7 @@ bool ParticleSystem::readFile(const std::string& plistFile, std::string* error) 
         *error = "is damaged (no maxParticles or particleLifespan)";
         return false;
     }
-    auto num = [&](const char* key, double fallback = 0.0) {
-        return static_cast<float>(d[key].asNumber(fallback));
-    };
+    auto num = [&](const char* key, double fallback = 0.0) { return static_cast<float>(d[key].asNumber(fallback)); };
     setTotalParticles(static_cast<int>(num("maxParticles")));
     _angle = num("angle");
     _angleVar = num("angleVariance");
@@ -146,8 +148,8 @@ bool ParticleSystem::readFile(const std::string& plistFile, std::string* error) 
     _startColor = Color4F(num("startColorRed"), num("startColorGreen"), num("startColorBlue"), num("startColorAlpha"));
     _startColorVar = Color4F(num("startColorVarianceRed"), num("startColorVarianceGreen"),
                              num("startColorVarianceBlue"), num("startColorVarianceAlpha"));
-    _endColor = Color4F(num("finishColorRed"), num("finishColorGreen"), num("finishColorBlue"),
-                        num("finishColorAlpha"));
+    _endColor =
+        Color4F(num("finishColorRed"), num("finishColorGreen"), num("finishColorBlue"), num("finishColorAlpha"));
     _endColorVar = Color4F(num("finishColorVarianceRed"), num("finishColorVarianceGreen"),
                            num("finishColorVarianceBlue"), num("finishColorVarianceAlpha"));
     _startSize = num("startParticleSize");
@@ -190,8 +192,10 @@ bool ParticleSystem::readFile(const std::string& plistFile, std::string* error) 
     Texture2D* texture = nullptr;
     if (!textureName.empty()) {
         std::string beside = FileUtils::directoryOf(plistFile) + textureName;
-        if (files->isFileExist(beside)) texture = TextureCache::getInstance()->addImage(beside);
-        else if (files->isFileExist(textureName)) texture = TextureCache::getInstance()->addImage(textureName);
+        if (files->isFileExist(beside))
+            texture = TextureCache::getInstance()->addImage(beside);
+        else if (files->isFileExist(textureName))
+            texture = TextureCache::getInstance()->addImage(textureName);
     }
     if (!texture && !d["textureImageData"].asString().empty()) {
         std::vector<unsigned char> packed, bytes;
@@ -243,7 +247,9 @@ float ParticleSystem::randomMinus1To1() {
     return std::uniform_real_distribution<float>(-1.0f, 1.0f)(_random);
 }
 
-Vec2 ParticleSystem::emitterWorldPosition() const { return convertToWorldSpace(Vec2::ZERO); }
+Vec2 ParticleSystem::emitterWorldPosition() const {
+    return convertToWorldSpace(Vec2::ZERO);
+}
 
 void ParticleSystem::addParticle() {
     Particle p;
@@ -259,8 +265,8 @@ void ParticleSystem::addParticle() {
                 clampColor(_endColor.a + _endColorVar.a * randomMinus1To1()));
     p.color = start;
     float life = p.timeToLive > 0.0f ? p.timeToLive : 1.0f;
-    p.deltaColor = Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                           (end.a - start.a) / life);
+    p.deltaColor =
+        Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
     float startSize = std::max(0.0f, _startSize + _startSizeVar * randomMinus1To1());
     p.size = startSize;
     if (_endSize == START_SIZE_EQUAL_TO_END_SIZE) {
@@ -273,8 +279,10 @@ void ParticleSystem::addParticle() {
     float endSpin = _endSpin + _endSpinVar * randomMinus1To1();
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / life;
-    if (_positionType == PositionType::FREE) p.startPos = emitterWorldPosition();
-    else if (_positionType == PositionType::RELATIVE) p.startPos = _position;
+    if (_positionType == PositionType::FREE)
+        p.startPos = emitterWorldPosition();
+    else if (_positionType == PositionType::RELATIVE)
+        p.startPos = _position;
     float a = degreesToRadians(_angle + _angleVar * randomMinus1To1());
     if (_mode == Mode::GRAVITY) {
         float s = _speed + _speedVar * randomMinus1To1();
@@ -351,8 +359,10 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) 
     Vec2 now = _positionType == PositionType::FREE ? emitterWorldPosition() : Vec2::ZERO;
     for (const Particle& p : _particles) {
         Vec2 at = p.pos;
-        if (_positionType == PositionType::FREE) at = p.pos + (p.startPos - now);
-        else if (_positionType == PositionType::RELATIVE) at = p.pos + (p.startPos - _position);
+        if (_positionType == PositionType::FREE)
+            at = p.pos + (p.startPos - now);
+        else if (_positionType == PositionType::RELATIVE)
+            at = p.pos + (p.startPos - _position);
         float r = -degreesToRadians(p.rotation);
         float c = std::cos(r), s = std::sin(r);
         AffineTransform local{c, s, -s, c, at.x, at.y};
@@ -364,8 +374,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) 
                       static_cast<uint8_t>(clampColor(p.color.b) * _displayedColor.b),
                       static_cast<uint8_t>(clampColor(p.color.a) * _displayedOpacity));
         if (textured) {
-            renderer->drawTexture(t, quad, _texture, Rect(Vec2::ZERO, _texture->getContentSize()), color, false,
-                                  false, _blendFunc);
+            renderer->drawTexture(t, quad, _texture, Rect(Vec2::ZERO, _texture->getContentSize()), color, false, false,
+                                  _blendFunc);
         } else {
             renderer->drawColorRect(t, quad, color);
         }

@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 
-float clamp01(float v) { return std::isnan(v) ? 0.0f : std::min(1.0f, std::max(0.0f, v)); }
+float clamp01(float v) {
+    return std::isnan(v) ? 0.0f : std::min(1.0f, std::max(0.0f, v));
+}
 
 ProgressTimer* timerOf(Node* target, const char* action) {
     auto* timer = dynamic_cast<ProgressTimer*>(target);
@@ -56,7 +58,9 @@ void ProgressTimer::setPercentage(float percentage) {
     _percentage = std::min(100.0f, std::max(0.0f, percentage));
 }
 
-void ProgressTimer::setMidpoint(const Vec2& midpoint) { _midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y)); }
+void ProgressTimer::setMidpoint(const Vec2& midpoint) {
+    _midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y));
+}
 
 void ProgressTimer::setBarChangeRate(const Vec2& rate) {
     _barChangeRate = Vec2(clamp01(rate.x), clamp01(rate.y));
@@ -173,12 +177,12 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& transform) {
         } else if (!_sprite->isTextureRectRotated()) {
             Vec2 t0 = toTexture(Vec2(unit.getMinX(), unit.getMaxY()));
             Vec2 t1 = toTexture(Vec2(unit.getMaxX(), unit.getMinY()));
-            renderer->drawTexture(transform, local, texture, Rect(t0, Size(t1.x - t0.x, t1.y - t0.y)), color,
-                                  false, false, blend);
+            renderer->drawTexture(transform, local, texture, Rect(t0, Size(t1.x - t0.x, t1.y - t0.y)), color, false,
+                                  false, blend);
         } else {
             std::vector<TexturedVertex> v;
-            Vec2 corners[4] = {unit.origin, Vec2(unit.getMaxX(), unit.getMinY()),
-                               Vec2(unit.getMaxX(), unit.getMaxY()), Vec2(unit.getMinX(), unit.getMaxY())};
+            Vec2 corners[4] = {unit.origin, Vec2(unit.getMaxX(), unit.getMinY()), Vec2(unit.getMaxX(), unit.getMaxY()),
+                               Vec2(unit.getMinX(), unit.getMaxY())};
             for (int i : {0, 1, 2, 0, 2, 3}) v.push_back({toLocal(corners[i]), toTexture(corners[i])});
             renderer->drawTriangles(transform, texture, v, color, blend);
         }
@@ -191,8 +195,7 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& transform) {
         for (int i : {0, 1, 2, 0, 2, 3}) v.push_back({toLocal(outline[i]), toTexture(outline[i])});
     } else {
         for (size_t i = 1; i + 1 < outline.size(); ++i) {
-            for (const Vec2& p : {outline[0], outline[i], outline[i + 1]})
-                v.push_back({toLocal(p), toTexture(p)});
+            for (const Vec2& p : {outline[0], outline[i], outline[i + 1]}) v.push_back({toLocal(p), toTexture(p)});
         }
     }
     renderer->drawTriangles(transform, texture, v, color, blend);
@@ -209,7 +212,9 @@ ProgressTo* ProgressTo::create(float duration, float percent) {
     return a;
 }
 
-ProgressTo* ProgressTo::clone() const { return create(_duration, _to); }
+ProgressTo* ProgressTo::clone() const {
+    return create(_duration, _to);
+}
 
 void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -232,9 +237,13 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, flo
     return a;
 }
 
-ProgressFromTo* ProgressFromTo::clone() const { return create(_duration, _from, _to); }
+ProgressFromTo* ProgressFromTo::clone() const {
+    return create(_duration, _from, _to);
+}
 
-ProgressFromTo* ProgressFromTo::reverse() const { return create(_duration, _to, _from); }
+ProgressFromTo* ProgressFromTo::reverse() const {
+    return create(_duration, _to, _from);
+}
 
 void ProgressFromTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

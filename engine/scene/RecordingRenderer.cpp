@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RecordingRenderer::~RecordingRenderer() { clear(); }
+RecordingRenderer::~RecordingRenderer() {
+    clear();
+}
 
 void RecordingRenderer::add(DrawCommand command) {
     if (command.texture) const_cast<Texture2D*>(command.texture)->retain();
@@ -119,20 +121,33 @@ void RecordingRenderer::replay(Renderer* target) const {
     if (!target) return;
     for (const DrawCommand& c : _commands) {
         switch (c.kind) {
-            case DrawCommand::Kind::ColorRect: target->drawColorRect(c.transform, c.rect, c.color); break;
-            case DrawCommand::Kind::Texture:
-                target->drawTexture(c.transform, c.rect, c.texture, c.textureRect, c.color, c.flipX, c.flipY,
-                                    c.blend);
+            case DrawCommand::Kind::ColorRect:
+                target->drawColorRect(c.transform, c.rect, c.color);
                 break;
-            case DrawCommand::Kind::Placeholder: target->drawPlaceholder(c.transform, c.rect, c.text, c.color); break;
-            case DrawCommand::Kind::Text: target->drawText(c.transform, c.rect, c.text, c.color); break;
+            case DrawCommand::Kind::Texture:
+                target->drawTexture(c.transform, c.rect, c.texture, c.textureRect, c.color, c.flipX, c.flipY, c.blend);
+                break;
+            case DrawCommand::Kind::Placeholder:
+                target->drawPlaceholder(c.transform, c.rect, c.text, c.color);
+                break;
+            case DrawCommand::Kind::Text:
+                target->drawText(c.transform, c.rect, c.text, c.color);
+                break;
             case DrawCommand::Kind::Triangles:
                 target->drawTriangles(c.transform, c.texture, c.vertices, c.color, c.blend);
                 break;
-            case DrawCommand::Kind::PushClip: target->pushClipRect(c.rect); break;
-            case DrawCommand::Kind::PopClip: target->popClipRect(); break;
-            case DrawCommand::Kind::BeginLayer: target->beginLayer(c.size, c.color); break;
-            case DrawCommand::Kind::EndLayer: target->endLayer(c.transform, c.rect, c.opacity); break;
+            case DrawCommand::Kind::PushClip:
+                target->pushClipRect(c.rect);
+                break;
+            case DrawCommand::Kind::PopClip:
+                target->popClipRect();
+                break;
+            case DrawCommand::Kind::BeginLayer:
+                target->beginLayer(c.size, c.color);
+                break;
+            case DrawCommand::Kind::EndLayer:
+                target->endLayer(c.transform, c.rect, c.opacity);
+                break;
         }
     }
 }

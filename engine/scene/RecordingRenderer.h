@@ -13,16 +13,16 @@ struct DrawCommand {
     enum class Kind { ColorRect, Texture, Placeholder, Text, Triangles, PushClip, PopClip, BeginLayer, EndLayer };
     Kind kind = Kind::ColorRect;
     AffineTransform transform;
-    Rect rect;         // the local rect; the clip rect; the layer's local rect
-    Rect textureRect;  // Texture
+    Rect rect;                           // the local rect; the clip rect; the layer's local rect
+    Rect textureRect;                    // Texture
     const Texture2D* texture = nullptr;  // Texture, Triangles (held while recorded)
-    Color4B color;     // fill, tint, modulation; the layer's clear colour
+    Color4B color;                       // fill, tint, modulation; the layer's clear colour
     bool flipX = false;
     bool flipY = false;
     BlendFunc blend;
     std::string text;  // Placeholder label, Text
     std::vector<TexturedVertex> vertices;
-    Size size;             // BeginLayer
+    Size size;              // BeginLayer
     uint8_t opacity = 255;  // EndLayer
 };
 

@@ -64,9 +64,13 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
 }
 
-void RenderTexture::begin() { _painting = true; }
+void RenderTexture::begin() {
+    _painting = true;
+}
 
-void RenderTexture::end() { _painting = false; }
+void RenderTexture::end() {
+    _painting = false;
+}
 
 void RenderTexture::drawNode(Node* node) {
     if (!node) return;

@@ -32,9 +32,8 @@ Sprite* Sprite::create(const std::string& file) {
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return make(new (std::nothrow) Sprite(), [&](Sprite* s) {
-        return s->initWithTexture(TextureCache::getInstance()->addImage(file), rect);
-    });
+    return make(new (std::nothrow) Sprite(),
+                [&](Sprite* s) { return s->initWithTexture(TextureCache::getInstance()->addImage(file), rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
@@ -86,7 +85,9 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
     return true;
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::getInstance()->addImage(file)); }
+void Sprite::setTexture(const std::string& file) {
+    setTexture(TextureCache::getInstance()->addImage(file));
+}
 
 void Sprite::setTexture(Texture2D* texture) {
     if (texture != _texture) {
@@ -123,7 +124,9 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame && frame->getTexture() == _texture && frame->getRect() == _rect;
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _rect = rect;
@@ -140,7 +143,9 @@ void Sprite::updateOffset() {
                            offset.y + (_contentSize.height - _rect.size.height) * 0.5f);
 }
 
-Rect Sprite::getQuadRect() const { return Rect(_offsetPosition, _rect.size); }
+Rect Sprite::getQuadRect() const {
+    return Rect(_offsetPosition, _rect.size);
+}
 
 void Sprite::setFlippedX(bool flipped) {
     _flippedX = flipped;

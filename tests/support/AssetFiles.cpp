@@ -80,11 +80,18 @@ bool writeJpegHeader(const std::string& path, int width, int height) {
     // Start of image, then a baseline frame header: 8-bit, height, width,
     // three components (id, sampling 1x1, quantisation table 0).
     const unsigned char h = static_cast<unsigned char>(height), w = static_cast<unsigned char>(width);
-    const unsigned char bytes[] = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08,
-                                   static_cast<unsigned char>(height >> 8), h,
-                                   static_cast<unsigned char>(width >> 8), w,
-                                   0x03, 0x01, 0x11, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00,
-                                   0xFF, 0xD9};
+    const unsigned char bytes[] = {0xFF, 0xD8,
+                                   0xFF, 0xC0,
+                                   0x00, 0x11,
+                                   0x08, static_cast<unsigned char>(height >> 8),
+                                   h,    static_cast<unsigned char>(width >> 8),
+                                   w,    0x03,
+                                   0x01, 0x11,
+                                   0x00, 0x02,
+                                   0x11, 0x00,
+                                   0x03, 0x11,
+                                   0x00, 0xFF,
+                                   0xD9};
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
     return static_cast<bool>(out);

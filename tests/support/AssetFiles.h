@@ -19,8 +19,7 @@ std::string makeScratchDir(const std::string& prefix);
 // Writes text (creating folders on the way); false on failure.
 bool writeTextFile(const std::string& path, const std::string& text);
 // An RGBA PNG; alpha(x, y) gives each pixel's alpha (default opaque).
-bool writePng(const std::string& path, int width, int height,
-              const std::function<uint8_t(int, int)>& alpha = nullptr);
+bool writePng(const std::string& path, int width, int height, const std::function<uint8_t(int, int)>& alpha = nullptr);
 // The start of a JPEG file: enough to read its size (not its pixels).
 bool writeJpegHeader(const std::string& path, int width, int height);
 

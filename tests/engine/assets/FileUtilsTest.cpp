@@ -38,15 +38,14 @@ TEST_F(FileUtilsTest, RootFirstThenAppendedPathsInOrder) {
         const char* name;
         const char* content;  // nullptr: not found
     } cases[] = {
-        {"a.png", "root"},             // root beats every search path
-        {"b.png", "first"},            // first appended path beats the second
-        {"c.png", "second"},           // only in the second
-        {"sub/d.png", "second-sub"},   // a name with a folder, under a search path
-        {"sub/e.png", "root-sub"},     // a name with a folder, under the root
-        {"f.png", "absolute"},         // an absolute search path
-        {"d.png", nullptr},            // only inside a folder: not found by base name
-        {"missing.png", nullptr},
-        {"", nullptr},
+        {"a.png", "root"},            // root beats every search path
+        {"b.png", "first"},           // first appended path beats the second
+        {"c.png", "second"},          // only in the second
+        {"sub/d.png", "second-sub"},  // a name with a folder, under a search path
+        {"sub/e.png", "root-sub"},    // a name with a folder, under the root
+        {"f.png", "absolute"},        // an absolute search path
+        {"d.png", nullptr},           // only inside a folder: not found by base name
+        {"missing.png", nullptr},    {"", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,8 +105,10 @@ TEST_F(FileUtilsTest, DefaultsComeFromTheEnvironment) {
     FileUtils::reset();
     EXPECT_EQ(FileUtils::getInstance()->getAssetRoot(), std::string(TARVOQUEST_SOURCE_DIR) + "/assets/");
 
-    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     if (oldAssets) setenv("TARVOQUEST_ASSETS", savedAssets.c_str(), 1);
     FileUtils::reset();
     FileUtils::getInstance()->setAssetRoot(root);

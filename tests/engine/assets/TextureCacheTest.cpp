@@ -24,6 +24,7 @@ int countLogs(const test::Fixture& f, const std::string& fragment) {
 }
 
 TEST(PlaceholderSizeTable, ExactNamesPatternsAndDefault) {
+    test::Fixture fixture;  // takes the log
     PlaceholderSizes table;
     size_t entries = table.parse(
         "# comment line\n"
@@ -37,24 +38,26 @@ TEST(PlaceholderSizeTable, ExactNamesPatternsAndDefault) {
         "neg.png -4 4\n",
         "sizes.txt");
     EXPECT_EQ(entries, 6u);
+    EXPECT_TRUE(fixture.logged("sizes.txt:8:"));  // each bad line named by number
+    EXPECT_TRUE(fixture.logged("sizes.txt:9:"));
 
     struct Case {
         const char* name;
         float w, h;
     } cases[] = {
-        {"vekbg04.jpg", 480, 800},             // exact
-        {"qom_bg/vekbg04.jpg", 480, 800},      // exact base name under a folder
-        {"MainUI/back.png", 70, 50},           // exact whole name
-        {"back.png", 64, 64},                  // a whole-name entry does not cover the base name
+        {"vekbg04.jpg", 480, 800},         // exact
+        {"qom_bg/vekbg04.jpg", 480, 800},  // exact base name under a folder
+        {"MainUI/back.png", 70, 50},       // exact whole name
+        {"back.png", 64, 64},              // a whole-name entry does not cover the base name
         {"Other/MainUI/back.png", 64, 64},
-        {"danmu3_2.png", 24, 48},              // pattern on the base name
+        {"danmu3_2.png", 24, 48},  // pattern on the base name
         {"hero/danmu3_6.png", 24, 48},
-        {"danmu1_1.png", 10, 10},              // exact wins over a pattern listed first
-        {"danmu.png", 64, 64},                 // the pattern needs its '_'
-        {"MainUI/icons/coin.png", 32, 32},     // whole-name pattern
-        {"MainUI/icons/x/coin.png", 32, 32},   // '*' also spans folders
-        {"beijing.jpg", 400, 400},             // catch-all pattern
-        {"neg.png", 64, 64},                   // its bad line was skipped
+        {"danmu1_1.png", 10, 10},             // exact wins over a pattern listed first
+        {"danmu.png", 64, 64},                // the pattern needs its '_'
+        {"MainUI/icons/coin.png", 32, 32},    // whole-name pattern
+        {"MainUI/icons/x/coin.png", 32, 32},  // '*' also spans folders
+        {"beijing.jpg", 400, 400},            // catch-all pattern
+        {"neg.png", 64, 64},                  // its bad line was skipped
         {"unknown.png", PlaceholderSizes::DEFAULT_SIZE, PlaceholderSizes::DEFAULT_SIZE},
     };
     for (const Case& c : cases) {
@@ -209,7 +212,8 @@ TEST(ShippedPlaceholderTable, CoversTheSizesLogicDependsOn) {
     FileUtils::getInstance()->setAssetRoot(std::string(TARVOQUEST_SOURCE_DIR) + "/assets");
     TextureCache* cache = TextureCache::getInstance();
     cache->reloadPlaceholderSizes();
-    for (const std::string& line : fixture.logs()) EXPECT_EQ(line.find("placeholder_sizes.txt:"), std::string::npos) << line;
+    for (const std::string& line : fixture.logs())
+        EXPECT_EQ(line.find("placeholder_sizes.txt:"), std::string::npos) << line;
 
     struct Case {
         const char* name;

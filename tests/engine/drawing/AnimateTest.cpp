@@ -6,8 +6,8 @@
 
 #include "AssetFiles.h"
 #include "actions/ActionInterval.h"
-#include "assets/Texture2D.h"
 #include "assets/SpriteFrame.h"
+#include "assets/Texture2D.h"
 #include "scene/Animation.h"
 #include "scene/Sprite.h"
 

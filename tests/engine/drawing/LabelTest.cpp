@@ -22,12 +22,10 @@ TEST_F(LabelTest, CharactersOutsideTheMapAreSkippedAndNotCounted) {
         const char* text;
         const char* shown;
     } cases[] = {
-        {"12:30", "12:30"},
-        {"1a2", "12"},       // past the last cell
-        {" 7/", "7"},        // before the first cell
-        {";", ""},           // one past ':'
-        {"", ""},
-        {"9999999", "9999999"},
+        {"12:30", "12:30"}, {"1a2", "12"},  // past the last cell
+        {" 7/", "7"},                       // before the first cell
+        {";", ""},                          // one past ':'
+        {"", ""},           {"9999999", "9999999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

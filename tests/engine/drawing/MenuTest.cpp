@@ -51,9 +51,8 @@ TEST_F(MenuTest, TapAreaIsThePictureBoxAtTheItemsScale) {
         float x, y;
         bool hit;
     } cases[] = {
-        {240, 400, true},    {287.9f, 400, true},  {288.5f, 400, false}, {192.1f, 400, true},
-        {191.5f, 400, false}, {240, 419.1f, true},  {240, 419.6f, false}, {240, 380.9f, true},
-        {240, 380.4f, false}, {289.9f, 419.9f, false},
+        {240, 400, true},    {287.9f, 400, true},  {288.5f, 400, false}, {192.1f, 400, true},  {191.5f, 400, false},
+        {240, 419.1f, true}, {240, 419.6f, false}, {240, 380.9f, true},  {240, 380.4f, false}, {289.9f, 419.9f, false},
     };
     for (const Case& c : cases) {
         int before = taps;

@@ -35,7 +35,8 @@ void expectOutline(const std::vector<Vec2>& got, const std::vector<Vec2>& want) 
 }
 
 TEST_F(ProgressTimerTest, StartsRadialAtZeroWithTheSpritesSize) {
-    ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(Texture2D::createPlaceholder("r.png", Size(50, 60))));
+    ProgressTimer* t =
+        ProgressTimer::create(Sprite::createWithTexture(Texture2D::createPlaceholder("r.png", Size(50, 60))));
     EXPECT_EQ(t->getType(), ProgressTimer::Type::RADIAL);
     EXPECT_EQ(t->getPercentage(), 0.0f);
     EXPECT_EQ(t->getMidpoint(), Vec2(0.5f, 0.5f));
@@ -46,8 +47,15 @@ TEST_F(ProgressTimerTest, PercentageIsClampedAndNaNReadsZero) {
     ProgressTimer* t = makeTimer(ProgressTimer::Type::BAR);
     struct Case {
         float in, out;
-    } cases[] = {{0, 0}, {37.5f, 37.5f}, {100, 100}, {-5, 0}, {100.5f, 100}, {1e9f, 100}, {kNaN, 0},
-                 {-std::numeric_limits<float>::infinity(), 0}, {std::numeric_limits<float>::infinity(), 100}};
+    } cases[] = {{0, 0},
+                 {37.5f, 37.5f},
+                 {100, 100},
+                 {-5, 0},
+                 {100.5f, 100},
+                 {1e9f, 100},
+                 {kNaN, 0},
+                 {-std::numeric_limits<float>::infinity(), 0},
+                 {std::numeric_limits<float>::infinity(), 100}};
     for (const Case& c : cases) {
         t->setPercentage(c.in);
         EXPECT_EQ(t->getPercentage(), c.out) << "set " << c.in;
