@@ -25,6 +25,19 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "scene/Sprite.h"
 
+// Sanitizer builds: the GL driver SDL loads for a window (Mesa, through
+// EGL, with threads of its own) keeps allocations it never frees, and their
+// frames cannot be named in a suppression once the library is unloaded. So
+// there is no leak check at exit; the tests that draw into memory, with no
+// window and no driver, check for leaks themselves when they end.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0"; }
+#define CHECK_NO_LEAKS() EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "leaks: see the report above"
+#else
+#define CHECK_NO_LEAKS() (void)0
+#endif
+
 namespace {
 
 using namespace engine;
@@ -135,7 +148,7 @@ TEST_F(SdlBackendTest, ScreenshotOfAScenePlaceholderShowsItsBoxAndName) {
 // The program as a person starts it, without a display.
 TEST_F(SdlBackendTest, ProgramWritesAScreenshotWithTheOffscreenDriver) {
     std::string shot = _dir + "/app_shot.png";
-    std::string command = std::string("SDL_VIDEODRIVER=offscreen '") + TARVOQUEST_APP_PATH + "' --screenshot '" + shot +
+    std::string command = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '") + TARVOQUEST_APP_PATH + "' --screenshot '" + shot +
                           "' --seconds 1 --data-dir '" + _dir + "/data' > '" + _dir + "/app.log' 2>&1";
     int status = std::system(command.c_str());
     ASSERT_EQ(status, 0) << command;
@@ -365,6 +378,11 @@ protected:
         if (_canvas) SDL_FreeSurface(_canvas);
         if (_window) SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!GetParam()) {
+            // The fixture's textures and the director go first.
+            Director::reset();
+            CHECK_NO_LEAKS();
+        }
     }
     // What the output shows now.
     SDL_Surface* shot() {
