@@ -1,0 +1,45 @@
+// The common block of every enemy: what the hero's side (player bullets,
+// side weapons, the wingman, balloons, the ultimate beam) and other enemies
+// read and write to find, hit and damage an enemy. Each enemy kind derives
+// from it, fills it at creation, refreshes cachedPosition at the start of
+// each of its updates and starts its death once hp is 0 or below.
+#pragma once
+
+#include "engine.h"
+
+namespace engine {
+class Armature;
+}
+
+namespace Vantor {
+
+class KolEnemyBase : public engine::Node {
+public:
+    ~KolEnemyBase() override = default;
+    bool init() override { return engine::Node::init(); }
+
+    // Width and height of the centre-based hit box.
+    engine::Size hitSize;
+    // Position of the enemy's moving body, copied at the start of each update.
+    engine::Vec2 cachedPosition;
+    // The animated body, a child of the enemy node.
+    engine::Armature* armature = nullptr;
+    // The enemy can be hit and aimed at.
+    bool isAlive = true;
+    // Hit points (npcHpRate x the kind's factor) and, for the carriers only,
+    // their full value.
+    float hp = 0.0f;
+    float maxHp = 0.0f;
+    // Running number in the battle, stamped on the enemy's bullets.
+    int serial = 0;
+    // Handed to the enemy's bullets.
+    float bulletParam = 1.0f;
+    // A hit from the hero's side waits for the kind's hit reaction.
+    bool isHitPending = false;
+    // Used only by the collectable and carrier enemy's rules.
+    int isWoodenChest = 0;
+    bool keepMoving = true;
+    bool timeOfBeHit = false;
+};
+
+}  // namespace Vantor

@@ -1,0 +1,54 @@
+// The prop layers of a battle and the base of every prop. A battle has two:
+// the obstacle layer right above the background (the director's hazards) and
+// the pickup layer above the hero (drops, award items, balloons, the pet
+// wingman). A prop is made by category through createProp, kept in `props`
+// and removes itself (from `props` and from the layer) when it is done.
+//
+// The prop kinds themselves come with the pickups: until a category's class
+// exists, createProp of it creates nothing and says so once in the log.
+#pragma once
+
+#include "engine.h"
+
+namespace Vantor {
+
+// The common block of every prop.
+class KolPropBase : public engine::Node {
+public:
+    ~KolPropBase() override = default;
+    bool init() override { return engine::Node::init(); }
+
+    // Erases the prop from its layer's `props` and removes it from the scene
+    // graph with clean-up.
+    void thisRemove();
+
+    // The subtype given to createProp.
+    int subtype = 0;
+    // Heading of a homing prop, degrees, 0 right, growing clockwise.
+    float moveAngle = 0.0f;
+    // This frame's displacement.
+    float stepX = 0.0f;
+    float stepY = 0.0f;
+    // The prop's position, refreshed before each hit test.
+    engine::Vec2 cachedPosition;
+    // Centre-based hit box; zero tests the prop as a point.
+    engine::Size hitSize;
+};
+
+class KolPropManager : public engine::Layer {
+public:
+    ENGINE_CREATE_FUNC(KolPropManager)
+    ~KolPropManager() override = default;
+    bool init() override { return engine::Layer::init(); }
+
+    // Creates the prop of `category` (101 hazards, 102 score items, 104 rescue
+    // cage, 105 pet wingman, 106 award items, 107 power-ups, 108 balloons) with
+    // its subtype at `position`, adds it to this layer (z 0) and appends it to
+    // `props`. An unknown category creates nothing.
+    void createProp(int category, int subtype, const engine::Vec2& position);
+
+    // Every live prop of this layer.
+    engine::Vector<KolPropBase*> props;
+};
+
+}  // namespace Vantor
