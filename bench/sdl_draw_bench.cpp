@@ -80,7 +80,8 @@ void BM_SdlSoftwareDraw5000Sprites(benchmark::State& state) {
             Director::getInstance()->mainLoop(&renderer);
             renderer.endFrame();
         }
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         Director::reset();
         TextureCache::getInstance()->removeAllTextures();
     }

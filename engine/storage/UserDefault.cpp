@@ -1,18 +1,18 @@
 // The preferences store (see UserDefault.h for the guarantees it gives).
 #include "storage/UserDefault.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "assets/FileUtils.h"
 #include "base/Log.h"
@@ -58,8 +58,12 @@ bool readFile(const std::string& path, std::string* out) {
     return ok;
 }
 
-bool isAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isAsciiDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -181,8 +185,8 @@ void UserDefault::load() {
     tinyxml2::XMLError error = doc.Parse(text.data(), text.size());
     const tinyxml2::XMLElement* root = error == tinyxml2::XML_SUCCESS ? doc.RootElement() : nullptr;
     if (!root) {
-        ENGINE_LOG_WARN("UserDefault: %s is damaged (%s); moving it aside and keeping what can be read",
-                        _path.c_str(), error == tinyxml2::XML_SUCCESS ? "no root element" : doc.ErrorStr());
+        ENGINE_LOG_WARN("UserDefault: %s is damaged (%s); moving it aside and keeping what can be read", _path.c_str(),
+                        error == tinyxml2::XML_SUCCESS ? "no root element" : doc.ErrorStr());
         salvage(text);
         if (setAside()) save();
         return;
@@ -205,8 +209,8 @@ void UserDefault::load() {
     }
     if (unreadable > 0) {
         // Rewriting would drop these entries: keep the file for a person to look at.
-        ENGINE_LOG_WARN("UserDefault: %s has %d parts that are not plain entries; moving it aside",
-                        _path.c_str(), unreadable);
+        ENGINE_LOG_WARN("UserDefault: %s has %d parts that are not plain entries; moving it aside", _path.c_str(),
+                        unreadable);
         if (setAside()) save();
     }
 }
@@ -370,9 +374,13 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
     return lookup(key, &text) ? text : defaultValue;
 }
 
-void UserDefault::setIntegerForKey(const char* key, int value) { setValue(key, std::to_string(value)); }
+void UserDefault::setIntegerForKey(const char* key, int value) {
+    setValue(key, std::to_string(value));
+}
 
-void UserDefault::setBoolForKey(const char* key, bool value) { setValue(key, value ? "true" : "false"); }
+void UserDefault::setBoolForKey(const char* key, bool value) {
+    setValue(key, value ? "true" : "false");
+}
 
 void UserDefault::setFloatForKey(const char* key, float value) {
     char buffer[32];
@@ -380,7 +388,9 @@ void UserDefault::setFloatForKey(const char* key, float value) {
     setValue(key, std::string(buffer, result.ptr));
 }
 
-void UserDefault::setStringForKey(const char* key, const std::string& value) { setValue(key, value); }
+void UserDefault::setStringForKey(const char* key, const std::string& value) {
+    setValue(key, value);
+}
 
 bool UserDefault::hasKey(const char* key) {
     std::string text;

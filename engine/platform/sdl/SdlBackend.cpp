@@ -27,20 +27,31 @@ double nowSeconds() {
 KeyCode keyCodeFor(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Back;
-        case SDLK_MENU: return KeyCode::Menu;
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_MENU:
+            return KeyCode::Menu;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Enter;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        default:
+            return KeyCode::None;
     }
 }
 
-EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+EventDispatcher* dispatcher() {
+    return Director::getInstance()->getEventDispatcher();
+}
 
 }  // namespace
 
@@ -76,9 +87,10 @@ bool SdlBackend::open() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        ENGINE_LOG_ERROR("SDL: cannot start video: %s (without a display, set SDL_VIDEODRIVER=offscreen or run with "
-                         "--headless)",
-                         SDL_GetError());
+        ENGINE_LOG_ERROR(
+            "SDL: cannot start video: %s (without a display, set SDL_VIDEODRIVER=offscreen or run with "
+            "--headless)",
+            SDL_GetError());
         return false;
     }
     _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
@@ -140,11 +152,17 @@ int SdlBackend::fingerFor(long long sdlFinger, bool allocate) {
 
 void SdlBackend::handleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: _quit = true; break;
+        case SDL_QUIT:
+            _quit = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: _quit = true; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(); break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    _quit = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateFrameSize();
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!_minimized && _app) {
                         _minimized = true;
@@ -165,7 +183,8 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
                         dispatcher()->touchCancelled(0, _mousePoint);
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -187,8 +206,7 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-        {
+        case SDL_FINGERUP: {
             // Finger positions are fractions of the window.
             Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
             Vec2 p = toDesign(e.tfinger.x * frame.width, e.tfinger.y * frame.height);
@@ -209,8 +227,7 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-        {
+        case SDL_KEYUP: {
             KeyCode code = keyCodeFor(e.key.keysym.sym);
             if (code == KeyCode::None) break;
             if (e.type == SDL_KEYUP) {
@@ -220,7 +237,8 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -234,9 +252,15 @@ void SdlBackend::playScript(long frame) {
                 dispatcher()->touchBegan(0, c.point);
                 dispatcher()->touchEnded(0, c.point);
                 break;
-            case InputCommand::Kind::Down: dispatcher()->touchBegan(0, c.point); break;
-            case InputCommand::Kind::Move: dispatcher()->touchMoved(0, c.point); break;
-            case InputCommand::Kind::Up: dispatcher()->touchEnded(0, c.point); break;
+            case InputCommand::Kind::Down:
+                dispatcher()->touchBegan(0, c.point);
+                break;
+            case InputCommand::Kind::Move:
+                dispatcher()->touchMoved(0, c.point);
+                break;
+            case InputCommand::Kind::Up:
+                dispatcher()->touchEnded(0, c.point);
+                break;
             case InputCommand::Kind::Back:
                 dispatcher()->keyPressed(KeyCode::Back);
                 dispatcher()->keyReleased(KeyCode::Back);
@@ -302,8 +326,10 @@ bool SdlBackend::saveScreenshot(const std::string& path) {
     SDL_Surface* shot = _renderer->capture();
     if (!shot) return false;
     bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) ENGINE_LOG_ERROR("SDL: cannot write the screenshot %s: %s", path.c_str(), IMG_GetError());
-    else ENGINE_LOG_INFO("SDL: screenshot written to %s (%dx%d)", path.c_str(), shot->w, shot->h);
+    if (!ok)
+        ENGINE_LOG_ERROR("SDL: cannot write the screenshot %s: %s", path.c_str(), IMG_GetError());
+    else
+        ENGINE_LOG_INFO("SDL: screenshot written to %s (%dx%d)", path.c_str(), shot->w, shot->h);
     SDL_FreeSurface(shot);
     return ok;
 }

@@ -18,17 +18,38 @@ const float kPi = 3.14159265358979f;
 
 bool toSdlFactor(unsigned gl, SDL_BlendFactor* out) {
     switch (gl) {
-        case blend::ZERO: *out = SDL_BLENDFACTOR_ZERO; return true;
-        case blend::ONE: *out = SDL_BLENDFACTOR_ONE; return true;
-        case blend::SRC_COLOR: *out = SDL_BLENDFACTOR_SRC_COLOR; return true;
-        case blend::ONE_MINUS_SRC_COLOR: *out = SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR; return true;
-        case blend::SRC_ALPHA: *out = SDL_BLENDFACTOR_SRC_ALPHA; return true;
-        case blend::ONE_MINUS_SRC_ALPHA: *out = SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA; return true;
-        case blend::DST_ALPHA: *out = SDL_BLENDFACTOR_DST_ALPHA; return true;
-        case blend::ONE_MINUS_DST_ALPHA: *out = SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA; return true;
-        case blend::DST_COLOR: *out = SDL_BLENDFACTOR_DST_COLOR; return true;
-        case blend::ONE_MINUS_DST_COLOR: *out = SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR; return true;
-        default: return false;
+        case blend::ZERO:
+            *out = SDL_BLENDFACTOR_ZERO;
+            return true;
+        case blend::ONE:
+            *out = SDL_BLENDFACTOR_ONE;
+            return true;
+        case blend::SRC_COLOR:
+            *out = SDL_BLENDFACTOR_SRC_COLOR;
+            return true;
+        case blend::ONE_MINUS_SRC_COLOR:
+            *out = SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+            return true;
+        case blend::SRC_ALPHA:
+            *out = SDL_BLENDFACTOR_SRC_ALPHA;
+            return true;
+        case blend::ONE_MINUS_SRC_ALPHA:
+            *out = SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+            return true;
+        case blend::DST_ALPHA:
+            *out = SDL_BLENDFACTOR_DST_ALPHA;
+            return true;
+        case blend::ONE_MINUS_DST_ALPHA:
+            *out = SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+            return true;
+        case blend::DST_COLOR:
+            *out = SDL_BLENDFACTOR_DST_COLOR;
+            return true;
+        case blend::ONE_MINUS_DST_COLOR:
+            *out = SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -39,11 +60,16 @@ bool toSdlFactor(unsigned gl, SDL_BlendFactor* out) {
 bool builtinMode(const BlendFunc& f, SDL_BlendMode* mode) {
     using namespace blend;
     if (f.src == ZERO && f.dst != SRC_COLOR) return false;
-    if (f.dst == ZERO && f.src == ONE) *mode = SDL_BLENDMODE_NONE;
-    else if (f.dst == ONE) *mode = SDL_BLENDMODE_ADD;
-    else if ((f.src == DST_COLOR && f.dst == ZERO) || (f.src == ZERO && f.dst == SRC_COLOR)) *mode = SDL_BLENDMODE_MOD;
-    else if (f.src == DST_COLOR && f.dst == ONE_MINUS_SRC_ALPHA) *mode = SDL_BLENDMODE_MUL;
-    else *mode = SDL_BLENDMODE_BLEND;
+    if (f.dst == ZERO && f.src == ONE)
+        *mode = SDL_BLENDMODE_NONE;
+    else if (f.dst == ONE)
+        *mode = SDL_BLENDMODE_ADD;
+    else if ((f.src == DST_COLOR && f.dst == ZERO) || (f.src == ZERO && f.dst == SRC_COLOR))
+        *mode = SDL_BLENDMODE_MOD;
+    else if (f.src == DST_COLOR && f.dst == ONE_MINUS_SRC_ALPHA)
+        *mode = SDL_BLENDMODE_MUL;
+    else
+        *mode = SDL_BLENDMODE_BLEND;
     return true;
 }
 
@@ -63,7 +89,9 @@ SDL_BlendMode exactMode(const BlendFunc& f, bool* builtin) {
     return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, src, dst, SDL_BLENDOPERATION_ADD);
 }
 
-float clampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float clampUnit(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 }  // namespace
 
@@ -320,16 +348,18 @@ bool SdlRenderer::setDrawBlend(const BlendFunc& blend) {
 void SdlRenderer::noteUnsupportedBlend(const BlendFunc& blend) {
     if (_warnedBlend) return;
     _warnedBlend = true;
-    ENGINE_LOG_INFO("SDL: this renderer cannot blend (0x%x, 0x%x); such drawing is skipped (clipping nodes show their "
-                    "whole box)",
-                    blend.src, blend.dst);
+    ENGINE_LOG_INFO(
+        "SDL: this renderer cannot blend (0x%x, 0x%x); such drawing is skipped (clipping nodes show their "
+        "whole box)",
+        blend.src, blend.dst);
 }
 
 bool SdlRenderer::canComposeBlendModes() {
     SDL_Texture* probe = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (!probe) return false;
     bool builtin = true;
-    bool ok = SDL_SetTextureBlendMode(probe, exactMode(BlendFunc{blend::ZERO, blend::ONE_MINUS_SRC_ALPHA}, &builtin)) == 0;
+    bool ok =
+        SDL_SetTextureBlendMode(probe, exactMode(BlendFunc{blend::ZERO, blend::ONE_MINUS_SRC_ALPHA}, &builtin)) == 0;
     SDL_DestroyTexture(probe);
     return ok;
 }

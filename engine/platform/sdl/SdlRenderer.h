@@ -88,8 +88,8 @@ private:
     const LoadedTexture* load(const Texture2D* texture);
     // Draws (part of) a texture over localRect with the transform, by
     // splitting the transform into scale, rotation and mirror (skew is lost).
-    void copyQuad(SDL_Texture* texture, const Rect* sourceRect, const AffineTransform& pixels,
-                  const Rect& localRect, bool flipX, bool flipY);
+    void copyQuad(SDL_Texture* texture, const Rect* sourceRect, const AffineTransform& pixels, const Rect& localRect,
+                  bool flipX, bool flipY);
     void fillQuad(const AffineTransform& pixels, const Rect& localRect, const Color4B& color);
     // Centres text in localRect at pixelSize or smaller to fit (on several
     // lines when wrap is set); nothing is drawn when it would take a size

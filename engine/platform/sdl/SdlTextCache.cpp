@@ -3,9 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "base/Log.h"
 
@@ -61,7 +61,8 @@ bool SdlTextCache::available() {
             if (fileExists(candidate)) _fontPath = candidate;
         }
         if (_fontPath.empty())
-            ENGINE_LOG_WARN("SDL: DejaVuSans.ttf not found (install fonts-dejavu-core); placeholder names are not shown");
+            ENGINE_LOG_WARN(
+                "SDL: DejaVuSans.ttf not found (install fonts-dejavu-core); placeholder names are not shown");
     }
     return !_fontPath.empty() && TTF_WasInit();
 }
@@ -130,8 +131,8 @@ std::vector<std::string> SdlTextCache::wrapLines(const std::string& text, int pi
 
 const SdlTextCache::Layout& SdlTextCache::layout(const std::string& text, int maxWidth, int maxHeight, int maxSize,
                                                  int minSize, bool wrap) {
-    std::string key = std::to_string(maxWidth) + "," + std::to_string(maxHeight) + "," + std::to_string(maxSize) +
-                      "," + std::to_string(minSize) + (wrap ? "w" : "n") + "\x1f" + text;
+    std::string key = std::to_string(maxWidth) + "," + std::to_string(maxHeight) + "," + std::to_string(maxSize) + "," +
+                      std::to_string(minSize) + (wrap ? "w" : "n") + "\x1f" + text;
     auto it = _layouts.find(key);
     if (it != _layouts.end()) return it->second;
     if (_layouts.size() >= kMaxEntries) _layouts.clear();

@@ -10,13 +10,13 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <cstdio>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "Fixture.h"
 #include "assets/Texture2D.h"
@@ -32,7 +32,9 @@
 // window and no driver, check for leaks themselves when they end.
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "leak_check_at_exit=0";
+}
 #define CHECK_NO_LEAKS() EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "leaks: see the report above"
 #else
 #define CHECK_NO_LEAKS() (void)0
@@ -148,8 +150,9 @@ TEST_F(SdlBackendTest, ScreenshotOfAScenePlaceholderShowsItsBoxAndName) {
 // The program as a person starts it, without a display.
 TEST_F(SdlBackendTest, ProgramWritesAScreenshotWithTheOffscreenDriver) {
     std::string shot = _dir + "/app_shot.png";
-    std::string command = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '") + TARVOQUEST_APP_PATH + "' --screenshot '" + shot +
-                          "' --seconds 1 --data-dir '" + _dir + "/data' > '" + _dir + "/app.log' 2>&1";
+    std::string command = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '") +
+                          TARVOQUEST_APP_PATH + "' --screenshot '" + shot + "' --seconds 1 --data-dir '" + _dir +
+                          "/data' > '" + _dir + "/app.log' 2>&1";
     int status = std::system(command.c_str());
     ASSERT_EQ(status, 0) << command;
     SDL_Surface* image = IMG_Load(shot.c_str());
@@ -196,7 +199,10 @@ TEST_F(SdlBackendTest, MouseFingersAndKeysReachTheListenersInDesignSpace) {
                               t->getLocation().y);
                 seen->push_back(line);
             };
-            touches->onTouchBegan = [note](Touch* t, Event*) { note("began", t); return true; };
+            touches->onTouchBegan = [note](Touch* t, Event*) {
+                note("began", t);
+                return true;
+            };
             touches->onTouchMoved = [note](Touch* t, Event*) { note("moved", t); };
             touches->onTouchEnded = [note](Touch* t, Event*) { note("ended", t); };
             touches->onTouchCancelled = [note](Touch* t, Event*) { note("cancelled", t); };
@@ -273,9 +279,9 @@ TEST_F(SdlBackendTest, MouseFingersAndKeysReachTheListenersInDesignSpace) {
 
     const std::string back = std::to_string(int(KeyCode::Back));
     const std::vector<std::string> expected = {
-        "began 0 240,600", "moved 0 250,590", "ended 0 250,590",                      // the mouse
-        "began 1 120,400", "began 2 360,600", "moved 1 240,400", "ended 1 240,400",  // two fingers
-        "began 1 240,0",   "ended 1 240,0",   "ended 2 360,600",                     // a third one
+        "began 0 240,600", "moved 0 250,590",  "ended 0 250,590",                     // the mouse
+        "began 1 120,400", "began 2 360,600",  "moved 1 240,400", "ended 1 240,400",  // two fingers
+        "began 1 240,0",   "ended 1 240,0",    "ended 2 360,600",                     // a third one
         "pressed " + back, "released " + back,
     };
     EXPECT_EQ(seen, expected);
@@ -497,8 +503,8 @@ TEST_P(SdlRendererTest, BlendClipAndLayerActOnTheRightPixels) {
     _renderer->drawColorRect(identity, Rect(0, 0, 480, 800), Color4B(0, 0, 255, 255));
     _renderer->beginLayer(Size(480, 800), Color4B(0, 0, 0, 0));
     _renderer->drawColorRect(identity, Rect(0, 0, 200, 200), Color4B(255, 0, 0, 255));
-    _renderer->drawTexture(placed(0, 0, 0, 50, 100), Rect(0, 0, 2, 2), texture, Rect(0, 0, 2, 2), Color4B::WHITE,
-                           false, false, BlendFunc{blend::ZERO, blend::ONE_MINUS_SRC_ALPHA});
+    _renderer->drawTexture(placed(0, 0, 0, 50, 100), Rect(0, 0, 2, 2), texture, Rect(0, 0, 2, 2), Color4B::WHITE, false,
+                           false, BlendFunc{blend::ZERO, blend::ONE_MINUS_SRC_ALPHA});
     _renderer->endLayer(identity, Rect(0, 0, 480, 800), 255);
     EXPECT_TRUE(near(at(150, 100), {255, 0, 0})) << "the layer where the stencil is not";
     if (_renderer->canComposeBlendModes()) {
@@ -523,10 +529,11 @@ TEST_P(SdlRendererTest, TrianglesFillOrSampleTheirTexture) {
     // texture points are pixels with y down, so (0, 0) is the red corner.
     _renderer->beginFrame(Size(480, 800));
     std::vector<TexturedVertex> quad = {
-        {{0, 0}, {0, 16}},  {{100, 0}, {16, 16}},   {{100, 100}, {16, 0}},
-        {{0, 0}, {0, 16}},  {{100, 100}, {16, 0}},  {{0, 100}, {0, 0}},
+        {{0, 0}, {0, 16}}, {{100, 0}, {16, 16}},  {{100, 100}, {16, 0}},
+        {{0, 0}, {0, 16}}, {{100, 100}, {16, 0}}, {{0, 100}, {0, 0}},
     };
-    _renderer->drawTriangles(placed(300, 500, 0, 1, 1), texture, quad, Color4B::WHITE, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    _renderer->drawTriangles(placed(300, 500, 0, 1, 1), texture, quad, Color4B::WHITE,
+                             BlendFunc::ALPHA_NON_PREMULTIPLIED);
     EXPECT_TRUE(near(at(320, 580), {255, 0, 0}, 40)) << "top-left";
     EXPECT_TRUE(near(at(380, 580), {0, 255, 0}, 40)) << "top-right";
     EXPECT_TRUE(near(at(320, 520), {0, 0, 255}, 40)) << "bottom-left";
@@ -565,6 +572,8 @@ TEST_P(SdlRendererTest, PlaceholdersAndTextFollowTheirBoxes) {
 
 #else
 
-TEST(SdlBackendTest, SkippedWithoutSdl) { GTEST_SKIP() << "built without the SDL2 window backend"; }
+TEST(SdlBackendTest, SkippedWithoutSdl) {
+    GTEST_SKIP() << "built without the SDL2 window backend";
+}
 
 #endif

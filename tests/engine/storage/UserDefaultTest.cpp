@@ -1,14 +1,14 @@
 // The preferences store: values survive a restart, damaged files are kept
 // aside and reported, writes are atomic, any key round-trips.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Fixture.h"
@@ -88,8 +88,9 @@ TEST_F(UserDefaultTest, ValuesSurviveRestartInThePlainXmlFormat) {
     EXPECT_EQ(elements, 6);
 
     // A file written by hand (or by an older build) in the same format reads too.
-    writeAll(store(), "<?xml version=\"1.0\"?>\n<userDefaultRoot><gem>42</gem><sound>false</sound>"
-                      "<vip>1</vip></userDefaultRoot>");
+    writeAll(store(),
+             "<?xml version=\"1.0\"?>\n<userDefaultRoot><gem>42</gem><sound>false</sound>"
+             "<vip>1</vip></userDefaultRoot>");
     ud = reopen();
     EXPECT_EQ(ud->getIntegerForKey("gem"), 42);
     EXPECT_FALSE(ud->getBoolForKey("sound", true));
@@ -135,7 +136,9 @@ struct DamageCase {
 
 TEST_F(UserDefaultTest, DamagedFileIsSetAsideReportedAndNeverOverwritten) {
     const std::vector<DamageCase> cases = {
-        {"truncated write", "<?xml version=\"1.0\"?>\n<userDefaultRoot><gold>100</gold><gem>5</gem><lev", {{"gold", 100}, {"gem", 5}}},
+        {"truncated write",
+         "<?xml version=\"1.0\"?>\n<userDefaultRoot><gold>100</gold><gem>5</gem><lev",
+         {{"gold", 100}, {"gem", 5}}},
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), {}},
         {"empty file", "", {}},
         {"two roots", "<a><gold>3</gold></a><b/>", {{"gold", 3}}},
@@ -204,9 +207,9 @@ TEST_F(UserDefaultTest, WritesAreAtomicAndALeftoverTemporaryNeverWins) {
 
 TEST_F(UserDefaultTest, KeysWithOddCharactersRoundTrip) {
     const std::vector<std::string> keys = {
-        "plain",  "with space", "1st",      "-dash", ".dot",   "a<b>&\"'", "x:y",  "tab\there",
-        "_",      "_x41_",      "__x__",    "a_x",   "ключ",   "金币",     "slash/and\\back", "%s%n",
-        "_xZZ_",  "end_",       "UPPER_lower-9.0",
+        "plain",           "with space", "1st", "-dash", ".dot", "a<b>&\"'",        "x:y",  "tab\there", "_",
+        "_x41_",           "__x__",      "a_x", "ключ",  "金币", "slash/and\\back", "%s%n", "_xZZ_",     "end_",
+        "UPPER_lower-9.0",
     };
     UserDefault* ud = UserDefault::getInstance();
     for (size_t i = 0; i < keys.size(); ++i) ud->setIntegerForKey(keys[i].c_str(), static_cast<int>(i) + 100);
