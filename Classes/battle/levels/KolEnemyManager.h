@@ -9,15 +9,11 @@
 // result screens come with the level director itself.
 #pragma once
 
+#include "battle/enemies/KolEnemyBase.h"
 #include "engine.h"
-
-namespace engine {
-class Sprite;
-}
+#include "scene/Sprite.h"
 
 namespace Vantor {
-
-class KolEnemyBase;
 
 class KolEnemyManager : public engine::Layer {
 public:

@@ -1,0 +1,210 @@
+#include "battle/levels/KolEnemyManager.h"
+
+#include <cstdlib>
+
+#include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SavedKeys.h"
+#include "actions/Actions.h"
+#include "armature/Armature.h"
+#include "audio/AudioEngine.h"
+#include "battle/enemies/KolEnemyBase.h"
+#include "battle/scene/BattleGlobals.h"
+#include "battle/scene/KolGameBackground.h"
+#include "battle/scene/KolGameScene.h"
+#include "battle/scene/KolPlayerLayer.h"
+#include "scene/Sprite.h"
+
+namespace Vantor {
+
+namespace {
+
+constexpr int kTutorialLevel = 99;
+constexpr float kSpeedLineStep = 10.0f;
+
+// The ramp overload as a timer selector.
+engine::SEL_SCHEDULE bgSpeedRamp() {
+    return static_cast<engine::SEL_SCHEDULE>(static_cast<void (KolEnemyManager::*)(float)>(&KolEnemyManager::setBgSpeed));
+}
+
+int readInt(Global* global, const std::string& key) {
+    return std::atoi(global->searchDataFromTable(key).c_str());
+}
+
+void writeInt(Global* global, const std::string& key, int value) {
+    global->setDataValue(key, std::to_string(value));
+}
+
+// Stars of the level's two extra missions, added to (or replacing) the one of
+// its goal.
+int starsWithExtraMissions(int level, int stars, int secondsLeft) {
+    const bool unhurt = !RWMB_playerHadBeHurt;
+    const int escaped = RWMB_numOfEnemyTaoPao;
+    const int score = currentScoreNum;
+    const int balloons = RWMB_numOfShouJi;
+    switch (level) {
+        case 1: case 2: case 4: case 5: case 6: case 8: case 9: case 12: case 14: case 15: case 16: case 17: case 19:
+            return stars + (unhurt ? 1 : 0) + (escaped <= 5 ? 1 : 0);
+        case 3:
+            return stars + (score > 6000 ? 1 : 0) + (score > 7000 ? 1 : 0);
+        case 7: case 13:
+            if (escaped <= 0) return 3;
+            if (escaped <= 2) return 2;
+            return stars;
+        case 10:
+            if (secondsLeft > 19) return 3;
+            if (secondsLeft > 14) return 2;
+            return stars;
+        case 11:
+            if (balloons > 39) return 3;
+            if (balloons > 34) return 2;
+            return stars;
+        case 18: case 28:
+            return stars + (score > 7500 ? 1 : 0) + (score > 9000 ? 1 : 0);
+        case 20:
+            return stars + (unhurt ? 1 : 0) + (escaped <= 3 ? 1 : 0);
+        case 21:
+            return stars + (escaped <= 0 ? 1 : 0) + (unhurt ? 1 : 0);
+        case 22: case 23: case 24: case 27: case 29: case 30:
+            return stars + (unhurt ? 1 : 0) + (escaped <= 0 ? 1 : 0);
+        case 25:
+            if (secondsLeft > 24) return 3;
+            if (secondsLeft > 19) return 2;
+            return stars;
+        case 26:
+            if (balloons > 59) return 3;
+            if (balloons > 49) return 2;
+            return stars;
+        case kTutorialLevel:
+            return 3;
+        default:
+            return stars;
+    }
+}
+
+}  // namespace
+
+bool KolEnemyManager::init() {
+    if (!Layer::init()) return false;
+    scriptStep = 1;
+    scriptFrame = 0;
+    serialCounter = 0;
+    levelOver = false;
+    awardFinished = false;
+    tipIndex = 0;
+    tipCooldown = 0;
+    carrierSpeedLeft = 0.5f;
+    carrierSpeedRight = 1.5f;
+    targetBgSpeed = 1.0f;
+
+    speedLineA = engine::Sprite::create("coucou01.png");
+    speedLineB = engine::Sprite::create("coucou02.png");
+    addChild(speedLineA);
+    addChild(speedLineB);
+    speedLineA->setPosition(engine::Vec2(240.0f, 400.0f));
+    speedLineB->setPosition(engine::Vec2(240.0f, 1200.0f));
+    speedLineA->setVisible(false);
+    speedLineB->setVisible(false);
+    return true;
+}
+
+void KolEnemyManager::externalCall() {
+    secondsLeft = 70;
+    schedule(schedule_selector(KolEnemyManager::QOM_guanKa));
+    switch (currentLevelID) {
+        case 3: hammerBossKind = 1; break;
+        case 10: hammerBossKind = 2; break;
+        case 18: hammerBossKind = 3; break;
+        case 25: hammerBossKind = 5; break;
+        case 28: hammerBossKind = 4; break;
+        default: break;
+    }
+}
+
+void KolEnemyManager::QOM_guanKa(float) {
+    ++scriptFrame;
+    if (tipCooldown > 0) --tipCooldown;
+}
+
+void KolEnemyManager::setBgSpeed(int speed) {
+    KolGameScene* battle = KolGameScene::getInstance();
+    KolGameBackground* background = battle ? battle->backgroundLayer : nullptr;
+    if (background && background->backgroundKind == 4 && background->snowArmature) {
+        background->snowArmature->getAnimation()->playWithIndex(speed > 1 ? 1 : 0);
+    }
+    unschedule(schedule_selector(KolEnemyManager::updateSpeedLine));
+    if (targetBgSpeed == BeiJingSpeed) schedule(bgSpeedRamp());
+    targetBgSpeed = static_cast<float>(speed);
+    if (speed > 1) schedule(schedule_selector(KolEnemyManager::updateSpeedLine));
+}
+
+void KolEnemyManager::setBgSpeed(float) {
+    const bool lines = targetBgSpeed > 1.0f;
+    speedLineA->setVisible(lines);
+    speedLineB->setVisible(lines);
+    if (BeiJingSpeed > targetBgSpeed + 0.1f) {
+        BeiJingSpeed -= 0.05f;
+    } else if (BeiJingSpeed < targetBgSpeed - 0.1f) {
+        BeiJingSpeed += 0.05f;
+    } else {
+        BeiJingSpeed = targetBgSpeed;
+        unschedule(bgSpeedRamp());
+    }
+}
+
+void KolEnemyManager::updateSpeedLine(float) {
+    const float step = BeiJingSpeed * kSpeedLineStep;
+    speedLineA->setPositionY(speedLineA->getPositionY() - step);
+    speedLineB->setPositionY(speedLineB->getPositionY() - step);
+    if (speedLineA->getPositionY() <= -400.0f) {
+        speedLineA->setPositionY(1200.0f);
+        speedLineB->setPositionY(400.0f);
+    } else if (speedLineB->getPositionY() <= -400.0f) {
+        speedLineB->setPositionY(1200.0f);
+        speedLineA->setPositionY(400.0f);
+    }
+}
+
+void KolEnemyManager::setBgBlack(bool dark) {
+    KolGameScene* battle = KolGameScene::getInstance();
+    KolGameBackground* background = battle ? battle->backgroundLayer : nullptr;
+    if (!background || !background->darkOverlay) return;
+    if (dark) {
+        background->darkOverlay->runAction(engine::FadeIn::create(1.0f));
+    } else {
+        background->darkOverlay->runAction(engine::FadeOut::create(1.0f));
+    }
+}
+
+void KolEnemyManager::setPlayerFire(bool enabled) {
+    KolGameScene* battle = KolGameScene::getInstance();
+    if (battle && battle->playerLayer) battle->playerLayer->fireEnabled = enabled;
+}
+
+void KolEnemyManager::showWinScene() {
+    stars_now = starsWithExtraMissions(currentLevelID, stars_now, secondsLeft);
+    engine::log("win  xingShu : %d", stars_now);
+    if (KolGameScene* battle = KolGameScene::getInstance()) battle->setPauseState(true);
+
+    Global* global = Global::getInstance();
+    global->openToskSql();
+    writeInt(global, SavedKeys::Game_HongBaoNum, readInt(global, SavedKeys::Game_HongBaoNum) + currentHongBaoNum);
+    const std::string starsKey = SavedKeys::formatKey(SavedKeys::XingUnlock, currentLevelID);
+    if (stars_now > readInt(global, starsKey)) writeInt(global, starsKey, stars_now);
+    if (currentLevelID == kTutorialLevel) {
+        writeInt(global, SavedKeys::GameZhiYin, 1);
+    } else {
+        int unlocked = readInt(global, SavedKeys::LevelUnlock);
+        if (unlocked < 1) unlocked = 1;
+        if (currentLevelID >= unlocked) writeInt(global, SavedKeys::LevelUnlock, unlocked + 1);
+    }
+    global->closeToskSql();
+}
+
+void KolEnemyManager::showFailScene() {
+    // The defeat waits for the director's next action step, outside the
+    // caller's own animation call-back.
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.0f),
+                                       engine::CallFunc::create([]() { engine::AudioEngine::stopAll(); })));
+}
+
+}  // namespace Vantor
