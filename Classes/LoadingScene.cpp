@@ -1,5 +1,134 @@
 #include "LoadingScene.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "LoadingResourceLists.h"
+#include "MyAsync.h"
+#include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/ScreenGlobals.h"
+#include "actions/Actions.h"
+#include "armature/Armature.h"
+#include "armature/ArmatureAnimation.h"
+#include "armature/ArmatureDataManager.h"
+#include "assets/TextureCache.h"
+#include "audio/SimpleAudioEngine.h"
+#include "base/Clock.h"
+#include "battle/scene/KolGameScene.h"
+#include "menus/title/MainScene.h"
+#include "scene/ProgressTimer.h"
+#include "scene/Sprite.h"
+#include "storage/UserDefault.h"
+
+namespace {
+
+constexpr float kStartDelay = 1.0f;
+// The gaps before the three animation batches: they start 0.3 s, 0.7 s and
+// 1.3 s after the pictures, one after the other.
+constexpr float kBatchGaps[] = {0.3f, 0.4f, 0.6f};
+
+// The running figure runs from x = 85 (0 %) to x = 403 (100 %).
+constexpr float kRunnerStartX = 85.0f;
+constexpr float kRunnerStep = 3.18f;
+constexpr float kRunnerY = 110.0f;
+constexpr int kRunnerZ = 9;
+
+// The battle opens once the frame count of pre-battle mode passes this.
+constexpr int kBattleFrames = 99;
+constexpr int kTutorialLevel = 99;
+
+constexpr int kStaminaMax = 120;
+
+const char* const kRunnerImage = "MainUI/loadingloading/loadingloading0.png";
+const char* const kRunnerSheet = "MainUI/loadingloading/loadingloading0.plist";
+const char* const kRunnerExport = "MainUI/loadingloading/loadingloading.ExportJson";
+const char* const kRunnerArmature = "loadingloading";
+
+// Keeps the screen alive until the last picture completion that names it
+// has run or been dropped (a director reset runs what is still queued).
+class ScreenHold {
+public:
+    explicit ScreenHold(LoadingScene* screen) : _screen(screen) { _screen->retain(); }
+    ~ScreenHold() { _screen->release(); }
+    ScreenHold(const ScreenHold&) = delete;
+    ScreenHold& operator=(const ScreenHold&) = delete;
+    LoadingScene* screen() const { return _screen; }
+
+private:
+    LoadingScene* _screen;
+};
+
+// One key/value batch around one read or one write.
+int readStoredInt(const char* key) {
+    Global* global = Global::getInstance();
+    global->openToskSql();
+    int value = std::atoi(global->searchDataFromTable(key).c_str());
+    global->closeToskSql();
+    return value;
+}
+
+void writeStoredInt(const char* key, int value) {
+    Global* global = Global::getInstance();
+    global->openToskSql();
+    global->setDataValue(key, std::to_string(value));
+    global->closeToskSql();
+}
+
+// Adds to the stored stamina, never above the maximum.
+void addStamina(int gain) {
+    int stamina = readStoredInt(SavedKeys::GameTiLi) + gain;
+    writeStoredInt(SavedKeys::GameTiLi, std::min(stamina, kStaminaMax));
+}
+
+// The sounds the preload task loads, by the count of finished loads it sees.
+struct PreloadMark {
+    int count;
+    std::vector<int> effects;
+    std::vector<int> music;
+};
+
+const std::vector<PreloadMark>& preloadMarks() {
+    static const std::vector<PreloadMark> marks = {
+        {10, {3}, {}},
+        {20, {4}, {}},
+        {30, {7}, {}},
+        {40, {9}, {}},
+        {50, {29}, {}},
+        {60, {60}, {}},
+        {70, {61}, {}},
+        {80, {62}, {}},
+        {90, {63}, {}},
+        {100, {64}, {}},
+        {110, {65}, {}},
+        {120, {68}, {}},
+        {130, {67}, {}},
+        {140, {69}, {}},
+        {150, {30, 15, 16, 17, 18, 19, 20, 21, 22, 26, 27, 28, 31, 32, 33, 39}, {}},
+        {160, {40}, {}},
+        {170, {37, 41}, {}},
+        {180, {11}, {}},
+        {190, {12, 23, 24, 25}, {}},
+        {200, {8}, {}},
+        {210, {10}, {}},
+        {220, {66}, {}},
+        {230, {70}, {}},
+        {240, {71}, {}},
+        {250, {72}, {}},
+        {260, {73}, {}},
+        {270, {74}, {}},
+        {280, {75}, {}},
+        {290, {76}, {}},
+        {300, {}, {77}},
+        {310, {}, {78, 79, 80}},
+    };
+    return marks;
+}
+
+}  // namespace
+
 engine::Scene* LoadingScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
     if (LoadingScene* layer = LoadingScene::create()) scene->addChild(layer);
@@ -13,5 +142,244 @@ bool LoadingScene::init() {
     m_nResAddCount = 0;
     readyCheckArmed = true;
     readyToLeave = false;
+
+    engine::Sprite* background = engine::Sprite::create("MainUI/loadingtieshi_08.jpg");
+    engine::Sprite* picture = engine::Sprite::create("MainUI/xuanguanka_xr0666.png");
+    engine::Sprite* notice = engine::Sprite::create("MainUI/xxjkyxzg.png");
+    engine::Sprite* barPicture = engine::Sprite::create("MainUI/loadingtieshi_09.png");
+    if (!background || !picture || !notice || !barPicture) return false;
+    background->setPosition(240, 400);
+    picture->setPosition(240, 153);
+    notice->setPosition(240, 51);
+    notice->setScale(0.49f);
+    addChild(background);
+    addChild(picture);
+    addChild(notice);
+
+    if (!Global::getInstance()->editionArt) {
+        background->setTexture("MainUI/loadingtieshi_09.jpg");
+        notice->setTexture("MainUI/mirnxinban.png");
+    }
+
+    progressBar = engine::ProgressTimer::create(barPicture);
+    if (!progressBar) return false;
+    progressBar->setType(engine::ProgressTimer::Type::BAR);
+    progressBar->setBarChangeRate(engine::Vec2(1, 0));
+    progressBar->setMidpoint(engine::Vec2(0, 0.5f));
+    progressBar->setPercentage(0);
+    background->addChild(progressBar);
+    progressBar->setPosition(239, 120);
+
+    // The figure can only be made once its data is in, so it is made in its
+    // own load's completion; that load is the first of the counted ones.
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfoAsync(
+        kRunnerImage, kRunnerSheet, kRunnerExport, this, schedule_selector(LoadingScene::runnerDataArrived));
+
+    totalLoads = 1 + LoadingResourceLists::bootLoadCount();
+
+    background->runAction(engine::Sequence::create(engine::DelayTime::create(kStartDelay),
+                                                   engine::CallFunc::create([this] { startLoadingAfterDelay(); }),
+                                                   nullptr));
     return true;
+}
+
+void LoadingScene::runnerDataArrived(float progress) {
+    (void)progress;
+    if (!runnerArmature) {
+        runnerArmature = engine::Armature::create(kRunnerArmature);
+        runnerArmature->setPosition(kRunnerStartX, kRunnerY);
+        runnerArmature->getAnimation()->playWithIndex(0);
+        addChild(runnerArmature, kRunnerZ);
+    }
+    checkAysnCount();
+}
+
+void LoadingScene::placeRunner(float percent) {
+    if (runnerArmature) runnerArmature->setPosition(percent * kRunnerStep + kRunnerStartX, kRunnerY);
+}
+
+void LoadingScene::startLoadingAfterDelay() {
+    Global* global = Global::getInstance();
+    if (global->loadForBattle != 0) {
+        GameinitResource();
+        return;
+    }
+    initResource();
+    if (global->soundPreloadPending) {
+        global->getMyAsync()->openOnceProcess([this] { initMusic(); });
+        schedule(schedule_selector(LoadingScene::checkLoadSoud));
+        global->soundPreloadPending = false;
+    }
+}
+
+// ------------------------------------------------------------------ boot mode
+
+void LoadingScene::initResource() {
+    bootTextureFiles = LoadingResourceLists::bootTextures();
+    auto hold = std::make_shared<ScreenHold>(this);
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (const std::string& file : bootTextureFiles)
+        textures->addImageAsync(file, [hold](engine::Texture2D*) { hold->screen()->asynCallBack(); });
+
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(kBatchGaps[0]), engine::CallFunc::create([this] { loadArmatureBatch1(); }),
+        engine::DelayTime::create(kBatchGaps[1]), engine::CallFunc::create([this] { loadArmatureBatch2(); }),
+        engine::DelayTime::create(kBatchGaps[2]),
+        engine::CallFunc::create([this] { loadArmatureBatch3AndDefaults(); }), nullptr));
+
+    checkToyNoticeDay();
+    schedule(schedule_selector(LoadingScene::_update));
+}
+
+void LoadingScene::loadArmatureBatch(int batch) {
+    engine::ArmatureDataManager* manager = engine::ArmatureDataManager::getInstance();
+    for (const LoadingResourceLists::ArmatureLoad& load : LoadingResourceLists::bootArmatureBatch(batch))
+        manager->addArmatureFileInfoAsync(load.imagePath, load.plistPath, load.exportPath, this,
+                                          schedule_selector(LoadingScene::asynArmatureCallBack));
+}
+
+void LoadingScene::loadArmatureBatch1() { loadArmatureBatch(1); }
+
+void LoadingScene::loadArmatureBatch2() { loadArmatureBatch(2); }
+
+void LoadingScene::loadArmatureBatch3AndDefaults() {
+    loadArmatureBatch(3);
+    // Before any of the loads just started can report, so the screen never
+    // leaves without the first-run values.
+    SavedKeys::writeFirstRunDefaults();
+    SavedKeys::requestDeviceIdentifiers();
+}
+
+void LoadingScene::checkToyNoticeDay() {
+    std::tm now = engine::Clock::localTime();
+    int today = now.tm_mday;
+    engine::UserDefault* preferences = engine::UserDefault::getInstance();
+    // Only the day of the month is compared: a notice day late in one month
+    // is not "earlier" than an early day of the next.
+    int noticeDay = preferences->getIntegerForKey(SavedKeys::WanJu_Ri, 0);
+    if (noticeDay > 0 && today > noticeDay) {
+        preferences->setIntegerForKey(SavedKeys::Diertian, 1);
+        preferences->setIntegerForKey(SavedKeys::WanJuLingMei, 0);
+    }
+    if (preferences->getIntegerForKey(SavedKeys::Diertian, 0) == 0)
+        preferences->setIntegerForKey(SavedKeys::WanJu_Ri, today);
+}
+
+void LoadingScene::initMusic() {
+    Global* global = Global::getInstance();
+    if (!global->getIsFirstLoadSound()) return;
+    // One look at the count, which the engine thread keeps raising.
+    int count = m_nResAddCount.load();
+    for (const PreloadMark& mark : preloadMarks()) {
+        if (mark.count != count) continue;
+        for (int effect : mark.effects) global->dealSoundEffect(effect, 0, false, 0);
+        for (int music : mark.music) global->dealSoundMusic(music, 0, false);
+    }
+    global->setFirstLoadSoundOver();
+}
+
+void LoadingScene::checkAysnCount() {
+    int count = ++m_nResAddCount;
+    engine::log("m_nResAddCount==========%d", count);
+}
+
+void LoadingScene::asynCallBack() { checkAysnCount(); }
+
+void LoadingScene::asynArmatureCallBack(float progress) {
+    (void)progress;
+    checkAysnCount();
+}
+
+void LoadingScene::checkLoadSoud(float dt) {
+    (void)dt;
+    MyAsync* worker = Global::getInstance()->getMyAsync();
+    bool workerDone = !worker || worker->getIsProcessOver();
+    if (m_nResAddCount >= totalLoads && workerDone && readyCheckArmed) {
+        readyToLeave = true;
+        readyCheckArmed = false;
+    }
+}
+
+void LoadingScene::_update(float dt) {
+    (void)dt;
+    float percent = static_cast<float>(m_nResAddCount.load() * 100) / static_cast<float>(totalLoads);
+    placeRunner(percent);
+    if (percent >= 100.0f) {
+        progressBar->setPercentage(100);
+        if (readyToLeave) {
+            applyOfflineStamina();
+            if (readStoredInt(SavedKeys::GameZhiYin) != 0)
+                engine::Director::getInstance()->replaceScene(MainScene::createScene());
+            else
+                GameinitResource();
+            readyToLeave = false;
+        }
+        percent = 100.0f;
+    }
+    progressBar->setPercentage(percent);
+}
+
+void LoadingScene::applyOfflineStamina() {
+    if (readStoredInt(SavedKeys::GameTiLi) >= kStaminaMax) return;
+
+    Global* global = Global::getInstance();
+    global->staminaMinutes = readStoredInt(SavedKeys::TiliFenNum);
+    global->staminaSeconds = readStoredInt(SavedKeys::TiliMiaoNum);
+
+    std::tm now = engine::Clock::localTime();
+    const int year = now.tm_year + 1900, month = now.tm_mon + 1, day = now.tm_mday;
+    const int hour = now.tm_hour, minute = now.tm_min, second = now.tm_sec;
+
+    const int savedYear = readStoredInt(SavedKeys::TiLi_Nian);
+    const int savedMonth = readStoredInt(SavedKeys::TiLi_Yue);
+    const int savedDay = readStoredInt(SavedKeys::TiLi_Ri);
+    const int savedHour = readStoredInt(SavedKeys::TiLi_Shi);
+    const int savedMinute = readStoredInt(SavedKeys::TiLi_Fen);
+    const int savedSecond = readStoredInt(SavedKeys::TiLi_Miao);
+
+    // Nothing is added for a gap that crosses midnight (a missing stamp reads
+    // 0 and so never matches today).
+    if (year != savedYear || month != savedMonth || day != savedDay) return;
+
+    if (hour == savedHour) {
+        if (minute > savedMinute) {
+            int minutes = minute - savedMinute;
+            if (minutes > 4) addStamina(minutes / 5);
+            global->staminaMinutes = std::max(global->staminaMinutes - minutes, 0);
+        } else if (minute == savedMinute && second > savedSecond) {
+            global->staminaSeconds = std::max(global->staminaSeconds - (second - savedSecond), 0);
+        }
+    } else if (hour > savedHour) {
+        int hours = hour - savedHour;
+        addStamina(hours == 1 ? (minute + 60 - savedMinute) / 5 : hours * 12);
+    }
+}
+
+// ------------------------------------------------------------------ battle mode
+
+void LoadingScene::GameinitResource() {
+    engine::ArmatureDataManager* manager = engine::ArmatureDataManager::getInstance();
+    for (const std::string& exportPath : LoadingResourceLists::battleArmatureExports())
+        manager->addArmatureFileInfo(exportPath);
+    schedule(schedule_selector(LoadingScene::_update2));
+}
+
+void LoadingScene::_update2(float dt) {
+    (void)dt;
+    int count = ++m_nResAddCount;
+    // Before the tutorial the count still holds the boot loads; the figure
+    // stays at the end of the bar.
+    placeRunner(static_cast<float>(std::min(count, 100)));
+    if (count > kBattleFrames) {
+        progressBar->setPercentage(100);
+        if (readStoredInt(SavedKeys::GameZhiYin) == 0) {
+            RenWu_ID = 1;
+            ChongWu_ID = 1;
+            Game_GuanKa = kTutorialLevel;
+        }
+        engine::SimpleAudioEngine::getInstance()->stopBackgroundMusic(true);
+        engine::Director::getInstance()->replaceScene(Vantor::KolGameScene::createScene());
+        m_nResAddCount = 100;
+    }
+    progressBar->setPercentage(static_cast<float>(m_nResAddCount.load()));
 }

@@ -111,16 +111,35 @@ void ArmatureDataManager::queueAsync(const std::string& imagePath, const std::st
                                      const std::string& exportPath, Completion completion) {
     ++_asyncRequested;
     unsigned generation = _generation;
-    Director::getInstance()->runOnEngineThread(
-        [this, generation, imagePath, plistPath, exportPath, completion = std::move(completion)]() {
-            if (generation != _generation) return;
-            loadExport(exportPath);
-            loadSheet(plistPath, imagePath);
-            ++_asyncDone;
-            float progress = static_cast<float>(_asyncDone) / static_cast<float>(_asyncRequested);
-            if (_asyncDone >= _asyncRequested) _asyncDone = _asyncRequested = 0;
-            if (completion) completion(progress);
-        });
+    std::function<void()> report = [this, generation, imagePath, plistPath, exportPath,
+                                    completion = std::move(completion)]() {
+        if (generation != _generation) return;
+        loadExport(exportPath);
+        loadSheet(plistPath, imagePath);
+        ++_asyncDone;
+        float progress = static_cast<float>(_asyncDone) / static_cast<float>(_asyncRequested);
+        if (_asyncDone >= _asyncRequested) _asyncDone = _asyncRequested = 0;
+        if (completion) completion(progress);
+    };
+    if (_heldExports.count(exportPath)) {
+        _heldReports.emplace_back(exportPath, std::move(report));
+        return;
+    }
+    Director::getInstance()->runOnEngineThread(std::move(report));
+}
+
+void ArmatureDataManager::holdAsyncReports(const std::string& exportPath) { _heldExports.insert(exportPath); }
+
+void ArmatureDataManager::releaseAsyncReports(const std::string& exportPath) {
+    _heldExports.erase(exportPath);
+    std::vector<std::pair<std::string, std::function<void()>>> stillHeld;
+    for (auto& held : _heldReports) {
+        if (held.first == exportPath)
+            Director::getInstance()->runOnEngineThread(std::move(held.second));
+        else
+            stillHeld.push_back(std::move(held));
+    }
+    _heldReports = std::move(stillHeld);
 }
 
 void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& exportPath, Completion completion) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "armature/ArmatureData.h"
@@ -73,6 +74,13 @@ public:
     const std::vector<std::string>& getRemoveHistory() const { return _removeHistory; }
     int getPendingAsyncCount() const { return _asyncRequested - _asyncDone; }
 
+    // Test seam: while an export is held, asynchronous requests naming it are
+    // kept back, load and report alike; releasing it hands them on, in the
+    // order they were made, to report at the start of the next frame. Lets a
+    // test keep one load outstanding for as long as it likes.
+    void holdAsyncReports(const std::string& exportPath);
+    void releaseAsyncReports(const std::string& exportPath);
+
 private:
     ArmatureDataManager() = default;
     void loadExport(const std::string& exportPath);
@@ -94,6 +102,8 @@ private:
     std::vector<std::string> _removeHistory;
     int _asyncRequested = 0;
     int _asyncDone = 0;
+    std::unordered_set<std::string> _heldExports;
+    std::vector<std::pair<std::string, std::function<void()>>> _heldReports;
     // Bumped by reset(), so requests queued before it stay silent.
     unsigned _generation = 0;
 };

@@ -1,0 +1,6 @@
+#include "PX_uiLayer/ScreenGlobals.h"
+
+int RenWu_ID = 1;
+int ChongWu_ID = 1;
+int Game_GuanKa = 1;
+int MainMenu_music_type = 1;

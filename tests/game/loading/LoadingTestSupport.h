@@ -1,0 +1,71 @@
+// Shared set-up of the loading-screen tests: the core-services base (fresh
+// stores, data folder, recorder and Global), the screen-parameter globals at
+// their launch values, and helpers to run a loading screen and follow it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../core/CoreTestSupport.h"
+#include "LoadingScene.h"
+#include "PX_uiLayer/ScreenGlobals.h"
+#include "armature/ArmatureDataManager.h"
+#include "base/Clock.h"
+
+namespace loadingtest {
+
+inline void resetScreenGlobals() {
+    RenWu_ID = 1;
+    ChongWu_ID = 1;
+    Game_GuanKa = 1;
+    MainMenu_music_type = 1;
+}
+
+class LoadingTest : public coretest::CoreTest {
+protected:
+    LoadingTest() {
+        resetScreenGlobals();
+        engine::Clock::setLocal(2026, 3, 14, 12, 0, 0);
+    }
+    ~LoadingTest() override { resetScreenGlobals(); }
+
+    // Runs a fresh loading screen (the mode comes from loadForBattle).
+    LoadingScene* runLoading() {
+        fixture.runScene(LoadingScene::createScene());
+        return loading();
+    }
+    LoadingScene* loading() const { return fixture.findByType<LoadingScene>(); }
+
+    // The class name of the running screen: the running scene's first child.
+    std::string screen() const {
+        engine::Scene* scene = fixture.runningScene();
+        if (!scene || scene->getChildren().empty()) return "none";
+        return engine::classNameOf(scene->getChildren().at(0));
+    }
+
+    // Steps until the screen has chosen its mode (one second after its
+    // set-up); returns the frame that did it.
+    long stepToModeChoice(LoadingScene* screen) {
+        bool chosen = fixture.stepUntil(
+            [&] {
+                return screen->isScheduled(schedule_selector(LoadingScene::_update)) ||
+                       screen->isScheduled(schedule_selector(LoadingScene::_update2));
+            },
+            120);
+        EXPECT_TRUE(chosen) << "the loading screen never chose its mode";
+        return engine::Director::currentFrame();
+    }
+
+    std::vector<std::string> hostEvents() const {
+        std::vector<std::string> details;
+        for (const auto& event : fixture.events("host")) details.push_back(event.details);
+        return details;
+    }
+    long sceneFrame(const std::string& name) const {
+        for (const auto& event : fixture.events("scene"))
+            if (event.details == name) return event.frame;
+        return -1;
+    }
+};
+
+}  // namespace loadingtest
