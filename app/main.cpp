@@ -12,6 +12,7 @@
 #include "platform/InputScript.h"
 #include "platform/headless/HeadlessBackend.h"
 #ifdef TARVOQUEST_HAVE_SDL
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
 #endif
 
@@ -99,7 +100,9 @@ int main(int argc, char** argv) {
         window.seconds = options.seconds;  // < 0: until the window is closed
         window.screenshot = options.screenshot;
         window.input = options.inputFile.empty() ? nullptr : &script;
+        bool sound = installSdlAudio();  // silence, with a log line, when there is no audio device
         status = runSdl(app, window);
+        if (sound) shutdownSdlAudio();
     } else {
         status = runHeadless(app, options, script);
     }

@@ -16,6 +16,7 @@
 #include "input/EventDispatcher.h"
 #include "platform/InputScript.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "ui/TextInput.h"
 
 namespace engine {
 namespace {
@@ -67,6 +68,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) : _options(options) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (_window) ui::TextInput::setKeyboardHandler(nullptr);
     _renderer.reset();
     if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
     if (_canvas) SDL_FreeSurface(_canvas);
@@ -121,6 +123,9 @@ bool SdlBackend::open() {
     }
     _renderer.reset(new SdlRenderer(_sdlRenderer));
     updateFrameSize();
+    // Text fields ask for the keyboard while they have focus.
+    SDL_StopTextInput();
+    ui::TextInput::setKeyboardHandler([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
     return true;
 }
 
@@ -226,8 +231,22 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
             }
             break;
         }
+        case SDL_TEXTINPUT:
+            if (ui::TextInput::focused()) ui::TextInput::insertText(e.text.text);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // While a text field has focus, editing keys belong to it.
+            if (ui::TextInput::focused() && e.type == SDL_KEYDOWN) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                    ui::TextInput::deleteBackward();
+                    break;
+                }
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                    ui::TextInput::pressReturn();
+                    break;
+                }
+            }
             KeyCode code = keyCodeFor(e.key.keysym.sym);
             if (code == KeyCode::None) break;
             if (e.type == SDL_KEYUP) {
