@@ -53,7 +53,8 @@ void Director::reset() {
     d->_eventDispatcher->removeAllEventListeners();
     d->_actionManager->removeAllActions();
     d->_scheduler->unscheduleAll();
-    d->_scheduler->runPendingFunctions();
+    // Handed-over work may point at the nodes just destroyed: drop it.
+    d->_scheduler->discardPendingFunctions();
     AutoreleasePool::instance().drain();
     // Objects released above may still reach the director while they die, so
     // the old one is replaced only now.

@@ -220,6 +220,14 @@ void Scheduler::runPendingFunctions() {
     for (auto& fn : batch) fn();
 }
 
+void Scheduler::discardPendingFunctions() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(_functionsMutex);
+        dropped.swap(_functions);
+    }
+}
+
 size_t Scheduler::pendingFunctionCount() const {
     std::lock_guard<std::mutex> lock(_functionsMutex);
     return _functions.size();

@@ -53,6 +53,8 @@ public:
     // frame, oldest first, even while nodes are paused.
     void performFunctionInEngineThread(std::function<void()> fn);
     void runPendingFunctions();
+    // Drops what is queued without running it (a reset: the targets are gone).
+    void discardPendingFunctions();
     size_t pendingFunctionCount() const;
 
 private:

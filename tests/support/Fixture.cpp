@@ -34,6 +34,8 @@ void removeTree(const std::string& path) {
 namespace {
 // Every engine singleton back to its first state, so that tests share nothing.
 void resetEngine() {
+    // The texture cache first: it drops completions not yet delivered.
+    TextureCache::reset();
     Director::reset();
     SimpleAudioEngine::end();
     AudioEngine::end();
