@@ -1,0 +1,42 @@
+#include "battle/weapons/KolPlayerBulletManager.h"
+
+#include "battle/weapons/KolPlayerBullet1.h"
+#include "battle/weapons/LJ_Bt.h"
+
+using namespace engine;
+
+namespace Vantor {
+
+KolPlayerBulletManager::~KolPlayerBulletManager() = default;
+
+bool KolPlayerBulletManager::init() {
+    if (!Layer::init()) return false;
+    scheduleUpdate();
+    return true;
+}
+
+void KolPlayerBulletManager::update(float /*dt*/) {}
+
+void KolPlayerBulletManager::createPlayerBullet(int type, const std::string& image, const Vec2& position,
+                                                float angle, float speed, float speedTarget, float damage,
+                                                bool animated, int frameCount, bool additiveBlend) {
+    KolPlayerBulletBase* bullet = nullptr;
+    switch (type) {
+        case 1:
+            bullet = KolPlayerBullet1::create(image, position, angle, speed, speedTarget, damage, animated,
+                                              frameCount, additiveBlend);
+            break;
+        case 103:
+            bullet = LJ_Bt::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
+                                   additiveBlend);
+            break;
+        default:
+            ENGINE_LOG_WARN("KolPlayerBulletManager: no bullet of type %d, nothing fired", type);
+            return;
+    }
+    if (!bullet) return;
+    addChild(bullet, 0);
+    bullets.pushBack(bullet);
+}
+
+}  // namespace Vantor

@@ -1,0 +1,34 @@
+// The player-bullet layer of a battle (and of the weapon preview): the
+// factory through which the hero, its side weapons and the wingman fire, by
+// bullet type, and the list that holds every live bullet from its creation
+// until the bullet removes itself. Nothing walks the list; each bullet flies,
+// tests its own hits and leaves on its own.
+#pragma once
+
+#include <string>
+
+#include "battle/weapons/KolPlayerBulletBase.h"
+#include "engine.h"
+
+namespace Vantor {
+
+class KolPlayerBulletManager : public engine::Layer {
+public:
+    ENGINE_CREATE_FUNC(KolPlayerBulletManager)
+    ~KolPlayerBulletManager() override;
+    bool init() override;
+    // Nothing to do each frame: the bullets update themselves.
+    void update(float dt) override;
+
+    // Type 1 is the ordinary bullet (image: a picture file), type 103 the
+    // side-weapon bullet (image: a movement of "Fuwuqi"). The bullet is added
+    // at z 0 and listed; any other type, or a bullet whose init refuses its
+    // arguments, adds nothing.
+    void createPlayerBullet(int type, const std::string& image, const engine::Vec2& position, float angle,
+                            float speed, float speedTarget, float damage, bool animated, int frameCount,
+                            bool additiveBlend);
+
+    engine::Vector<KolPlayerBulletBase*> bullets;
+};
+
+}  // namespace Vantor
