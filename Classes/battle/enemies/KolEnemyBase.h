@@ -30,7 +30,8 @@ public:
     // their full value.
     float hp = 0.0f;
     float maxHp = 0.0f;
-    // Running number in the battle, stamped on the enemy's bullets.
+    // Running number in the battle, stamped on the enemy's bullets. 0 belongs
+    // to no enemy (the kinds that never fire keep it).
     int serial = 0;
     // Handed to the enemy's bullets.
     float bulletParam = 1.0f;
@@ -40,6 +41,11 @@ public:
     int isWoodenChest = 0;
     bool keepMoving = true;
     bool timeOfBeHit = false;
+
+    // The enemy is dying or leaving for good: every bullet it fired (same
+    // ownerSerial) vanishes in its next update. An enemy without a serial
+    // clears nothing, so the director's hazard missiles (owner 0) survive.
+    void markOwnBulletsDead() const;
 };
 
 }  // namespace Vantor

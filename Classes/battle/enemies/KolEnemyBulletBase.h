@@ -1,6 +1,7 @@
 // The common block of every enemy bullet: flight state, owner and the flag
 // through which an owner's death, a shield break or the ultimate clears the
-// bullet (it removes itself on its next update).
+// bullet (it removes itself on its next update). The kinds derive from it,
+// fly themselves and test their own contact with the hero.
 #pragma once
 
 #include "engine.h"
@@ -15,7 +16,9 @@ public:
     bool isAlive = true;
     float speedNow = 0.0f;
     float speedTarget = 0.0f;
+    // Handed over by the firing enemy; nothing depends on it.
     float param = 0.0f;
+    // This frame's displacement.
     engine::Vec2 velocity;
     // Heading in radians: (angle - 90) x 0.017453292.
     float direction = 0.0f;
@@ -23,10 +26,18 @@ public:
     int ownerSerial = 0;
     // Set to make the bullet vanish on its next update.
     bool ownerDead = false;
+    // Per-frame speed step of the start ramp.
     float acceleration = 0.0f;
+    // Updates since creation.
     int frameCount = 0;
+    // The node's position at the start of this update, before its move.
     engine::Vec2 cachedPosition;
+    // Width and height of the centre-based box.
     engine::Size hitSize;
+
+    // The heading in radians of a bullet angle in degrees, clockwise with 0
+    // straight down.
+    static float headingOf(float angleDegrees) { return (angleDegrees - 90.0f) * 0.017453292f; }
 };
 
 }  // namespace Vantor

@@ -1,8 +1,11 @@
 // The enemy-bullet layer of a battle, drawn above the effects and below the
-// HUD. It holds every live enemy bullet in `bullets`; the HUD walks the list
-// to clear enemy fire (shield break, ultimate). The bullet kinds and their
-// factory come with the enemy fire.
+// HUD. Its factory creates enemy bullets by type and lists every live one in
+// `bullets` until the bullet removes itself; the layer itself has no update.
+// A dying enemy clears its own bullets through markOwnerDead, the HUD's
+// shield break and the ultimate clear them all through markAllOwnerDead.
 #pragma once
+
+#include <string>
 
 #include "battle/enemies/KolEnemyBulletBase.h"
 #include "engine.h"
@@ -14,6 +17,18 @@ public:
     ENGINE_CREATE_FUNC(KolEnemyBulletManager)
     ~KolEnemyBulletManager() override = default;
     bool init() override { return engine::Layer::init(); }
+
+    // Type 1 is the ordinary bullet, the one every enemy fires. The bullet is
+    // added at z 0 and listed. Any other type, or a bullet that refuses its
+    // arguments, adds nothing.
+    void createEnemyBullet(int type, const std::string& image, const engine::Vec2& position, float angle,
+                           float speedStart, float speedEnd, float param, bool animate, int frames,
+                           int ownerSerial, bool spin, bool pulse);
+
+    // Sets ownerDead on every bullet fired by the enemy with this serial.
+    void markOwnerDead(int ownerSerial);
+    // Sets ownerDead on every bullet: the screen is cleared of enemy fire.
+    void markAllOwnerDead();
 
     engine::Vector<KolEnemyBulletBase*> bullets;
 };

@@ -394,6 +394,7 @@ void KolPlayerLayer::update(float /*dt*/) {
     deathHandled = false;
     heroPosition = heroArmature->getPosition();
     if (beamHitTimer > 0) --beamHitTimer;
+    if (timeOfDaZhao > 0.0f) daZhaoIng();
 
     if (invincibleTimer == 100) {
         // Six fade-out and fade-in pairs; hittable again when the last ends.

@@ -7,7 +7,6 @@
 // leads to the revive offer, and it brings the hero back on a revive.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "armature/ArmatureAnimation.h"
@@ -61,15 +60,6 @@ public:
     void daZhaoIng();
     // The big form goes and the hero shows again.
     void removeDaZhao();
-    // The HUD's transformation, played on `host` with the battle paused: at
-    // its end every enemy bullet is cleared and "Dazhao_texture" plays at the
-    // hero; its "changeNow" frame brings the big form and resumes the battle;
-    // its end calls `beamStarts` (the HUD starts the beam's clock there).
-    void playDaZhaoTransformation(engine::Node* host, std::function<void()> beamStarts);
-    // The change back, when the beam's clock has run out: "Dazhao_texture"
-    // plays once more on `host` at the hero, its "changeNow" frame doing
-    // nothing this time, and at its end the big form goes (removeDaZhao).
-    void playDaZhaoClosing(engine::Node* host);
 
     // The level's goal: keeps the progress number current and grants the
     // first star once the director has ended the level and the goal holds.
