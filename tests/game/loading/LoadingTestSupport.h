@@ -3,11 +3,14 @@
 // their launch values, and helpers to run a loading screen and follow it.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../core/CoreTestSupport.h"
 #include "LoadingScene.h"
+#include "MyAsync.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "armature/ArmatureDataManager.h"
 #include "base/Clock.h"
@@ -54,6 +57,23 @@ protected:
             120);
         EXPECT_TRUE(chosen) << "the loading screen never chose its mode";
         return engine::Director::currentFrame();
+    }
+
+    // Frames run far faster than real time, so a test that wants the boot
+    // to leave first lets the sound worker finish its task (a bounded poll).
+    void waitForSoundWorker() {
+        MyAsync* worker = Global::getInstance()->getMyAsync();
+        for (int i = 0; i < 5000 && !worker->getIsProcessOver(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(worker->getIsProcessOver()) << "the sound worker did not finish";
+    }
+    // Runs a boot-mode loading screen up to the hand-over of the sound
+    // preload, and waits for the worker.
+    LoadingScene* runBootToWorkerDone() {
+        LoadingScene* screen = runLoading();
+        stepToModeChoice(screen);
+        waitForSoundWorker();
+        return screen;
     }
 
     std::vector<std::string> hostEvents() const {
