@@ -137,28 +137,79 @@ std::vector<std::string> bootTextures() {
     addFolder(&list, "Default/", {"defaultBMFont.png", "Sprite.png", "TextAtlas.png"});
     addFolder(&list, "TouSu2/", {"TouSuPL.png"});
     addFolder(&list, "MainUI/",
-              {"guanbianniu.png",      "guanboyinyueanniu.png", "guanyuanniu.png",   "moreGame.png",
-               "shezhianniu.png",      "shezhianniudikuang.png", "shouping.jpg",     "yingpian.png",
-               "yinyueanniu.png",      "bj2.jpg",               "shengxingbj.jpg",   "shoupingbjmh.jpg",
-               "sl_bjt.jpg",           "zg.jpg",                "2tt.png",           "7tt.png",
-               "back.png",             "closeBtn.png",          "conditionNum.png",  "conditionNum1.png",
-               "danmuzhanshi_01.png",  "danmuzhanshi_Btn.png",  "fenshu_zhanli_NO.png", "goumai.png",
-               "guanyu.png",           "ignore.png",            "jianTou.png",       "jiesuo_shuzi.png",
-               "jifeitc_bjk.png",      "jifeitc_btn_gm.png",    "jifeitc_btn_qx.png"});
+              {"guanbianniu.png",
+               "guanboyinyueanniu.png",
+               "guanyuanniu.png",
+               "moreGame.png",
+               "shezhianniu.png",
+               "shezhianniudikuang.png",
+               "shouping.jpg",
+               "yingpian.png",
+               "yinyueanniu.png",
+               "bj2.jpg",
+               "shengxingbj.jpg",
+               "shoupingbjmh.jpg",
+               "sl_bjt.jpg",
+               "zg.jpg",
+               "2tt.png",
+               "7tt.png",
+               "back.png",
+               "closeBtn.png",
+               "conditionNum.png",
+               "conditionNum1.png",
+               "danmuzhanshi_01.png",
+               "danmuzhanshi_Btn.png",
+               "fenshu_zhanli_NO.png",
+               "goumai.png",
+               "guanyu.png",
+               "ignore.png",
+               "jianTou.png",
+               "jiesuo_shuzi.png",
+               "jifeitc_bjk.png",
+               "jifeitc_btn_gm.png",
+               "jifeitc_btn_qx.png"});
     list.push_back(petPurchasePicture(2));
     list.push_back(petPurchasePicture(4));
     list.push_back(petPurchasePicture(3));
     addFolder(&list, "MainUI/",
-              {"jifeitc_kjkq.png",     "jifeitc_kjkz.png",      "jinbibuzhu.png",    "JSjiesuochenggong.png",
-               "qiangsjlizi.png",      "RWjiesuo2.png",         "RWjiesuo4.png",     "RWjiesuo5.png",
-               "RWjiesuo6.png",        "shengji.png",           "shengjianniu.png",  "shoupingbjmh1.png",
-               "shuzi_NO11.png",       "taizi.png",             "text_JieSuoHuoBan.png", "text_XieZai.png",
-               "text_ZhuangBei.png",   "ts_gm_bj.png",          "weixuan.png",       "vek_x_btn_01.png",
-               "vek_x_btn_03.png",     "vek_x_btn_05.png",      "xinx_tanchu_03.png", "xinx_tanchu_04.png",
-               "xinx_tanchu_05.png",   "xinx_tanchu_qd.png",    "murraxinxi.png",    "xuanguanka_shuzi_NO.png",
-               "xuanmurra_mianfeihd.png", "xuanzhong.png",      "xxjkyxzg.png",      "xxxx.png",
-               "yijianmanji.png",      "yijianmanji2.png",      "zf_tx.png",         "zhanqian_NO.png",
-               "zhuanpanchoujiang_033.png", "zuanshibuzhu.png"});
+              {"jifeitc_kjkq.png",
+               "jifeitc_kjkz.png",
+               "jinbibuzhu.png",
+               "JSjiesuochenggong.png",
+               "qiangsjlizi.png",
+               "RWjiesuo2.png",
+               "RWjiesuo4.png",
+               "RWjiesuo5.png",
+               "RWjiesuo6.png",
+               "shengji.png",
+               "shengjianniu.png",
+               "shoupingbjmh1.png",
+               "shuzi_NO11.png",
+               "taizi.png",
+               "text_JieSuoHuoBan.png",
+               "text_XieZai.png",
+               "text_ZhuangBei.png",
+               "ts_gm_bj.png",
+               "weixuan.png",
+               "vek_x_btn_01.png",
+               "vek_x_btn_03.png",
+               "vek_x_btn_05.png",
+               "xinx_tanchu_03.png",
+               "xinx_tanchu_04.png",
+               "xinx_tanchu_05.png",
+               "xinx_tanchu_qd.png",
+               "murraxinxi.png",
+               "xuanguanka_shuzi_NO.png",
+               "xuanmurra_mianfeihd.png",
+               "xuanzhong.png",
+               "xxjkyxzg.png",
+               "xxxx.png",
+               "yijianmanji.png",
+               "yijianmanji2.png",
+               "zf_tx.png",
+               "zhanqian_NO.png",
+               "zhuanpanchoujiang_033.png",
+               "zuanshibuzhu.png"});
     addFolder(&list, "MainUI/ChongWu/", {"90zzzzsss.png", "120zzzss.png", "6600jinbi.png"});
     list.push_back(petPortrait(3));
     addFolder(&list, "MainUI/ChongWu/", {"Menu_jiesuo.png", "Menu_yizhuangBei.png", "Menu_zhuangBei.png"});
@@ -168,17 +219,16 @@ std::vector<std::string> bootTextures() {
     addFolder(&list, "MainUI/guge/", {"index_light.png"});
     addFolder(&list, "MainUI/hongbao/", {"hongbao_da_03.png", "qhb_dlyuan.png", "qhb_xiaohongb.png"});
     addFolder(&list, "MainUI/JianZao/", {"quell_jianzao_libaqiang.png"});
-    addFolder(&list, "MainUI/jiaoseLevel/",
-              {"juese_brn1.png", "juese_kaijiabrn.png", "juese_kaijiakq.png", "juese_kaijiakz.png", "juese_kq1.png",
-               "juese_kz1.png", "juesezhanli_NO.png", "Shengji_jf_80z.png", "Shengji_jf_400z.png",
-               "Shengji_jf_2000j.png", "Shengji_jf_4000j.png", "Shengxing_jifei_40.png", "Shengxing_jifei_60.png",
-               "Shengxing_jifei_80.png"});
+    addFolder(
+        &list, "MainUI/jiaoseLevel/",
+        {"juese_brn1.png", "juese_kaijiabrn.png", "juese_kaijiakq.png", "juese_kaijiakz.png", "juese_kq1.png",
+         "juese_kz1.png", "juesezhanli_NO.png", "Shengji_jf_80z.png", "Shengji_jf_400z.png", "Shengji_jf_2000j.png",
+         "Shengji_jf_4000j.png", "Shengxing_jifei_40.png", "Shengxing_jifei_60.png", "Shengxing_jifei_80.png"});
     addNumbered(&list, "MainUI/meiri/meirijiangli_tanchu_0", 1, 7, ".png");
     addFolder(&list, "MainUI/meiri/", {"mianfeilingqu_xx.png", "mrjl_bj.png", "yilingqu_bz.png"});
     addFolder(&list, "MainUI/NewRenWu/",
               {"youxi_renwu1.png", "youxi_renwu2.png", "youxi_renwu3.png", "youxi_renwu4.png", "youxi_renwu6.png",
-               "youxi_renwu7.png", "youxi_renwu10.png", "youxi_renwu12.png", "youxi_renwu13.png",
-               "youxi_renwu15.png"});
+               "youxi_renwu7.png", "youxi_renwu10.png", "youxi_renwu12.png", "youxi_renwu13.png", "youxi_renwu15.png"});
     addFolder(&list, "MainUI/shengji/",
               {"01.png", "manxing79.png", "shengji_shuzi.png", "shengjiJinJiebj.png", "shengxing_suip_brn.png",
                "shengxing_suip_kjbrn.png", "shengxing_suip_kjkq.png", "shengxing_suip_kjkz.png",
@@ -192,16 +242,14 @@ std::vector<std::string> bootTextures() {
     addFolder(&list, "MainUI/TiLi/",
               {"daojishi_NO.png", "daojishi_NO001.png", "nengyuan_jiahao.png", "tips_tiliman.png",
                "zhanqian_btn_001.png", "zhanqian_NO_001.png"});
-    addFolder(&list, "MainUI/TouSu/",
-              {"thanks.png", "tsjy_02.png", "tsjy_03.png", "tsjy_07.png", "wanzhengxinxi.png"});
+    addFolder(&list, "MainUI/TouSu/", {"thanks.png", "tsjy_02.png", "tsjy_03.png", "tsjy_07.png", "wanzhengxinxi.png"});
     addFolder(&list, "MainUI/uptiao/",
               {"clipp0.png", "jinbi.png", "liangtx.png", "shuzi.png", "xuanmurra_01.png", "zengjiaanniu.png",
                "zengjiaanniuxia.png", "zuanshi.png"});
     addFolder(&list, "MainUI/XingJiJiangLi/",
               {"back.png", "BjIM.png", "daoju1.png", "daoju2.png", "daoju3.png", "daoju4.png", "gantanhao.png",
-               "jiangli_shuzi.png", "Lingqu1.png", "Lingqu2.png", "Menu_di.png", "shengji.png",
-               "xxjiangli_xin_001.png", "xxjiangli_xin_002.png", "xxjiangli_xin_003.png", "yilingqu.png",
-               "zhuangben.png"});
+               "jiangli_shuzi.png", "Lingqu1.png", "Lingqu2.png", "Menu_di.png", "shengji.png", "xxjiangli_xin_001.png",
+               "xxjiangli_xin_002.png", "xxjiangli_xin_003.png", "yilingqu.png", "zhuangben.png"});
     addFolder(&list, "MainUI/yxz_bcdc/", {"yxz_nydc_03.png", "yxz_nydc_04.png"});
     addFolder(&list, "MainUI/zhanqian_shengli_shibai/",
               {"fenshu_zhanli_NO.png", "jiangli_jinbi_NO.png", "shengji.png", "shengli_qiangh_btn.png",

@@ -224,8 +224,8 @@ void LoadingScene::initResource() {
     runAction(engine::Sequence::create(
         engine::DelayTime::create(kBatchGaps[0]), engine::CallFunc::create([this] { loadArmatureBatch1(); }),
         engine::DelayTime::create(kBatchGaps[1]), engine::CallFunc::create([this] { loadArmatureBatch2(); }),
-        engine::DelayTime::create(kBatchGaps[2]),
-        engine::CallFunc::create([this] { loadArmatureBatch3AndDefaults(); }), nullptr));
+        engine::DelayTime::create(kBatchGaps[2]), engine::CallFunc::create([this] { loadArmatureBatch3AndDefaults(); }),
+        nullptr));
 
     checkToyNoticeDay();
     schedule(schedule_selector(LoadingScene::_update));
@@ -238,9 +238,13 @@ void LoadingScene::loadArmatureBatch(int batch) {
                                           schedule_selector(LoadingScene::asynArmatureCallBack));
 }
 
-void LoadingScene::loadArmatureBatch1() { loadArmatureBatch(1); }
+void LoadingScene::loadArmatureBatch1() {
+    loadArmatureBatch(1);
+}
 
-void LoadingScene::loadArmatureBatch2() { loadArmatureBatch(2); }
+void LoadingScene::loadArmatureBatch2() {
+    loadArmatureBatch(2);
+}
 
 void LoadingScene::loadArmatureBatch3AndDefaults() {
     loadArmatureBatch(3);
@@ -283,7 +287,9 @@ void LoadingScene::checkAysnCount() {
     engine::log("m_nResAddCount==========%d", count);
 }
 
-void LoadingScene::asynCallBack() { checkAysnCount(); }
+void LoadingScene::asynCallBack() {
+    checkAysnCount();
+}
 
 void LoadingScene::asynArmatureCallBack(float progress) {
     (void)progress;

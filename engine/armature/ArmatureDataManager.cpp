@@ -128,7 +128,9 @@ void ArmatureDataManager::queueAsync(const std::string& imagePath, const std::st
     Director::getInstance()->runOnEngineThread(std::move(report));
 }
 
-void ArmatureDataManager::holdAsyncReports(const std::string& exportPath) { _heldExports.insert(exportPath); }
+void ArmatureDataManager::holdAsyncReports(const std::string& exportPath) {
+    _heldExports.insert(exportPath);
+}
 
 void ArmatureDataManager::releaseAsyncReports(const std::string& exportPath) {
     _heldExports.erase(exportPath);

@@ -3,7 +3,9 @@
 #include "LoadingResourceLists.h"
 #include "PX_uiLayer/CommonFile.h"
 
-NewShengLiLayer::~NewShengLiLayer() { Global::unregisterScreen(Global::getInstance()->newShengLiLayer, this); }
+NewShengLiLayer::~NewShengLiLayer() {
+    Global::unregisterScreen(Global::getInstance()->newShengLiLayer, this);
+}
 
 bool NewShengLiLayer::init() {
     if (!Layer::init()) return false;
@@ -12,4 +14,6 @@ bool NewShengLiLayer::init() {
     return true;
 }
 
-void NewShengLiLayer::ClearGuGe() { LoadingResourceLists::releaseBattleArmatures(); }
+void NewShengLiLayer::ClearGuGe() {
+    LoadingResourceLists::releaseBattleArmatures();
+}

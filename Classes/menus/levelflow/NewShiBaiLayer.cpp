@@ -2,6 +2,10 @@
 
 #include "LoadingResourceLists.h"
 
-bool NewShiBaiLayer::init() { return Layer::init(); }
+bool NewShiBaiLayer::init() {
+    return Layer::init();
+}
 
-void NewShiBaiLayer::ClearGuGe() { LoadingResourceLists::releaseBattleArmatures(); }
+void NewShiBaiLayer::ClearGuGe() {
+    LoadingResourceLists::releaseBattleArmatures();
+}

@@ -17,7 +17,9 @@ engine::Scene* MainScene::createScene() {
     return scene;
 }
 
-MainScene::~MainScene() { Global::unregisterScreen(Global::getInstance()->mainScene, this); }
+MainScene::~MainScene() {
+    Global::unregisterScreen(Global::getInstance()->mainScene, this);
+}
 
 bool MainScene::init() {
     if (!Layer::init()) return false;

@@ -170,8 +170,8 @@ TEST_F(BootLoadingTest, FirstLaunchWritesTheDefaultsAndOpensTheTutorialBattle) {
     EXPECT_EQ(preferences->getIntegerForKey("JieSuo1", 0), 1);
     EXPECT_EQ(preferences->getIntegerForKey("WanJu_Ri", 0), 14);
 
-    EXPECT_EQ(hostEvents(), (std::vector<std::string>{"getIMEI()", "getIMSI()", "getMAC()", "getVersionCode()",
-                                                      "getChannelID()"}));
+    EXPECT_EQ(hostEvents(),
+              (std::vector<std::string>{"getIMEI()", "getIMSI()", "getMAC()", "getVersionCode()", "getChannelID()"}));
 }
 
 TEST_F(BootLoadingTest, AfterTheTutorialTheBootEndsOnTheTitleMenuWithTheOfflineStamina) {
@@ -182,9 +182,9 @@ TEST_F(BootLoadingTest, AfterTheTutorialTheBootEndsOnTheTitleMenuWithTheOfflineS
     write(SavedKeys::GameTiLi, "110");
     write(SavedKeys::TiliFenNum, "3");
     write(SavedKeys::TiliMiaoNum, "40");
-    const std::pair<const char*, const char*> stamp[] = {
-        {SavedKeys::TiLi_Nian, "2026"}, {SavedKeys::TiLi_Yue, "3"},  {SavedKeys::TiLi_Ri, "14"},
-        {SavedKeys::TiLi_Shi, "10"},    {SavedKeys::TiLi_Fen, "3"}, {SavedKeys::TiLi_Miao, "20"}};
+    const std::pair<const char*, const char*> stamp[] = {{SavedKeys::TiLi_Nian, "2026"}, {SavedKeys::TiLi_Yue, "3"},
+                                                         {SavedKeys::TiLi_Ri, "14"},     {SavedKeys::TiLi_Shi, "10"},
+                                                         {SavedKeys::TiLi_Fen, "3"},     {SavedKeys::TiLi_Miao, "20"}};
     for (const auto& key : stamp) write(key.first, key.second);
     engine::Clock::setLocal(2026, 3, 14, 10, 15, 5);
 

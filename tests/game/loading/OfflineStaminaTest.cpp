@@ -53,8 +53,7 @@ TEST_F(OfflineStaminaTest, AddsWhatTheClosedTimeEarnedOnTheSameDayOnly) {
         {"four hours", 100, 4, 10, true, {2026, 3, 14, 9, 0, 0}, {2026, 3, 14, 13, 30, 0}, 120, 4, 10},
         // Nothing across midnight, for a clock set back, or without a stamp.
         {"across midnight", 110, 1, 15, true, {2026, 3, 13, 23, 50, 0}, {2026, 3, 14, 0, 10, 0}, 110, 1, 15},
-        {"same day of another month", 110, 1, 15, true, {2026, 2, 14, 10, 0, 0}, {2026, 3, 14, 11, 0, 0}, 110, 1,
-         15},
+        {"same day of another month", 110, 1, 15, true, {2026, 2, 14, 10, 0, 0}, {2026, 3, 14, 11, 0, 0}, 110, 1, 15},
         {"earlier hour", 110, 1, 15, true, {2026, 3, 14, 11, 0, 0}, {2026, 3, 14, 10, 30, 0}, 110, 1, 15},
         {"no stamp", 110, 1, 15, false, {}, {2026, 3, 14, 10, 30, 0}, 110, 1, 15},
     };

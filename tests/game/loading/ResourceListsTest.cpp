@@ -20,10 +20,8 @@ bool endsWith(const std::string& text, const std::string& tail) {
 TEST(ResourceListsTest, BootPicturesAreTheListedFilesInOrder) {
     const std::vector<std::string> files = lists::bootTextures();
     ASSERT_EQ(files.size(), 223u);
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return endsWith(f, ".png"); }),
-              216);
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return endsWith(f, ".jpg"); }),
-              7);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return endsWith(f, ".png"); }), 216);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return endsWith(f, ".jpg"); }), 7);
     EXPECT_EQ(std::set<std::string>(files.begin(), files.end()).size(), files.size()) << "a path is listed twice";
 
     // Landmarks of the order: folder starts and the ends of numbered runs.
