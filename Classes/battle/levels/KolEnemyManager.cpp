@@ -11,7 +11,9 @@
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameBackground.h"
 #include "battle/scene/KolGameScene.h"
+#include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolPlayerLayer.h"
+#include "menus/levelflow/NewShiBaiLayer.h"
 #include "scene/Sprite.h"
 
 namespace Vantor {
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int kTutorialLevel = 99;
 constexpr float kSpeedLineStep = 10.0f;
+// The defeat overlay draws above everything on the HUD.
+constexpr int kDefeatOverlayZ = 999999;
 
 // The ramp overload as a timer selector.
 engine::SEL_SCHEDULE bgSpeedRamp() {
@@ -201,10 +205,18 @@ void KolEnemyManager::showWinScene() {
 }
 
 void KolEnemyManager::showFailScene() {
-    // The defeat waits for the director's next action step, outside the
-    // caller's own animation call-back.
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.0f),
-                                       engine::CallFunc::create([]() { engine::AudioEngine::stopAll(); })));
+    // The defeat is asked for while the whole battle is paused (the revive
+    // offer paused it), so it must not wait on the director's own actions,
+    // which may be frozen: it runs at the start of the next frame, outside
+    // the caller's animation call-back, whatever is paused. Once per battle.
+    if (failSceneShown) return;
+    failSceneShown = true;
+    engine::Director::getInstance()->runOnEngineThread([]() {
+        KolGameScene* battle = KolGameScene::getInstance();
+        if (!battle || !battle->uiLayer) return;
+        engine::AudioEngine::stopAll();
+        battle->uiLayer->addChild(NewShiBaiLayer::create(), kDefeatOverlayZ);
+    });
 }
 
 }  // namespace Vantor

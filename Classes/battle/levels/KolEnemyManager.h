@@ -47,9 +47,10 @@ public:
     // and the unlocked level. (The victory screen it then opens comes with
     // the result screens.)
     void showWinScene();
-    // The defeat: at the next action step of the director, stops every
-    // battle sound. (The defeat overlay it then adds comes with the result
-    // screens.)
+    // The defeat: at the start of the next frame (also while the battle is
+    // paused, as it is under the revive offer) stops every battle sound and
+    // adds the defeat overlay NewShiBaiLayer to the HUD above all else.
+    // Only the first call of a battle does anything.
     void showFailScene();
 
     // Every live enemy, in spawn order; each erases itself when it leaves.
@@ -65,6 +66,8 @@ public:
     // The level has ended: contacts with the hero are ignored and the goal
     // check may grant the first star.
     bool levelOver = false;
+    // showFailScene has run: the defeat comes once.
+    bool failSceneShown = false;
     // Score tips: the last shown (1 to 5) and the frames before the next.
     int tipIndex = 0;
     int tipCooldown = 0;
