@@ -11,12 +11,14 @@
 
 #include "BattleRootSupport.h"
 #include "armature/Armature.h"
+#include "battle/enemies/KolEnemyBase.h"
 #include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/KolGameBackground.h"
 #include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "battle/weapons/KolEffectManager.h"
+#include "battle/weapons/KolPlayerBulletBase.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
 #include "battle/weapons/KolPropManager.h"
 
@@ -227,26 +229,39 @@ TEST_F(BattleSceneTest, WholeBattlePauseLeavesTheRootRunning) {
     EXPECT_LT(scene->backgroundLayer->getChildren().at(0)->getPositionY(), columnY);
 }
 
-// Callers of the shared hit and score sounds follow this rule.
-void playHitSound(KolGameScene* scene) {
-    if (scene->effectSoundCooldown < 1) {
-        scene->effectSoundCooldown = 8;
-        scene->playEffectSound("qom_audio/Sfx/sfx_hitNpc.ogg", false);
+// An enemy that stands still and only keeps its block up to date.
+class StillEnemy : public Vantor::KolEnemyBase {
+public:
+    ENGINE_CREATE_FUNC(StillEnemy)
+    void onEnter() override {
+        KolEnemyBase::onEnter();
+        scheduleUpdate();
     }
-}
+    void update(float) override { cachedPosition = getPosition(); }
+};
 
 TEST_F(BattleSceneTest, HitSoundsShareOneCoolDownOfEightFrames) {
     KolGameScene* scene = openBattle(fixture, BattleSetup{});
     ASSERT_NE(scene, nullptr);
+    StillEnemy* enemy = StillEnemy::create();
+    enemy->setPosition(engine::Vec2(240.0f, 600.0f));
+    enemy->hitSize = engine::Size(100.0f, 100.0f);
+    enemy->hp = 1.0e6f;
+    scene->enemyManager->addChild(enemy);
+    scene->enemyManager->enemies.pushBack(enemy);
+    fixture.step();
     engine::Recorder::instance().clear();
-    // Three hits a frame for 80 frames: one sound every 8 frames.
-    scene->schedule(
-        [scene](float) {
-            for (int i = 0; i < 3; ++i) playHitSound(scene);
-        },
-        "hits");
-    fixture.step(80);
-    scene->unschedule("hits");
+    // Three bullets land on the enemy in each of 80 frames: 240 hits, one
+    // sound every 8 frames.
+    for (int frame = 0; frame < 80; ++frame) {
+        for (int i = 0; i < 3; ++i) {
+            scene->playerBulletManager->createPlayerBullet(1, "danmu1_1.png", engine::Vec2(240.0f, 600.0f), 0.0f,
+                                                           0.0f, 0.0f, 1.0f, false, 0, false);
+        }
+        fixture.step();
+    }
+    fixture.step();
+    EXPECT_FLOAT_EQ(enemy->hp, 1.0e6f - 240.0f);
     EXPECT_EQ(countSound(fixture, "play qom_audio/Sfx/sfx_hitNpc.ogg"), 10);
     // The cool-down never goes below 0.
     fixture.step(20);
