@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 #include "LoadingResourceLists.h"
 #include "MyAsync.h"
@@ -135,7 +136,13 @@ engine::Scene* LoadingScene::createScene() {
     return scene;
 }
 
-LoadingScene::~LoadingScene() = default;
+LoadingScene::~LoadingScene() {
+    // The task reads this screen. The screen normally leaves only after the
+    // task has returned; a screen torn down earlier (a reset) waits for the
+    // task, which takes no more than a few preloads.
+    if (soundWorker)
+        while (!soundWorker->getIsProcessOver()) std::this_thread::yield();
+}
 
 bool LoadingScene::init() {
     if (!Layer::init()) return false;
@@ -206,7 +213,8 @@ void LoadingScene::startLoadingAfterDelay() {
     }
     initResource();
     if (global->soundPreloadPending) {
-        global->getMyAsync()->openOnceProcess([this] { initMusic(); });
+        soundWorker = global->getMyAsync();
+        soundWorker->openOnceProcess([this] { initMusic(); });
         schedule(schedule_selector(LoadingScene::checkLoadSoud));
         global->soundPreloadPending = false;
     }

@@ -21,6 +21,8 @@ class Armature;
 class ProgressTimer;
 }  // namespace engine
 
+class MyAsync;
+
 class LoadingScene : public engine::Layer {
 public:
     // A new scene holding one LoadingScene. Callers set loadForBattle first.
@@ -88,6 +90,10 @@ public:
     bool readyCheckArmed = true;
 
 private:
+    // The worker this screen handed its preload task to; the screen does not
+    // go before that task has returned.
+    MyAsync* soundWorker = nullptr;
+
     // Completion of the running figure's own load: makes the figure from the
     // data just loaded, then counts the load.
     void runnerDataArrived(float progress);
