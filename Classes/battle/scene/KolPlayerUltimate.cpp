@@ -34,12 +34,12 @@ constexpr float kBeamWidth = 83.0f;
 constexpr int kSparkInterval = 10;
 constexpr float kSparkLife = 0.2f;
 
-// Heroes 1 and 4 share kind 1, 2 and 5 kind 2, 3 and 6 kind 3. An id
-// outside 1 to 6 (a damaged store) plays kind 1 rather than asking for
-// animations and frames that do not exist.
+// Heroes 1 and 4 share kind 1, 2 and 5 kind 2, 3 and 6 kind 3: the id mod
+// 3 with 0 read as 3, as the HUD's transformation picks it, so an id outside
+// 1 to 6 (a damaged store) still names animations and frames that exist.
 int ultimateKind() {
-    if (currentPlayerID < 1 || currentPlayerID > 6) return 1;
-    return currentPlayerID > 3 ? currentPlayerID - 3 : currentPlayerID;
+    const int kind = ((currentPlayerID % 3) + 3) % 3;
+    return kind == 0 ? 3 : kind;
 }
 
 std::string numbered(const char* pattern, int n) {

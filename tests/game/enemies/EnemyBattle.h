@@ -1,0 +1,89 @@
+// Shared pieces of the enemy-side tests: a battle opened the way the menus
+// open one (hero 1 at level 1 unless asked otherwise, no pet), short ways to
+// its layers, and a bare enemy that only carries the common enemy block.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#include "Fixture.h"
+#include "PX_uiLayer/CommonFile.h"
+#include "armature/Armature.h"
+#include "battle/enemies/KolEnemyBase.h"
+#include "battle/enemies/KolEnemyBulletManager.h"
+#include "battle/levels/KolEnemyManager.h"
+#include "battle/scene/BattleGlobals.h"
+#include "battle/scene/KolGameScene.h"
+#include "battle/scene/KolGameUiLayer.h"
+#include "battle/scene/KolPlayerLayer.h"
+#include "engine.h"
+
+namespace enemytest {
+
+// An enemy with nothing but the common block: no update, no death of its own.
+class BareEnemy : public Vantor::KolEnemyBase {
+public:
+    static BareEnemy* create(const engine::Vec2& at, const engine::Size& box, float hp, int serial = 0) {
+        auto* enemy = new (std::nothrow) BareEnemy();
+        if (!enemy || !enemy->init()) {
+            delete enemy;
+            return nullptr;
+        }
+        enemy->autorelease();
+        enemy->cachedPosition = at;
+        enemy->hitSize = box;
+        enemy->hp = hp;
+        enemy->serial = serial;
+        enemy->setPosition(at);
+        return enemy;
+    }
+};
+
+class EnemyBattle {
+public:
+    explicit EnemyBattle(engine::test::Fixture& fixture) : _fixture(fixture) {}
+
+    void open(int level = 1, int heroId = 1, int heroLevel = 3) {
+        Global* global = Global::getInstance();
+        global->openToskSql();
+        global->setDataValue("LevelNum" + std::to_string(heroId), std::to_string(heroLevel));
+        global->setDataValue("PlayerXingJi" + std::to_string(heroId), "0");
+        global->setDataValue("CW_ZhuangBei1", "0");
+        global->closeToskSql();
+        Game_GuanKa = level;
+        RenWu_ID = heroId;
+        ChongWu_ID = 1;
+        ShengYin = true;
+        _fixture.runScene(Vantor::KolGameScene::createScene());
+        ASSERT_NE(scene(), nullptr);
+        ASSERT_NE(hero(), nullptr);
+        ASSERT_NE(bulletLayer(), nullptr);
+        ASSERT_NE(hud(), nullptr);
+    }
+
+    Vantor::KolGameScene* scene() const { return Vantor::KolGameScene::getInstance(); }
+    Vantor::KolPlayerLayer* hero() const { return scene() ? scene()->playerLayer : nullptr; }
+    Vantor::KolEnemyManager* director() const { return scene()->enemyManager; }
+    Vantor::KolEnemyBulletManager* bulletLayer() const { return scene()->enemyBulletManager; }
+    Vantor::KolGameUiLayer* hud() const { return scene()->uiLayer; }
+
+    // Until the goal panel has docked and the fight has started.
+    bool stepToFight(int maxFrames = 900) {
+        return _fixture.stepUntil([this] { return hero()->fireEnabled && isPlayerMove; }, maxFrames);
+    }
+
+    // An ordinary bullet fired through the layer's factory; the last listed.
+    Vantor::KolEnemyBulletBase* fire(const std::string& image, const engine::Vec2& at, float angle = 0.0f,
+                                     float speedStart = 0.0f, float speedEnd = 0.0f, int owner = 0) {
+        bulletLayer()->createEnemyBullet(1, image, at, angle, speedStart, speedEnd, 1.0f, false, 0, owner, false,
+                                         false);
+        return bulletLayer()->bullets.empty() ? nullptr : bulletLayer()->bullets.back();
+    }
+
+private:
+    engine::test::Fixture& _fixture;
+};
+
+}  // namespace enemytest
