@@ -83,7 +83,9 @@ int tagOf(engine::Ref* sender) {
 
 // ---------------------------------------------------------------- pause panel
 
-void KolGamePauseLayer::onEnterTransitionDidFinish() { Layer::onEnterTransitionDidFinish(); }
+void KolGamePauseLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+}
 
 void KolGamePauseLayer::update(float) {}
 
@@ -115,13 +117,13 @@ void KolGamePauseLayer::buttonCallBack(engine::Ref* sender) {
             playBattleSound(kClickSound);
             // A press during the shrink plays its click and runs its own
             // shrink, but the battle is resumed and the panel removed once.
-            panelSprite->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.0f),
-                                                            engine::CallFunc::create([this] {
-                                                                if (closed) return;
-                                                                closed = true;
-                                                                setBattlePaused(false);
-                                                                removeFromParent(true);
-                                                            })));
+            panelSprite->runAction(
+                engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.0f), engine::CallFunc::create([this] {
+                                             if (closed) return;
+                                             closed = true;
+                                             setBattlePaused(false);
+                                             removeFromParent(true);
+                                         })));
             GameAndroidManager::GuangGaoTanChu_XinXiLiu(kAdvertOnButton);
             break;
         case kTagQuit:
@@ -139,7 +141,9 @@ void KolGamePauseLayer::buttonCallBack(engine::Ref* sender) {
 
 // ----------------------------------------------------------- quit confirmation
 
-void KolGamePauseAffirmLayer::onEnterTransitionDidFinish() { Layer::onEnterTransitionDidFinish(); }
+void KolGamePauseAffirmLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+}
 
 void KolGamePauseAffirmLayer::update(float) {}
 
@@ -159,14 +163,14 @@ void KolGamePauseAffirmLayer::buttonCallBack(engine::Ref* sender) {
             playBattleSound(kClickSound);
             // Straight back to the battle: the pause panel goes with the
             // confirmation, since it is the confirmation's parent.
-            panelSprite->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.0f),
-                                                            engine::CallFunc::create([this] {
-                                                                if (closed) return;
-                                                                closed = true;
-                                                                setBattlePaused(false);
-                                                                if (engine::Node* pauseLayer = getParent())
-                                                                    pauseLayer->removeFromParent(true);
-                                                            })));
+            panelSprite->runAction(
+                engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.0f), engine::CallFunc::create([this] {
+                                             if (closed) return;
+                                             closed = true;
+                                             setBattlePaused(false);
+                                             if (engine::Node* pauseLayer = getParent())
+                                                 pauseLayer->removeFromParent(true);
+                                         })));
             break;
         case kTagQuit: {
             if (quitting) break;
@@ -174,9 +178,9 @@ void KolGamePauseAffirmLayer::buttonCallBack(engine::Ref* sender) {
             // From here on the host's pause and resume leave the battle alone.
             isInLevel = false;
             playBattleSound(kClickSound);
-            runAction(engine::Sequence::create(
-                engine::DelayTime::create(0.5f),
-                engine::CallFunc::create([] { playBattleSound("qom_audio/Sfx/sfx_hpDisappear.ogg"); })));
+            runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::CallFunc::create([] {
+                                                   playBattleSound("qom_audio/Sfx/sfx_hpDisappear.ogg");
+                                               })));
             panelSprite->setVisible(false);
 
             engine::Armature* exitArmature = engine::Armature::create("quell_tuichu");
@@ -200,11 +204,9 @@ void KolGamePauseAffirmLayer::buttonCallBack(engine::Ref* sender) {
 void KolGamePauseAffirmLayer::onExitMovement(engine::Armature* armature, engine::MovementEventType type,
                                              const std::string&) {
     if (type != engine::MovementEventType::COMPLETE) return;
-    armature->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.5f),
-                                                 engine::ScaleTo::create(0.2f, 0.0f),
-                                                 engine::CallFunc::create([this, armature] {
-                                                     coverWithCloud(armature);
-                                                 })));
+    armature->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.5f), engine::ScaleTo::create(0.2f, 0.0f),
+                                 engine::CallFunc::create([this, armature] { coverWithCloud(armature); })));
 }
 
 void KolGamePauseAffirmLayer::coverWithCloud(engine::Armature* exitArmature) {
@@ -235,6 +237,8 @@ void KolGamePauseAffirmLayer::leaveBattle() {
     }
 }
 
-void KolGamePauseAffirmLayer::ClearGuGe() { LoadingResourceLists::releaseBattleArmatures(); }
+void KolGamePauseAffirmLayer::ClearGuGe() {
+    LoadingResourceLists::releaseBattleArmatures();
+}
 
 }  // namespace Vantor

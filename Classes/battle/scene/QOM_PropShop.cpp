@@ -33,7 +33,9 @@ void playBattleSound(const std::string& file) {
     if (KolGameScene* scene = KolGameScene::getInstance()) scene->playEffectSound(file, false);
 }
 
-engine::UserDefault* prefs() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* prefs() {
+    return engine::UserDefault::getInstance();
+}
 
 std::string decimal(int value) {
     char text[16];
@@ -65,7 +67,9 @@ std::string QOM_PropShop::ultimateKey(int heroId) {
     return SavedKeys::formatKey(SavedKeys::Game_DaZhao, ultimateKind(heroId));
 }
 
-void QOM_PropShop::onEnterTransitionDidFinish() { Layer::onEnterTransitionDidFinish(); }
+void QOM_PropShop::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+}
 
 void QOM_PropShop::update(float) {}
 

@@ -19,7 +19,9 @@ engine::Scene* XuanGuanLayer::createScene() {
     return scene;
 }
 
-XuanGuanLayer::~XuanGuanLayer() { Global::unregisterScreen(Global::getInstance()->xuanGuanLayer, this); }
+XuanGuanLayer::~XuanGuanLayer() {
+    Global::unregisterScreen(Global::getInstance()->xuanGuanLayer, this);
+}
 
 bool XuanGuanLayer::init() {
     if (!Layer::init()) return false;

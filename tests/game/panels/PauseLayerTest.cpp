@@ -91,8 +91,7 @@ TEST_F(PauseLayerTest, ContinuePressedTwiceDuringTheShrinkClicksTwiceButResumesA
     EXPECT_EQ(pausePanelOnHud(), nullptr);
     EXPECT_FALSE(battlePaused());
     EXPECT_EQ(details("host"), (std::vector<std::string>{"UmengLevel(1, 1)", "GuangGaoTanChu_XinXiLiu(1)",
-                                                         "GuangGaoTanChu_XinXiLiu(2)",
-                                                         "GuangGaoTanChu_XinXiLiu(2)"}));
+                                                         "GuangGaoTanChu_XinXiLiu(2)", "GuangGaoTanChu_XinXiLiu(2)"}));
 }
 
 TEST_F(PauseLayerTest, TheDoubleFireAndMagnetClocksAndTheMusicGoOnUnderThePanel) {

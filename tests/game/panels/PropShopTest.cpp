@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "JniTestHelper.h"
-#include "assets/Texture2D.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PanelBattle.h"
+#include "assets/Texture2D.h"
 #include "battle/scene/QOM_PropShop.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
@@ -36,7 +36,8 @@ protected:
     static bool tipShowing(QOM_PropShop* shop) {
         for (engine::Node* child : shop->getChildren()) {
             auto* sprite = dynamic_cast<engine::Sprite*>(child);
-            if (sprite && sprite->getTexture() && sprite->getTexture()->getName().find("xinx_tanchu") != std::string::npos)
+            if (sprite && sprite->getTexture() &&
+                sprite->getTexture()->getName().find("xinx_tanchu") != std::string::npos)
                 return true;
         }
         return false;
@@ -56,9 +57,9 @@ TEST_F(PropShopTest, EachGoodSellsAtExactlyItsPriceAndShowsTheTipOfTheMissingCur
         bool sold;
         const char* tip;
     } cases[] = {
-        {Ultimate, 0, 10, true, nullptr},       {Ultimate, 99999, 9, false, "MainUI/xinx_tanchu_05.png"},
-        {Shield, 2000, 0, true, nullptr},       {Shield, 1999, 999, false, "MainUI/xinx_tanchu_04.png"},
-        {Magnet, 2500, 0, true, nullptr},       {Magnet, 2499, 999, false, "MainUI/xinx_tanchu_04.png"},
+        {Ultimate, 0, 10, true, nullptr}, {Ultimate, 99999, 9, false, "MainUI/xinx_tanchu_05.png"},
+        {Shield, 2000, 0, true, nullptr}, {Shield, 1999, 999, false, "MainUI/xinx_tanchu_04.png"},
+        {Magnet, 2500, 0, true, nullptr}, {Magnet, 2499, 999, false, "MainUI/xinx_tanchu_04.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "good " << c.good << " coins " << c.coins << " diamonds " << c.diamonds);

@@ -83,8 +83,8 @@ TEST_F(ReviveLayerTest, TheReviveVoiceFollowsTheHeroKind) {
         int hero;
         const char* voice;
     } cases[] = {
-        {1, "sfx_kaQor_revive.ogg"},    {4, "sfx_kaQor_revive.ogg"},    {2, "sfx_kaZeth_revive.ogg"},
-        {5, "sfx_kaZeth_revive.ogg"},   {3, "sfx_branNoc_revive.ogg"},  {6, "sfx_branNoc_revive.ogg"},
+        {1, "sfx_kaQor_revive.ogg"},  {4, "sfx_kaQor_revive.ogg"},   {2, "sfx_kaZeth_revive.ogg"},
+        {5, "sfx_kaZeth_revive.ogg"}, {3, "sfx_branNoc_revive.ogg"}, {6, "sfx_branNoc_revive.ogg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hero);
