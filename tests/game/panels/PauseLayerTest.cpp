@@ -112,6 +112,8 @@ TEST_F(PauseLayerTest, TheDoubleFireAndMagnetClocksAndTheMusicGoOnUnderThePanel)
 TEST_F(PauseLayerTest, DoNotQuitGoesStraightBackToTheBattle) {
     openBattle();
     isInLevel = true;
+    Global::getInstance()->infoFeedAdsEnabled = true;
+    engine::Recorder::instance().clear();
     KolGamePauseLayer* panel = openPausePanel();
     fixture.stepSeconds(0.6);
     tapNode(button(panel->panelSprite, 1));
@@ -129,6 +131,9 @@ TEST_F(PauseLayerTest, DoNotQuitGoesStraightBackToTheBattle) {
     EXPECT_FALSE(battlePaused());
     EXPECT_TRUE(isInLevel);
     EXPECT_EQ(screen(), "KolGameScene");
+    // The advert is asked for by the pause panel's buttons, not the confirmation's.
+    EXPECT_EQ(details("host"), (std::vector<std::string>{"UmengLevel(1, 1)", "GuangGaoTanChu_XinXiLiu(1)",
+                                                         "GuangGaoTanChu_XinXiLiu(2)"}));
 }
 
 TEST_F(PauseLayerTest, QuittingStopsEverySoundReleasesTheBattleFilesAndOpensTheNextScreen) {
