@@ -28,12 +28,12 @@ constexpr const char* kFlameBullet = "daoju4_1.png";
 
 }  // namespace
 
-KolEnemyBullet1* KolEnemyBullet1::create(const std::string& image, const Vec2& position, float angle,
-                                         float speedStart, float speedEnd, float param, bool animate, int frames,
-                                         int ownerSerial, bool spin, bool pulse) {
+KolEnemyBullet1* KolEnemyBullet1::create(const std::string& image, const Vec2& position, float angle, float speedStart,
+                                         float speedEnd, float param, bool animate, int frames, int ownerSerial,
+                                         bool spin, bool pulse) {
     auto* bullet = new (std::nothrow) KolEnemyBullet1();
-    if (bullet && bullet->init(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial,
-                               spin, pulse)) {
+    if (bullet &&
+        bullet->init(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse)) {
         bullet->autorelease();
         return bullet;
     }
@@ -90,8 +90,8 @@ bool KolEnemyBullet1::init(const std::string& image, const Vec2& position, float
             flame->setAnchorPoint(Vec2(0.5f, 0.3f));
             flame->setPosition(Vec2(18.0f, 70.0f));
             sprite->addChild(flame, -2);
-            flame->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.03f, 1.5f),
-                                                                    ScaleTo::create(0.03f, 1.5f, 0.6f))));
+            flame->runAction(RepeatForever::create(
+                Sequence::create(ScaleTo::create(0.03f, 1.5f), ScaleTo::create(0.03f, 1.5f, 0.6f))));
         }
     }
     return true;
@@ -101,10 +101,9 @@ void KolEnemyBullet1::startSpinOrPulse(bool spin, bool pulse) {
     if (pulse && !spin) {
         runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.1f, 1.0f), ScaleTo::create(0.1f, 0.9f))));
     } else if (spin && pulse) {
-        runAction(RepeatForever::create(
-            Spawn::create(RotateBy::create(1.0f, -360.0f),
-                          Sequence::create(ScaleTo::create(0.1f, 1.0f), ScaleTo::create(0.1f, 0.9f), nullptr),
-                          nullptr)));
+        runAction(RepeatForever::create(Spawn::create(
+            RotateBy::create(1.0f, -360.0f),
+            Sequence::create(ScaleTo::create(0.1f, 1.0f), ScaleTo::create(0.1f, 0.9f), nullptr), nullptr)));
     }
 }
 

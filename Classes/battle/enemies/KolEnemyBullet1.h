@@ -27,8 +27,8 @@ public:
                                    float speedStart, float speedEnd, float param, bool animate, int frames,
                                    int ownerSerial, bool spin, bool pulse);
     ~KolEnemyBullet1() override;
-    bool init(const std::string& image, const engine::Vec2& position, float angle, float speedStart,
-              float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse);
+    bool init(const std::string& image, const engine::Vec2& position, float angle, float speedStart, float speedEnd,
+              float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse);
     void onEnter() override;
     void update(float dt) override;
 

@@ -5,8 +5,8 @@
 namespace Vantor {
 
 void KolEnemyBulletManager::createEnemyBullet(int type, const std::string& image, const engine::Vec2& position,
-                                              float angle, float speedStart, float speedEnd, float param,
-                                              bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
+                                              float angle, float speedStart, float speedEnd, float param, bool animate,
+                                              int frames, int ownerSerial, bool spin, bool pulse) {
     KolEnemyBulletBase* bullet = nullptr;
     if (type == 1) {
         bullet = KolEnemyBullet1::create(image, position, angle, speedStart, speedEnd, param, animate, frames,

@@ -22,8 +22,8 @@ public:
     // added at z 0 and listed. Any other type, or a bullet that refuses its
     // arguments, adds nothing.
     void createEnemyBullet(int type, const std::string& image, const engine::Vec2& position, float angle,
-                           float speedStart, float speedEnd, float param, bool animate, int frames,
-                           int ownerSerial, bool spin, bool pulse);
+                           float speedStart, float speedEnd, float param, bool animate, int frames, int ownerSerial,
+                           bool spin, bool pulse);
 
     // Sets ownerDead on every bullet fired by the enemy with this serial.
     void markOwnerDead(int ownerSerial);

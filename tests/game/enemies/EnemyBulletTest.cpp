@@ -13,10 +13,10 @@
 
 namespace {
 
-using engine::Size;
-using engine::Vec2;
 using enemytest::BareEnemy;
 using enemytest::EnemyBattle;
+using engine::Size;
+using engine::Vec2;
 using Vantor::KolEnemyBullet1;
 using Vantor::KolEnemyBulletBase;
 using Vantor::KolEnemyBulletManager;
@@ -44,8 +44,8 @@ TEST(EnemyBulletRamp, SpeedRampsOverFortyFiveUpdatesThenIsExact) {
         engine::test::Fixture fixture;
         KolEnemyBulletManager* layer = bareLayer(fixture);
         // Straight down from high up, so 60 updates stay on screen.
-        layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(240, 790), 0.0f, c.start, c.end, 1.0f, false, 0, 0,
-                                 false, false);
+        layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(240, 790), 0.0f, c.start, c.end, 1.0f, false, 0, 0, false,
+                                 false);
         ASSERT_EQ(layer->bullets.size(), 1u);
         KolEnemyBulletBase* bullet = layer->bullets.back();
         EXPECT_FLOAT_EQ(bullet->acceleration, (c.end - c.start) / 45.0f);
@@ -82,8 +82,7 @@ TEST(EnemyBulletFlight, AnglesAreClockwiseWithZeroStraightDown) {
         SCOPED_TRACE(testing::Message() << "angle " << c.angle);
         engine::test::Fixture fixture;
         KolEnemyBulletManager* layer = bareLayer(fixture);
-        layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(240, 400), c.angle, s, s, 1.0f, false, 0, 0, false,
-                                 false);
+        layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(240, 400), c.angle, s, s, 1.0f, false, 0, 0, false, false);
         KolEnemyBulletBase* bullet = layer->bullets.back();
         EXPECT_FLOAT_EQ(bullet->getRotation(), c.angle);
         fixture.step(10);
@@ -101,16 +100,25 @@ TEST(EnemyBulletExit, LeavesOnlyWhenTheWholeBoxIsBeyondAnEdge) {
         bool leaves;
     };
     const std::vector<Case> cases = {
-        {"fireball0.jpg", {500.0f, 400.0f}, true},    {"fireball0.jpg", {499.9f, 400.0f}, false},
-        {"fireball0.jpg", {-20.0f, 400.0f}, true},    {"fireball0.jpg", {-19.9f, 400.0f}, false},
-        {"fireball0.jpg", {240.0f, 825.0f}, true},    {"fireball0.jpg", {240.0f, 824.9f}, false},
-        {"fireball0.jpg", {240.0f, -25.0f}, true},    {"fireball0.jpg", {240.0f, -24.9f}, false},
-        {"qom_npcBt2.png", {492.0f, 400.0f}, true},   {"qom_npcBt2.png", {491.9f, 400.0f}, false},
-        {"qom_npcBt2.png", {-12.0f, 400.0f}, true},   {"qom_npcBt2.png", {-11.9f, 400.0f}, false},
-        {"qom_npcBt2.png", {240.0f, 812.0f}, true},   {"qom_npcBt2.png", {240.0f, 811.9f}, false},
-        {"qom_npcBt2.png", {240.0f, -12.0f}, true},   {"qom_npcBt2.png", {240.0f, -11.9f}, false},
+        {"fireball0.jpg", {500.0f, 400.0f}, true},
+        {"fireball0.jpg", {499.9f, 400.0f}, false},
+        {"fireball0.jpg", {-20.0f, 400.0f}, true},
+        {"fireball0.jpg", {-19.9f, 400.0f}, false},
+        {"fireball0.jpg", {240.0f, 825.0f}, true},
+        {"fireball0.jpg", {240.0f, 824.9f}, false},
+        {"fireball0.jpg", {240.0f, -25.0f}, true},
+        {"fireball0.jpg", {240.0f, -24.9f}, false},
+        {"qom_npcBt2.png", {492.0f, 400.0f}, true},
+        {"qom_npcBt2.png", {491.9f, 400.0f}, false},
+        {"qom_npcBt2.png", {-12.0f, 400.0f}, true},
+        {"qom_npcBt2.png", {-11.9f, 400.0f}, false},
+        {"qom_npcBt2.png", {240.0f, 812.0f}, true},
+        {"qom_npcBt2.png", {240.0f, 811.9f}, false},
+        {"qom_npcBt2.png", {240.0f, -12.0f}, true},
+        {"qom_npcBt2.png", {240.0f, -11.9f}, false},
         // Half the picture off screen is still in flight.
-        {"qom_npcBt2.png", {480.0f, 800.0f}, false},  {"qom_npcBt2.png", {0.0f, 0.0f}, false},
+        {"qom_npcBt2.png", {480.0f, 800.0f}, false},
+        {"qom_npcBt2.png", {0.0f, 0.0f}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.image << " at (" << c.at.x << ", " << c.at.y << ")");
@@ -141,8 +149,7 @@ TEST(EnemyBulletExit, AFlyingBulletEndsPastTheEdgeAndLeavesTheUpdateAfter) {
     KolEnemyBulletManager* layer = bareLayer(fixture);
     // Right (-90) at 5 a frame from x 480: its 24-wide box is fully out once
     // the cached x reaches 492, i.e. at the start of update 4 (x 495).
-    layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(480, 400), -90.0f, 5.0f, 5.0f, 1.0f, false, 0, 0, false,
-                             false);
+    layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(480, 400), -90.0f, 5.0f, 5.0f, 1.0f, false, 0, 0, false, false);
     KolEnemyBulletBase* bullet = layer->bullets.back();
     bullet->retain();
     fixture.step(3);
@@ -186,10 +193,8 @@ TEST(EnemyBulletLooks, SpinAloneStartsFullSizeOthersGrowInFromHalf) {
         bool turns;
     };
     const std::vector<Case> cases = {
-        {"qom_npcBt2.png", true, false, 1.0f, true},
-        {"qom_npcBt2.png", false, false, 0.5f, false},
-        {"qom_npcBt2.png", false, true, 0.5f, false},
-        {"qom_npcBt2.png", true, true, 0.5f, true},
+        {"qom_npcBt2.png", true, false, 1.0f, true},  {"qom_npcBt2.png", false, false, 0.5f, false},
+        {"qom_npcBt2.png", false, true, 0.5f, false}, {"qom_npcBt2.png", true, true, 0.5f, true},
         {"daoju4_1.png", false, false, 1.0f, false},
     };
     std::vector<KolEnemyBullet1*> bullets;
@@ -222,6 +227,13 @@ TEST(EnemyBulletLooks, SpinAloneStartsFullSizeOthersGrowInFromHalf) {
         const float picture = b->sprite->getContentSize().width;
         EXPECT_FLOAT_EQ(b->hitSize.width, 0.8f * picture);
     }
+    // The fireball draws additively, set again every frame.
+    KolEnemyBullet1* fireball = make("fireball0.jpg", Vec2(240, 400));
+    layer->addChild(fireball);
+    layer->bullets.pushBack(fireball);
+    EXPECT_FALSE(fireball->sprite->getBlendFunc() == engine::BlendFunc::ADDITIVE);
+    fixture.step();
+    EXPECT_TRUE(fireball->sprite->getBlendFunc() == engine::BlendFunc::ADDITIVE);
     // Only the retired flame art carries its flame.
     EXPECT_EQ(bullets[4]->sprite->getChildren().size(), 1u);
     EXPECT_TRUE(bullets[0]->sprite->getChildren().empty());
@@ -324,33 +336,50 @@ TEST(EnemyBulletContact, ADeadHeroIsNotTouched) {
 }
 
 TEST(EnemyBulletContact, BulletsHitTheFightingHeroAndVanishEvenWhenTheHitIsIgnored) {
-    engine::test::Fixture fixture;
-    EnemyBattle battle(fixture);
-    battle.open(1, 1, 4);  // hero 1 at level 4: 3 hit points
-    ASSERT_TRUE(battle.stepToFight());
-    Vantor::KolPlayerLayer* hero = battle.hero();
-    const float startHp = playerHp;
-    ASSERT_GE(startHp, 2.0f);
-    const Vec2 at = hero->heroArmature->getPosition();
+    // The bullet never asks what the contact costs: it vanishes on touching
+    // the hero in every state, and the HUD alone decides.
+    struct Case {
+        const char* state;
+        float heartsLost;
+    };
+    const std::vector<Case> cases = {
+        {"exposed", 1}, {"blinking", 0}, {"shielded", 0}, {"beam running", 0}, {"level over", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        engine::test::Fixture fixture;
+        EnemyBattle battle(fixture);
+        battle.open(1, 1, 4);  // hero 1 at level 4: 3 hit points
+        ASSERT_TRUE(battle.stepToFight());
+        Vantor::KolPlayerLayer* hero = battle.hero();
+        const float startHp = playerHp;
+        ASSERT_GE(startHp, 2.0f);
+        const std::string state = c.state;
+        if (state == "blinking") hero->invincibleTimer = 99;
+        if (state == "shielded") hero->shieldActive = true;
+        if (state == "beam running") timeOfDaZhao = 5.0f;
+        if (state == "level over") battle.director()->levelOver = true;
 
-    // Falling onto the hero from 100 above at 10 a frame.
-    KolEnemyBulletBase* first = battle.fire("qom_npcBt2.png", at + Vec2(0, 100), 0, 10, 10);
-    first->retain();
-    ASSERT_TRUE(fixture.stepUntil([&] { return !first->isAlive; }, 30));
-    EXPECT_FLOAT_EQ(playerHp, startHp - 1.0f);
-    EXPECT_EQ(hero->invincibleTimer >= 1, true);
-    fixture.step();
-    EXPECT_EQ(first->getParent(), nullptr);
-    first->release();
-
-    // During the blink the next bullet still vanishes, and costs nothing.
-    KolEnemyBulletBase* second = battle.fire("qom_npcBt2.png", at + Vec2(0, 100), 0, 10, 10);
-    second->retain();
-    ASSERT_TRUE(fixture.stepUntil([&] { return !second->isAlive; }, 30));
-    EXPECT_FLOAT_EQ(playerHp, startHp - 1.0f);
-    fixture.step();
-    EXPECT_EQ(second->getParent(), nullptr);
-    second->release();
+        // Falling onto the hero from 100 above at 10 a frame.
+        const Vec2 at = hero->heroArmature->getPosition();
+        KolEnemyBulletBase* bullet = battle.fire("qom_npcBt2.png", at + Vec2(0, 100), 0, 10, 10);
+        bullet->retain();
+        ASSERT_TRUE(fixture.stepUntil([&] { return !bullet->isAlive; }, 30));
+        // Still well above the bottom edge: it ended on the hero.
+        EXPECT_GT(bullet->getPositionY(), 100.0f);
+        EXPECT_FLOAT_EQ(playerHp, startHp - c.heartsLost);
+        if (state == "exposed") {
+            EXPECT_GE(hero->invincibleTimer, 1);
+        }
+        if (state == "shielded") {
+            EXPECT_FALSE(hero->shieldActive);
+        }
+        fixture.step();
+        EXPECT_EQ(bullet->getParent(), nullptr);
+        EXPECT_FALSE(battle.bulletLayer()->bullets.contains(bullet));
+        bullet->release();
+        timeOfDaZhao = 0.0f;
+    }
 }
 
 TEST(EnemyBulletContact, ABulletEndedInThisUpdateCanStillTouch) {

@@ -22,7 +22,9 @@ KolHaemalStrandLayer* makeBar(float full, float scale = 1.0f) {
     return KolHaemalStrandLayer::create(Vec2(0, -50), full, "blood_back.png", "blood.png", scale);
 }
 
-bool shown(const KolHaemalStrandLayer* bar) { return bar->frameSprite->isVisible() && bar->barTimer->isVisible(); }
+bool shown(const KolHaemalStrandLayer* bar) {
+    return bar->frameSprite->isVisible() && bar->barTimer->isVisible();
+}
 bool hidden(const KolHaemalStrandLayer* bar) {
     return !bar->frameSprite->isVisible() && !bar->barTimer->isVisible();
 }
@@ -61,7 +63,7 @@ TEST(HaemalStrand, ShownFromTheFirstDamageAndClamped) {
     // first damage, and it stays shown at full again.
     const std::vector<Step> steps = {
         {300.0f, 100.0f, false}, {450.0f, 100.0f, false}, {299.0f, 299.0f / 3.0f, true}, {150.0f, 50.0f, true},
-        {0.0f, 0.0f, true},      {-20.0f, 0.0f, true},    {300.0f, 100.0f, true},         {900.0f, 100.0f, true},
+        {0.0f, 0.0f, true},      {-20.0f, 0.0f, true},    {300.0f, 100.0f, true},        {900.0f, 100.0f, true},
     };
     KolHaemalStrandLayer* bar = makeBar(300.0f);
     for (const Step& s : steps) {

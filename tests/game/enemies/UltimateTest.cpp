@@ -15,13 +15,13 @@
 
 namespace {
 
+using enemytest::BareEnemy;
+using enemytest::EnemyBattle;
 using engine::Armature;
 using engine::Node;
 using engine::Size;
 using engine::Sprite;
 using engine::Vec2;
-using enemytest::BareEnemy;
-using enemytest::EnemyBattle;
 using Vantor::KolPlayerLayer;
 
 const char* kBigForm = "_changeBigArmature";
