@@ -37,22 +37,15 @@ std::string format(const char* pattern, int a, int b) {
 
 // The wingman's subtype by equipped pet (1 to 4); 0: no wingman.
 int wingmanSubtype(int petId) {
-    switch (petId) {
-        case 1: return 2;
-        case 2: return 3;
-        case 3: return 1;
-        case 4: return 4;
-        default: return 0;
-    }
+    static const int kSubtypes[] = {0, 2, 3, 1, 4};
+    return petId >= 1 && petId <= 4 ? kSubtypes[petId] : 0;
 }
 
+// Heroes 1 and 4, 2 and 5, 3 and 6 share a voice; any other hero has none.
 const char* heroVoice(int heroId) {
-    switch (heroId) {
-        case 1: case 4: return "qom_audio/Sfx/sfx_toskBig.ogg";
-        case 2: case 5: return "qom_audio/Sfx/sfx_toskSecond.ogg";
-        case 3: case 6: return "qom_audio/Sfx/sfx_toskBRN.ogg";
-        default: return nullptr;
-    }
+    static const char* const kVoices[] = {"qom_audio/Sfx/sfx_toskBig.ogg", "qom_audio/Sfx/sfx_toskSecond.ogg",
+                                          "qom_audio/Sfx/sfx_toskBRN.ogg"};
+    return heroId >= 1 && heroId <= 6 ? kVoices[(heroId - 1) % 3] : nullptr;
 }
 
 // ---- side weapons -------------------------------------------------------------
@@ -88,12 +81,13 @@ const SideWeaponRow kSideWeapons[] = {
 
 // When each kind fires: fireFrame mod period == phase.
 bool sideWeaponFiresAt(int kind, int frame) {
-    switch (kind) {
-        case 1: return frame % 150 == 1;
-        case 2: return frame % 200 == 1;
-        case 3: return frame % 300 == 5;
-        default: return false;
-    }
+    struct Timing {
+        int period;
+        int phase;
+    };
+    static const Timing kTimings[] = {{150, 1}, {200, 1}, {300, 5}};
+    if (kind < 1 || kind > 3) return false;
+    return frame % kTimings[kind - 1].period == kTimings[kind - 1].phase;
 }
 
 // ---- level goals ---------------------------------------------------------------
@@ -200,12 +194,23 @@ const Row* rowOfLevel(const Row (&rows)[N], int level) {
 // director that holds it is missing).
 bool counterValue(Counter counter, const KolEnemyManager* director, int* value) {
     switch (counter) {
-        case Counter::None: return false;
-        case Counter::Captives: *value = RWMB_numOfHelp; return true;
-        case Counter::Score: *value = currentScoreNum; return true;
-        case Counter::Rings: *value = RWMB_numOfCuiHun; return true;
-        case Counter::Escapes: *value = RWMB_numOfEnemyTaoPao; return true;
-        case Counter::Balloons: *value = RWMB_numOfShouJi; return true;
+        case Counter::None:
+            return false;
+        case Counter::Captives:
+            *value = RWMB_numOfHelp;
+            return true;
+        case Counter::Score:
+            *value = currentScoreNum;
+            return true;
+        case Counter::Rings:
+            *value = RWMB_numOfCuiHun;
+            return true;
+        case Counter::Escapes:
+            *value = RWMB_numOfEnemyTaoPao;
+            return true;
+        case Counter::Balloons:
+            *value = RWMB_numOfShouJi;
+            return true;
         case Counter::SecondsLeft:
             if (!director) return false;
             *value = director->secondsLeft;
@@ -217,11 +222,16 @@ bool counterValue(Counter counter, const KolEnemyManager* director, int* value) 
 bool goalHolds(const GoalRow& row, const KolEnemyManager* director) {
     int value = 0;
     switch (row.goal) {
-        case Goal::LevelOver: return true;
-        case Goal::Equals: return counterValue(row.counter, director, &value) && value == row.target;
-        case Goal::AtLeast: return counterValue(row.counter, director, &value) && value >= row.target;
-        case Goal::AtMost: return counterValue(row.counter, director, &value) && value <= row.target;
-        case Goal::HammerBeaten: return director && director->hammerBossHp <= 0.0f;
+        case Goal::LevelOver:
+            return true;
+        case Goal::Equals:
+            return counterValue(row.counter, director, &value) && value == row.target;
+        case Goal::AtLeast:
+            return counterValue(row.counter, director, &value) && value >= row.target;
+        case Goal::AtMost:
+            return counterValue(row.counter, director, &value) && value <= row.target;
+        case Goal::HammerBeaten:
+            return director && director->hammerBossHp <= 0.0f;
     }
     return false;
 }
@@ -348,8 +358,7 @@ void KolPlayerLayer::initPlayer() {
     KolEnemyManager* director = scene ? scene->enemyManager : nullptr;
     heroArmature->runAction(Sequence::create(
         EaseSineInOut::create(MoveTo::create(0.2f, Vec2(240, 300))),
-        CallFunc::create([this] { showChongCiEffect(false); }),
-        CallFunc::create([this] {
+        CallFunc::create([this] { showChongCiEffect(false); }), CallFunc::create([this] {
             KolGameScene* s = battle();
             int subtype = s ? wingmanSubtype(s->equippedPetId) : 0;
             if (subtype > 0 && s->propManager) s->propManager->createProp(105, subtype, Vec2(-50, 300));
@@ -419,12 +428,13 @@ void KolPlayerLayer::startExit(KolEnemyManager* director) {
     isPlayerMove = false;
     heroArmature->getAnimation()->playWithIndex(0);
     const float x = heroArmature->getPositionX();
-    heroArmature->runAction(Sequence::create(
-        EaseSineOut::create(MoveBy::create(0.5f, Vec2(0, -60))), CallFunc::create([this] {
-            if (KolGameScene* scene = battle()) scene->playEffectSound("qom_audio/Sfx/qom_fly.mp3", false);
-        }),
-        EaseSineInOut::create(MoveTo::create(1.0f, Vec2(x, 900))), DelayTime::create(0.8f),
-        CallFunc::create([director] { director->showWinScene(); })));
+    heroArmature->runAction(
+        Sequence::create(EaseSineOut::create(MoveBy::create(0.5f, Vec2(0, -60))), CallFunc::create([this] {
+                             if (KolGameScene* scene = battle())
+                                 scene->playEffectSound("qom_audio/Sfx/qom_fly.mp3", false);
+                         }),
+                         EaseSineInOut::create(MoveTo::create(1.0f, Vec2(x, 900))), DelayTime::create(0.8f),
+                         CallFunc::create([director] { director->showWinScene(); })));
 }
 
 void KolPlayerLayer::startDeath() {
@@ -432,8 +442,7 @@ void KolPlayerLayer::startDeath() {
     unschedule(schedule_selector(KolPlayerLayer::playerFire));
     isPlayerMove = false;
     heroArmature->runAction(Sequence::create(
-        Spawn::create(MoveBy::create(0.1f, Vec2(0, -40)), ScaleTo::create(0.1f, 1.5f)),
-        RotateBy::create(0.2f, 100.0f),
+        Spawn::create(MoveBy::create(0.1f, Vec2(0, -40)), ScaleTo::create(0.1f, 1.5f)), RotateBy::create(0.2f, 100.0f),
         Spawn::create(FadeOut::create(0.4f), ScaleTo::create(0.4f, 0.2f), RotateBy::create(0.4f, 180.0f),
                       MoveBy::create(0.4f, Vec2(0, -120))),
         CallFunc::create([this] { afterDeathFall(); })));
@@ -639,10 +648,10 @@ void KolPlayerLayer::dockTaskPanel(Armature* frame, MovementEventType type, cons
                                    Sprite* panel, Sprite* backing, KolEnemyManager* director) {
     if (type != MovementEventType::COMPLETE) return;
     frame->removeFromParent(true);
-    panel->runAction(Sequence::create(
-        DelayTime::create(1.5f), CallFunc::create([backing] { backing->removeFromParent(true); }),
-        Spawn::create(MoveTo::create(0.5f, taskPanelDock), ScaleTo::create(0.5f, 0.5f)),
-        CallFunc::create([this, director] { startFight(director); })));
+    panel->runAction(Sequence::create(DelayTime::create(1.5f),
+                                      CallFunc::create([backing] { backing->removeFromParent(true); }),
+                                      Spawn::create(MoveTo::create(0.5f, taskPanelDock), ScaleTo::create(0.5f, 0.5f)),
+                                      CallFunc::create([this, director] { startFight(director); })));
 }
 
 void KolPlayerLayer::checkTask() {

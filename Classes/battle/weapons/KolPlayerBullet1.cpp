@@ -14,12 +14,11 @@ using namespace engine;
 
 namespace Vantor {
 
-KolPlayerBullet1* KolPlayerBullet1::create(const std::string& image, const Vec2& position, float angle,
-                                           float speed, float speedTarget, float damage, bool animate,
-                                           int frames, bool additiveBlend) {
+KolPlayerBullet1* KolPlayerBullet1::create(const std::string& image, const Vec2& position, float angle, float speed,
+                                           float speedTarget, float damage, bool animate, int frames,
+                                           bool additiveBlend) {
     auto* bullet = new (std::nothrow) KolPlayerBullet1();
-    if (bullet && bullet->init(image, position, angle, speed, speedTarget, damage, animate, frames,
-                               additiveBlend)) {
+    if (bullet && bullet->init(image, position, angle, speed, speedTarget, damage, animate, frames, additiveBlend)) {
         bullet->autorelease();
         return bullet;
     }
@@ -29,8 +28,8 @@ KolPlayerBullet1* KolPlayerBullet1::create(const std::string& image, const Vec2&
 
 KolPlayerBullet1::~KolPlayerBullet1() = default;
 
-bool KolPlayerBullet1::init(const std::string& image, const Vec2& position, float angle, float speed,
-                            float speedTarget, float damage, bool animate, int frames, bool additiveBlend) {
+bool KolPlayerBullet1::init(const std::string& image, const Vec2& position, float angle, float speed, float speedTarget,
+                            float damage, bool animate, int frames, bool additiveBlend) {
     if (!Node::init()) return false;
     isAlive = true;
     speedNow = speed;
@@ -90,7 +89,9 @@ void KolPlayerBullet1::detection() {
     if (isOutsideWindow()) isAlive = false;
 }
 
-void KolPlayerBullet1::thisRemove() { leaveLayer(); }
+void KolPlayerBullet1::thisRemove() {
+    leaveLayer();
+}
 
 bool KolPlayerBullet1::Collision() {
     KolGameScene* scene = battleScene();

@@ -12,9 +12,8 @@ namespace Vantor {
 
 class KolPlayerBullet1 : public KolPlayerBulletBase {
 public:
-    static KolPlayerBullet1* create(const std::string& image, const engine::Vec2& position, float angle,
-                                    float speed, float speedTarget, float damage, bool animate, int frames,
-                                    bool additiveBlend);
+    static KolPlayerBullet1* create(const std::string& image, const engine::Vec2& position, float angle, float speed,
+                                    float speedTarget, float damage, bool animate, int frames, bool additiveBlend);
     ~KolPlayerBullet1() override;
 
     void onEnter() override;

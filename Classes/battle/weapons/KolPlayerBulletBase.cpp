@@ -15,7 +15,9 @@ namespace Vantor {
 
 KolPlayerBulletBase::~KolPlayerBulletBase() = default;
 
-bool KolPlayerBulletBase::init() { return Node::init(); }
+bool KolPlayerBulletBase::init() {
+    return Node::init();
+}
 
 bool KolPlayerBulletBase::rampSpeed() {
     if (speedTarget > speedNow) {
@@ -74,8 +76,8 @@ void KolPlayerBulletBase::showHitFlash() {
     KolTools::createSpriteAnimation(flash, file, frames, -1, 0.05f);
     flash->setPosition(cachedPosition + offset);
     effects->addChild(flash, 0);
-    flash->runAction(Sequence::create(DelayTime::create(0.25f),
-                                      CallFuncN::create([](Node* n) { n->removeFromParent(true); })));
+    flash->runAction(
+        Sequence::create(DelayTime::create(0.25f), CallFuncN::create([](Node* n) { n->removeFromParent(true); })));
 }
 
 }  // namespace Vantor

@@ -18,11 +18,11 @@ public:
 
     // In flight; a bullet whose flag is false removes itself in its next update.
     bool isAlive = false;
-    float speedNow = 0.0f;     // points per frame
-    float speedTarget = 0.0f;  // the speed the ramp moves toward, 0.5 a frame
-    float damage = 0.0f;       // hit points taken from the enemy it hits
-    engine::Vec2 velocity;     // this frame's displacement
-    float direction = 0.0f;    // heading in radians: (angle + 90) degrees
+    float speedNow = 0.0f;        // points per frame
+    float speedTarget = 0.0f;     // the speed the ramp moves toward, 0.5 a frame
+    float damage = 0.0f;          // hit points taken from the enemy it hits
+    engine::Vec2 velocity;        // this frame's displacement
+    float direction = 0.0f;       // heading in radians: (angle + 90) degrees
     engine::Vec2 cachedPosition;  // the node's position before this frame's move
     engine::Size hitSize;         // width and height of the centre-based hit box
 

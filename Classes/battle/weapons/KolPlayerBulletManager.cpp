@@ -17,18 +17,18 @@ bool KolPlayerBulletManager::init() {
 
 void KolPlayerBulletManager::update(float /*dt*/) {}
 
-void KolPlayerBulletManager::createPlayerBullet(int type, const std::string& image, const Vec2& position,
-                                                float angle, float speed, float speedTarget, float damage,
-                                                bool animated, int frameCount, bool additiveBlend) {
+void KolPlayerBulletManager::createPlayerBullet(int type, const std::string& image, const Vec2& position, float angle,
+                                                float speed, float speedTarget, float damage, bool animated,
+                                                int frameCount, bool additiveBlend) {
     KolPlayerBulletBase* bullet = nullptr;
     switch (type) {
         case 1:
-            bullet = KolPlayerBullet1::create(image, position, angle, speed, speedTarget, damage, animated,
-                                              frameCount, additiveBlend);
+            bullet = KolPlayerBullet1::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
+                                              additiveBlend);
             break;
         case 103:
-            bullet = LJ_Bt::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
-                                   additiveBlend);
+            bullet =
+                LJ_Bt::create(image, position, angle, speed, speedTarget, damage, animated, frameCount, additiveBlend);
             break;
         default:
             ENGINE_LOG_WARN("KolPlayerBulletManager: no bullet of type %d, nothing fired", type);

@@ -24,9 +24,8 @@ public:
     // side-weapon bullet (image: a movement of "Fuwuqi"). The bullet is added
     // at z 0 and listed; any other type, or a bullet whose init refuses its
     // arguments, adds nothing.
-    void createPlayerBullet(int type, const std::string& image, const engine::Vec2& position, float angle,
-                            float speed, float speedTarget, float damage, bool animated, int frameCount,
-                            bool additiveBlend);
+    void createPlayerBullet(int type, const std::string& image, const engine::Vec2& position, float angle, float speed,
+                            float speedTarget, float damage, bool animated, int frameCount, bool additiveBlend);
 
     engine::Vector<KolPlayerBulletBase*> bullets;
 };

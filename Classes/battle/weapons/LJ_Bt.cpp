@@ -23,20 +23,20 @@ struct Weapon {
 
 // In the order of the "Fuwuqi" movements: weapon 1 ranks 1-3, then 2, then 3.
 const Weapon kWeapons[9] = {
-    {"fwq1_1", {40, 70}},   {"fwq1_2", {40, 70}},   {"fwq1_3", {40, 70}},
-    {"fwq2_1", {40, 40}},   {"fwq2_2", {40, 40}},   {"fwq2_3", {40, 40}},
-    {"fwq3_1", {100, 100}}, {"fwq3_2", {100, 100}}, {"fwq3_3", {100, 100}},
+    {"fwq1_1", {40, 70}}, {"fwq1_2", {40, 70}},   {"fwq1_3", {40, 70}},   {"fwq2_1", {40, 40}},   {"fwq2_2", {40, 40}},
+    {"fwq2_3", {40, 40}}, {"fwq3_1", {100, 100}}, {"fwq3_2", {100, 100}}, {"fwq3_3", {100, 100}},
 };
 
-bool isHoming(int weaponIndex) { return weaponIndex >= 4 && weaponIndex <= 6; }
+bool isHoming(int weaponIndex) {
+    return weaponIndex >= 4 && weaponIndex <= 6;
+}
 
 }  // namespace
 
-LJ_Bt* LJ_Bt::create(const std::string& image, const Vec2& position, float angle, float speed,
-                     float speedTarget, float damage, bool animate, int frames, bool additiveBlend) {
+LJ_Bt* LJ_Bt::create(const std::string& image, const Vec2& position, float angle, float speed, float speedTarget,
+                     float damage, bool animate, int frames, bool additiveBlend) {
     auto* bullet = new (std::nothrow) LJ_Bt();
-    if (bullet && bullet->init(image, position, angle, speed, speedTarget, damage, animate, frames,
-                               additiveBlend)) {
+    if (bullet && bullet->init(image, position, angle, speed, speedTarget, damage, animate, frames, additiveBlend)) {
         bullet->autorelease();
         return bullet;
     }
@@ -132,7 +132,9 @@ void LJ_Bt::detection() {
     if (isOutsideWindow()) isAlive = false;
 }
 
-void LJ_Bt::thisRemove() { leaveLayer(); }
+void LJ_Bt::thisRemove() {
+    leaveLayer();
+}
 
 bool LJ_Bt::Collision() {
     KolGameScene* scene = battleScene();
@@ -151,6 +153,8 @@ bool LJ_Bt::Collision() {
     return false;
 }
 
-void LJ_Bt::createDaJiTx() { showHitFlash(); }
+void LJ_Bt::createDaJiTx() {
+    showHitFlash();
+}
 
 }  // namespace Vantor

@@ -54,8 +54,8 @@ TEST(LevelGoalCases, FightStartsWhenThePanelLandsOnItsDock) {
         bool banner;
         Vec2 dock;
     };
-    const Case cases[] = {{1, true, {300, 660}}, {1, false, {300, 735}}, {3, true, {260, 660}},
-                          {42, false, {384, 735}}};
+    const Case cases[] = {
+        {1, true, {300, 660}}, {1, false, {300, 735}}, {3, true, {260, 660}}, {42, false, {384, 735}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " banner " << c.banner);
         engine::test::Fixture f;
@@ -96,15 +96,25 @@ TEST(LevelGoalCases, ThresholdsAreJudgedOnlyOnceTheLevelIsOver) {
         bool met;
     };
     const Case cases[] = {
-        {3, &currentScoreNum, 3999, false}, {3, &currentScoreNum, 4000, true},
-        {7, &RWMB_numOfEnemyTaoPao, 4, true}, {7, &RWMB_numOfEnemyTaoPao, 5, false},
-        {21, &RWMB_numOfEnemyTaoPao, 2, true}, {21, &RWMB_numOfEnemyTaoPao, 3, false},
-        {11, &RWMB_numOfShouJi, 29, false}, {11, &RWMB_numOfShouJi, 30, true},
-        {26, &RWMB_numOfShouJi, 40, true}, {2, &RWMB_numOfHelp, 1, false},
-        {2, &RWMB_numOfHelp, 2, true}, {2, &RWMB_numOfHelp, 3, false},
-        {24, &RWMB_numOfHelp, 3, true}, {29, &RWMB_numOfCuiHun, 4, false},
-        {29, &RWMB_numOfCuiHun, 5, true}, {1, nullptr, 0, true},
-        {99, nullptr, 0, true}, {0, nullptr, 0, false}, {31, nullptr, 0, false},
+        {3, &currentScoreNum, 3999, false},
+        {3, &currentScoreNum, 4000, true},
+        {7, &RWMB_numOfEnemyTaoPao, 4, true},
+        {7, &RWMB_numOfEnemyTaoPao, 5, false},
+        {21, &RWMB_numOfEnemyTaoPao, 2, true},
+        {21, &RWMB_numOfEnemyTaoPao, 3, false},
+        {11, &RWMB_numOfShouJi, 29, false},
+        {11, &RWMB_numOfShouJi, 30, true},
+        {26, &RWMB_numOfShouJi, 40, true},
+        {2, &RWMB_numOfHelp, 1, false},
+        {2, &RWMB_numOfHelp, 2, true},
+        {2, &RWMB_numOfHelp, 3, false},
+        {24, &RWMB_numOfHelp, 3, true},
+        {29, &RWMB_numOfCuiHun, 4, false},
+        {29, &RWMB_numOfCuiHun, 5, true},
+        {1, nullptr, 0, true},
+        {99, nullptr, 0, true},
+        {0, nullptr, 0, false},
+        {31, nullptr, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " value " << c.value);

@@ -179,9 +179,9 @@ TEST_F(PlayerBulletTest, OnlyLiveEnemiesOnTheScreenCanBeHit) {
         bool hitBySideWeapon;
     };
     const Case cases[] = {
-        {{200, 400}, true, true, true},  {{200, 400}, false, false, false}, {{-5, 400}, true, true, false},
-        {{0, 400}, true, true, false},   {{480, 400}, true, false, false},  {{479, 400}, true, true, true},
-        {{200, 0}, true, false, false},  {{200, 800}, true, false, false},  {{200, 799}, true, true, true},
+        {{200, 400}, true, true, true}, {{200, 400}, false, false, false}, {{-5, 400}, true, true, false},
+        {{0, 400}, true, true, false},  {{480, 400}, true, false, false},  {{479, 400}, true, true, true},
+        {{200, 0}, true, false, false}, {{200, 800}, true, false, false},  {{200, 799}, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "enemy at (" << c.at.x << "," << c.at.y << ") alive " << c.alive);

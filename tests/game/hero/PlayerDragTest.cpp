@@ -50,13 +50,12 @@ TEST_F(PlayerDragTest, EdgesPinTheHero) {
         Vec2 after;  // where it ends
     };
     const Case cases[] = {
-        {{500, 300}, {400, 300}, {480, 300}},  // past the right edge
-        {{280, 300}, {400, 300}, {480, 300}},  // exactly onto it
-        {{279, 300}, {400, 300}, {479, 300}},
-        {{100, 300}, {50, 300}, {0, 300}},     // past the left edge
-        {{200, 800}, {240, 600}, {240, 800}},  // past the top
-        {{200, 100}, {240, 150}, {240, 0}},    // past the bottom
-        {{199, 299}, {0.5f, 0.5f}, {0, 0}},    // both below zero
+        {{500, 300}, {400, 300}, {480, 300}},                                     // past the right edge
+        {{280, 300}, {400, 300}, {480, 300}},                                     // exactly onto it
+        {{279, 300}, {400, 300}, {479, 300}}, {{100, 300}, {50, 300}, {0, 300}},  // past the left edge
+        {{200, 800}, {240, 600}, {240, 800}},                                     // past the top
+        {{200, 100}, {240, 150}, {240, 0}},                                       // past the bottom
+        {{199, 299}, {0.5f, 0.5f}, {0, 0}},                                       // both below zero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "to (" << c.to.x << "," << c.to.y << ")");

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "HeroBattle.h"
+#include "assets/Texture2D.h"
 #include "battle/weapons/KolPlayerBullet1.h"
 #include "battle/weapons/LJ_Bt.h"
 #include "scene/Sprite.h"
-#include "assets/Texture2D.h"
 
 namespace {
 
@@ -74,12 +74,15 @@ bool sideFires(int kind, int frame) {
 }
 
 // The windows in which the test holds double fire and an ultimate.
-bool doubleFireFrame(int f) { return f >= 100 && f < 160; }
-bool ultimateFrame(int f) { return f >= 200 && f < 230; }
+bool doubleFireFrame(int f) {
+    return f >= 100 && f < 160;
+}
+bool ultimateFrame(int f) {
+    return f >= 200 && f < 230;
+}
 
 // What the firing table says frame f fires with the hero at `at`.
-void expectedShots(int frame, const Vec2& at, int hero, int heroLevel, int star, float power,
-                   std::vector<Shot>& out) {
+void expectedShots(int frame, const Vec2& at, int hero, int heroLevel, int star, float power, std::vector<Shot>& out) {
     int kind = star > 0 ? (hero % 3 == 0 ? 3 : hero % 3) : -1;
     if (sideFires(kind, frame)) {
         for (const SideRow& row : sideTable()) {
@@ -88,19 +91,21 @@ void expectedShots(int frame, const Vec2& at, int hero, int heroLevel, int star,
         }
     }
     if (ultimateFrame(frame)) return;
-    std::vector<Vec2> from = doubleFireFrame(frame) ? std::vector<Vec2>{at + Vec2(-35, 0), at + Vec2(35, 0)}
-                                                    : std::vector<Vec2>{at};
+    std::vector<Vec2> from =
+        doubleFireFrame(frame) ? std::vector<Vec2>{at + Vec2(-35, 0), at + Vec2(35, 0)} : std::vector<Vec2>{at};
     if (frame % 6 == 1)
         for (const Vec2& p : from)
-            out.push_back({frame, "danmu" + std::to_string(hero) + "_" + std::to_string(heroLevel) + ".png", p, 0,
-                           20, 20, power});
+            out.push_back({frame, "danmu" + std::to_string(hero) + "_" + std::to_string(heroLevel) + ".png", p, 0, 20,
+                           20, power});
     if (frame % 60 == 1)
         for (const Vec2& p : from)
             out.push_back({frame, "danmu" + std::to_string(hero) + "_6.png", p, 0, 15, 15, power * 3});
 }
 
 // A bullet that has not had its first update yet was made in the last frame.
-bool isNew(const KolPlayerBulletBase* b) { return b->cachedPosition == Vec2::ZERO && b->velocity == Vec2::ZERO; }
+bool isNew(const KolPlayerBulletBase* b) {
+    return b->cachedPosition == Vec2::ZERO && b->velocity == Vec2::ZERO;
+}
 
 Shot observed(int frame, KolPlayerBulletBase* b) {
     Shot s{frame, "?", b->getPosition(), 0, b->speedNow, b->speedTarget, b->damage};
@@ -188,8 +193,7 @@ INSTANTIATE_TEST_SUITE_P(EveryHeroAndRank, FireLogTest,
                                            // A rank past the table fires no side weapon.
                                            FireCase{2, 4}),
                          [](const ::testing::TestParamInfo<FireCase>& info) {
-                             return "Hero" + std::to_string(info.param.hero) + "Star" +
-                                    std::to_string(info.param.star);
+                             return "Hero" + std::to_string(info.param.hero) + "Star" + std::to_string(info.param.star);
                          });
 
 TEST_F(PlayerFireTest, MainShotDamageFollowsHeroAndLevel) {
