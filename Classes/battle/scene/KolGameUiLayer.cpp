@@ -239,8 +239,8 @@ bool KolGameUiLayer::init() {
     heartPanel->addChild(pauseButton);
 
     const float lowLine = banner ? 94.0f : 66.0f;
-    magnetButton = createItemButton("vek_ui_btnCiTie.png", kTagMagnet,
-                                    engine::Vec2(44.0f, banner ? 188.0f : 162.0f), &magnetCountLabel);
+    magnetButton = createItemButton("vek_ui_btnCiTie.png", kTagMagnet, engine::Vec2(44.0f, banner ? 188.0f : 162.0f),
+                                    &magnetCountLabel);
     shieldButton =
         createItemButton("vek_ui_btnShield.png", kTagShield, engine::Vec2(44.0f, lowLine), &shieldCountLabel);
     ultimateButton = createItemButton("vek_ui_btnDaZhao" + decimal(ultimateKind(currentPlayerID)) + ".png",

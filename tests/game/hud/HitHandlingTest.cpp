@@ -22,8 +22,7 @@ const char* const kBreak = "qom_audio/Sfx/sfx_shiledBreak.ogg";
 class HitHandlingTest : public hudtest::HudTest {
 protected:
     void fireBullet(const engine::Vec2& at, float speed) {
-        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", at, 0.0f, speed, speed, 1.0f, false, 0, 1, false,
-                                          false);
+        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", at, 0.0f, speed, speed, 1.0f, false, 0, 1, false, false);
     }
     engine::Sprite* hangShieldMark() {
         engine::Sprite* mark = engine::Sprite::create("huDun.png");
@@ -55,29 +54,24 @@ TEST_F(HitHandlingTest, ContactRules) {
         bool markStays;
         const char* hearts;
     };
+    // clang-format off
     const Case cases[] = {
-        {"a hit", 1, 3, false, false, 0, false, 0, true, 1, 2, false, 100, {kHit}, true, false, false, "11000"},
-        {"two contacts in one frame", 1, 3, false, false, 0, false, 0, true, 2, 2, false, 100, {kHit}, true, false,
-         false, "11000"},
-        {"the last heart", 1, 1, false, false, 0, false, 0, true, 1, 0, false, 100, {kDie}, true, false, false,
-         "00000"},
-        {"invincible", 1, 3, false, false, 99, false, 0, true, 1, 3, false, 99, {}, false, false, false, "11100"},
-        {"level over", 1, 3, true, true, 0, true, 0, true, 1, 3, true, 0, {}, false, false, true, "11100"},
-        {"beam running", 1, 3, true, true, 0, false, 5.0f, true, 1, 3, true, 0, {}, false, false, true, "11100"},
-        {"hero dead", 1, 0, false, false, 0, false, 0, true, 1, 0, false, 0, {}, false, false, false, "00000"},
-        {"shield breaks", 1, 3, true, true, 0, false, 0, true, 1, 3, false, 100, {kBreak}, false, true, false,
-         "11100"},
-        {"shield and a second contact in one frame", 1, 3, true, true, 0, false, 0, true, 2, 3, false, 100, {kBreak},
-         false, true, false, "11100"},
-        {"shield during a blink", 1, 3, true, true, 99, false, 0, true, 1, 3, true, 99, {}, false, false, true,
-         "11100"},
-        {"shield breaks while the hero is held", 1, 3, true, true, 0, false, 0, false, 1, 3, false, 100, {kBreak},
-         false, true, true, "11100"},
-        {"shield of the revive flight (no mark)", 1, 3, true, false, 0, false, 0, true, 1, 3, false, 100, {kBreak},
-         false, true, false, "11100"},
-        {"tutorial hit", 99, 1, false, false, 0, false, 0, true, 1, 1, false, 100, {kHit}, true, false, false,
-         "10000"},
+        // what                                      lvl hp shield mark  inv lvlOver beam canMove n |hp shield timer sounds    hurt   cleared markStays hearts
+        {"a hit",                                     1, 3, false, false, 0, false, 0,    true, 1,   2, false, 100, {kHit},   true,  false, false, "11000"},
+        {"two contacts in one frame",                 1, 3, false, false, 0, false, 0,    true, 2,   2, false, 100, {kHit},   true,  false, false, "11000"},
+        {"the last heart",                            1, 1, false, false, 0, false, 0,    true, 1,   0, false, 100, {kDie},   true,  false, false, "00000"},
+        {"invincible",                                1, 3, false, false, 99, false, 0,   true, 1,   3, false, 99,  {},       false, false, false, "11100"},
+        {"level over",                                1, 3, true,  true,  0, true,  0,    true, 1,   3, true,  0,   {},       false, false, true,  "11100"},
+        {"beam running",                              1, 3, true,  true,  0, false, 5.0f, true, 1,   3, true,  0,   {},       false, false, true,  "11100"},
+        {"hero dead",                                 1, 0, false, false, 0, false, 0,    true, 1,   0, false, 0,   {},       false, false, false, "00000"},
+        {"shield breaks",                             1, 3, true,  true,  0, false, 0,    true, 1,   3, false, 100, {kBreak}, false, true,  false, "11100"},
+        {"shield and a second contact in one frame",  1, 3, true,  true,  0, false, 0,    true, 2,   3, false, 100, {kBreak}, false, true,  false, "11100"},
+        {"shield during a blink",                     1, 3, true,  true,  99, false, 0,   true, 1,   3, true,  99,  {},       false, false, true,  "11100"},
+        {"shield breaks while the hero is held",      1, 3, true,  true,  0, false, 0,    false, 1,  3, false, 100, {kBreak}, false, true,  true,  "11100"},
+        {"shield of the revive flight (no mark)",     1, 3, true,  false, 0, false, 0,    true, 1,   3, false, 100, {kBreak}, false, true,  false, "11100"},
+        {"tutorial hit",                              99, 1, false, false, 0, false, 0,   true, 1,   1, false, 100, {kHit},   true,  false, false, "10000"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         BattleSetup setup;
         setup.level = c.level;
@@ -85,10 +79,10 @@ TEST_F(HitHandlingTest, ContactRules) {
         openBattle(setup);
         ASSERT_TRUE(stepToFight()) << c.what;
         // Two enemy bullets far from the hero, standing still.
-        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", engine::Vec2(60, 700), 0, 0, 0, 1, false, 0, 1,
-                                          false, false);
-        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", engine::Vec2(420, 700), 0, 0, 0, 1, false, 0, 2,
-                                          false, false);
+        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", engine::Vec2(60, 700), 0, 0, 0, 1, false, 0, 1, false,
+                                          false);
+        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", engine::Vec2(420, 700), 0, 0, 0, 1, false, 0, 2, false,
+                                          false);
         fixture.step();
         ASSERT_EQ(enemyBullets()->bullets.size(), 2u);
 
@@ -214,8 +208,7 @@ TEST_F(HitHandlingTest, EnemyFireBreaksTheShieldThenTakesTheHeartsUntilTheRevive
     EXPECT_EQ(sounds(), std::vector<std::string>{kDie});
 
     // The hero falls (0.7 s); 1 s later the battle stops under the offer.
-    ASSERT_TRUE(fixture.stepUntil([this] { return fixture.findByType<Vantor::ReviveLayer>(hud()) != nullptr; },
-                                  180));
+    ASSERT_TRUE(fixture.stepUntil([this] { return fixture.findByType<Vantor::ReviveLayer>(hud()) != nullptr; }, 180));
     EXPECT_EQ(soundCount("qom_audio/Sfx/sfx_reviveBoxOut.mp3"), 1);
     EXPECT_EQ(hero()->heroPosition, engine::Vec2::ZERO);
     EXPECT_TRUE(enemyLayerPaused());

@@ -14,6 +14,7 @@
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "assets/Texture2D.h"
 #include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
@@ -21,9 +22,8 @@
 #include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "battle/weapons/KolPropManager.h"
-#include "assets/Texture2D.h"
-#include "scene/Sprite.h"
 #include "engine.h"
+#include "scene/Sprite.h"
 #include "storage/UserDefault.h"
 #include "ui/Button.h"
 

@@ -28,19 +28,14 @@ TEST_F(HudTest, StartingHitPointsFollowTheHeroAndItsStoredLevel) {
         const char* hearts;
     };
     const Case cases[] = {
-        {1, "5", 3, "11100"},
-        {2, "5", 4, "11110"},
+        {1, "5", 3, "11100"},  {2, "5", 4, "11110"},
         {3, "5", 4, "11110"},  // follows hero 2, whose first four levels it shares
-        {4, "2", 1, "10000"},
-        {5, "5", 5, "11111"},
-        {6, "4", 4, "11110"},
-        {1, "6", 1, "10000"},  // heroes 1 to 4 above level 5
-        {4, "9", 1, "10000"},
-        {6, "7", 7, "11111"},  // heroes 5 and 6 take their level, whatever it is
-        {5, "0", 1, "10000"},  // a level below 1 must not leave the hero without hit points
-        {6, "", 1, "10000"},   // a missing key reads "0"
-        {5, "-2", 1, "10000"},
-        {7, "3", 1, "10000"},  // a hero outside 1 to 6
+        {4, "2", 1, "10000"},  {5, "5", 5, "11111"},
+        {6, "4", 4, "11110"},  {1, "6", 1, "10000"},  // heroes 1 to 4 above level 5
+        {4, "9", 1, "10000"},  {6, "7", 7, "11111"},  // heroes 5 and 6 take their level, whatever it is
+        {5, "0", 1, "10000"},                         // a level below 1 must not leave the hero without hit points
+        {6, "", 1, "10000"},                          // a missing key reads "0"
+        {5, "-2", 1, "10000"}, {7, "3", 1, "10000"},  // a hero outside 1 to 6
     };
     for (const Case& c : cases) {
         BattleSetup setup;
@@ -61,7 +56,7 @@ TEST_F(HudTest, HeartIShowsWhileIIsBelowTheFloatHitPoints) {
         float hp;
         const char* hearts;
     };
-    const Case cases[] = {{2.5f, "11100"}, {0.5f, "10000"}, {0.0f, "00000"}, {-1.0f, "00000"},
+    const Case cases[] = {{2.5f, "11100"}, {0.5f, "10000"},  {0.0f, "00000"}, {-1.0f, "00000"},
                           {4.0f, "11110"}, {4.01f, "11111"}, {9.0f, "11111"}};
     for (const Case& c : cases) {
         playerHp = c.hp;
@@ -161,6 +156,37 @@ TEST_F(HudTest, ItemsUsedAreWrittenToTheirStoresAtOnce) {
     EXPECT_EQ(hud()->ultimateCount, 0);
 }
 
+TEST_F(HudTest, MagnetRunsFifteenSecondsAndARefreshOfTheStocksLeavesItAlone) {
+    BattleSetup setup;
+    setup.hero = 6;
+    setup.magnets = 1;
+    openBattle(setup);
+    ASSERT_TRUE(stepToFight());
+    tapNode(hud()->magnetButton);
+    ASSERT_NE(hero()->heroArmature->getChildByName("ciTie"), nullptr);
+
+    // Credited from outside the battle (a gift pack), then refreshed.
+    prefs()->setIntegerForKey(SavedKeys::Game_DaZhao3Num, 4);
+    prefs()->setIntegerForKey(SavedKeys::Game_HuDunNum, 2);
+    writeStore(SavedKeys::Game_CiTieNum, "5");
+    fixture.step(30);
+    const float magnetLeft = timeOfMagnet;
+    hud()->updateVelua();
+    EXPECT_EQ(hud()->ultimateCount, 4);
+    EXPECT_EQ(hud()->shieldCount, 2);
+    EXPECT_EQ(hud()->magnetCount, 5);
+    EXPECT_EQ(hud()->ultimateCountLabel->getString(), "4");
+    EXPECT_EQ(hud()->shieldCountLabel->getString(), "2");
+    EXPECT_EQ(hud()->magnetCountLabel->getString(), "5");
+    EXPECT_EQ(timeOfMagnet, magnetLeft);
+    EXPECT_NE(hero()->heroArmature->getChildByName("ciTie"), nullptr);
+
+    // The clock ends the magnet and takes its mark away.
+    ASSERT_TRUE(
+        fixture.stepUntil([this] { return hero()->heroArmature->getChildByName("ciTie") == nullptr; }, 16 * 60));
+    EXPECT_LE(timeOfMagnet, 0.0f);
+}
+
 TEST_F(HudTest, PressesWhileAnItemRunsOnlyClick) {
     BattleSetup setup;
     setup.shields = 3;
@@ -190,7 +216,7 @@ TEST_F(HudTest, PressesWhileAnItemRunsOnlyClick) {
 TEST_F(HudTest, ButtonsAreDeadUnlessTheHeroLivesAndTheButtonsAreOn) {
     struct Case {
         const char* when;
-        bool fight;   // step to the fight first
+        bool fight;  // step to the fight first
         bool buttonsOn;
         float hp;
     };

@@ -26,8 +26,7 @@ protected:
     }
     // A still enemy bullet far from the hero.
     void parkEnemyBullet(const engine::Vec2& at) {
-        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", at, 0.0f, 0.0f, 0.0f, 1.0f, false, 0, 1, false,
-                                          false);
+        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", at, 0.0f, 0.0f, 0.0f, 1.0f, false, 0, 1, false, false);
     }
 
     // What the director does when it teaches a button: the hint number,
@@ -193,8 +192,7 @@ TEST_F(UltimateAndHintsTest, UltimateHintResumesTheWholeBattleOnlyWhenTheStockIs
         EXPECT_EQ(enemyLayerPaused(), !c.resumedByTheAnswer) << c.stock;
 
         // Either way the big form's arrival resumes everything.
-        ASSERT_TRUE(
-            fixture.stepUntil([this] { return hero()->getChildByName("_changeBigArmature") != nullptr; }, 300));
+        ASSERT_TRUE(fixture.stepUntil([this] { return hero()->getChildByName("_changeBigArmature") != nullptr; }, 300));
         EXPECT_FALSE(enemyLayerPaused()) << c.stock;
     }
 }
