@@ -3,6 +3,7 @@
 #include <new>
 #include <thread>
 
+#include "base/BackgroundTasks.h"
 #include "base/Log.h"
 
 MyAsync* MyAsync::create() {
@@ -25,6 +26,7 @@ void MyAsync::openOnceProcess(const std::function<void()>& newTask) {
         task = newTask;
     }
     isProcessOver.store(false, std::memory_order_release);
+    engine::BackgroundTasks::begin();
     std::thread(&MyAsync::processFunc, this).detach();
 }
 
@@ -36,4 +38,5 @@ void MyAsync::processFunc() {
     // The flag is the thread's last touch of the worker: once it is seen
     // raised, the task is done and the mutex is free.
     isProcessOver.store(true, std::memory_order_release);
+    engine::BackgroundTasks::end();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/BackgroundTasks.h"
 #include "director/Application.h"
 #include "director/Director.h"
 #include "input/EventDispatcher.h"
@@ -17,7 +18,11 @@ bool HeadlessBackend::launch() {
     return _app->applicationDidFinishLaunching();
 }
 
-void HeadlessBackend::step() { Director::getInstance()->mainLoop(nullptr); }
+void HeadlessBackend::step() {
+    Director::getInstance()->mainLoop(nullptr);
+    // Workers started this frame finish before the next one: runs replay.
+    if (_waitForWorkers) BackgroundTasks::waitIdle(30.0);
+}
 
 void HeadlessBackend::stepFrames(int frames) {
     for (int i = 0; i < frames && !Director::getInstance()->isEnded(); ++i) step();

@@ -37,9 +37,15 @@ public:
 
     long frame() const;
 
+    // On by default: each frame waits for the game's worker threads (see
+    // BackgroundTasks), so runs replay. A test that holds a worker on
+    // purpose turns it off.
+    void setWaitForWorkers(bool wait) { _waitForWorkers = wait; }
+
 private:
     Application* _app;
     bool _launched = false;
+    bool _waitForWorkers = true;
 };
 
 }  // namespace engine

@@ -117,6 +117,7 @@ TEST_F(BootLoadingTest, LeavesOnlyOnceTheSoundWorkerHasFinished) {
     MyAsync* busyWorker = MyAsync::create();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
+    fixture.backend().setWaitForWorkers(false);  // frames go on while the test holds the worker
     busyWorker->openOnceProcess([released] { released.wait(); });
     global->myAsync = busyWorker;
 

@@ -1,0 +1,40 @@
+#include "base/BackgroundTasks.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "base/Log.h"
+
+namespace engine {
+namespace {
+std::mutex tasksMutex;
+std::condition_variable tasksIdle;
+int tasksRunning = 0;
+}  // namespace
+
+void BackgroundTasks::begin() {
+    std::lock_guard<std::mutex> lock(tasksMutex);
+    ++tasksRunning;
+}
+
+void BackgroundTasks::end() {
+    std::lock_guard<std::mutex> lock(tasksMutex);
+    if (tasksRunning > 0) --tasksRunning;
+    if (tasksRunning == 0) tasksIdle.notify_all();
+}
+
+int BackgroundTasks::running() {
+    std::lock_guard<std::mutex> lock(tasksMutex);
+    return tasksRunning;
+}
+
+bool BackgroundTasks::waitIdle(double timeoutSeconds) {
+    std::unique_lock<std::mutex> lock(tasksMutex);
+    bool idle = tasksIdle.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                   [] { return tasksRunning == 0; });
+    if (!idle) ENGINE_LOG_WARN("background work still running after %.1f s; the frame goes on", timeoutSeconds);
+    return idle;
+}
+
+}  // namespace engine
