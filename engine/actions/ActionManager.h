@@ -34,6 +34,8 @@ public:
 
     // Steps every action that was added before this frame.
     void update(float dt, long frame);
+    // The frame now running: actions added from here on first step in the next.
+    void beginFrame(long frame) { _frame = frame; }
 
 private:
     struct Entry {

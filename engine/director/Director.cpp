@@ -151,6 +151,8 @@ void Director::applyPendingScene() {
 //     autorelease pool drains.
 void Director::mainLoop(Renderer* renderer) {
     ++_frame;
+    _scheduler->beginFrame(_frame);
+    _actionManager->beginFrame(_frame);
     _scheduler->runPendingFunctions();
     if (_animating) {
         float dt = getFrameDelta() * _scheduler->getTimeScale();

@@ -22,6 +22,8 @@ public:
     // every timer (in the order they were scheduled). Entries added during the
     // tick first run in the next one.
     void tick(float dt, long frame);
+    // The frame now running: what is scheduled from here on waits for the next.
+    void beginFrame(long frame) { _frame = frame; }
 
     // A per-frame update for a target; `paused` applies only if the target has
     // no update yet. Scheduling it again only changes its priority.

@@ -293,4 +293,26 @@ TEST_F(FrameContractTest, ASequenceStoppedByItsOwnCallbackRunsNothingMoreThatFra
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
 }
 
+TEST_F(FrameContractTest, TimerScheduledByAnActionCallbackFirstFiresNextFrame) {
+    Counter* c = addCounter();
+    long firedAt = -1;
+    c->runAction(CallFunc::create([&] {
+        c->scheduleOnce([&](float) { firedAt = Director::currentFrame(); }, 0.0f, "late");
+    }));
+    fx.step();
+    EXPECT_EQ(firedAt, -1);
+    fx.step();
+    EXPECT_EQ(firedAt, 2);
+}
+
+TEST_F(FrameContractTest, WorkHandedOverFromAnotherThreadStartsActionsForTheNextFrame) {
+    Counter* c = addCounter();
+    Probe* p = Probe::create(1.0f, nullptr);
+    Director::getInstance()->runOnEngineThread([&] { c->runAction(p); });
+    fx.step();
+    EXPECT_EQ(p->steps, 0);
+    fx.step();
+    EXPECT_EQ(p->steps, 1);
+}
+
 }  // namespace

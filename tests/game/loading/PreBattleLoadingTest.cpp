@@ -53,9 +53,9 @@ TEST_F(PreBattleLoadingTest, LoadsTheBattleFilesAndOpensTheChosenOrTheTutorialBa
         EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("initProps", false));
 
         // The bar rises one percent a frame from the figure's one load; the
-        // battle update first ran in the frame that scheduled it.
+        // battle update scheduled in the choice's frame first runs in the next.
         fixture.step(50);
-        EXPECT_EQ(loader->m_nResAddCount, 1 + 1 + 50);
+        EXPECT_EQ(loader->m_nResAddCount, 1 + 50);
         EXPECT_FLOAT_EQ(loader->progressBar->getPercentage(), static_cast<float>(loader->m_nResAddCount.load()));
 
         ASSERT_TRUE(fixture.stepUntil([&] { return screen() == "KolGameScene"; }, 120));
