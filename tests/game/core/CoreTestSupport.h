@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleFixture.h"
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "assets/FileUtils.h"
@@ -17,53 +18,8 @@
 
 namespace coretest {
 
-// Puts back every plain member of the process-wide Global (the store state
-// excepted) as a fresh launch has it.
-inline void resetGlobal() {
-    Global fresh;
-    Global* g = Global::getInstance();
-    g->mainScene = nullptr;
-    g->touSuScene = nullptr;
-    g->xuanMurraLayer = nullptr;
-    g->upTiaoLayer = nullptr;
-    g->chongWuLayer = nullptr;
-    g->shengJiLayer = nullptr;
-    g->shengXingLayer = nullptr;
-    g->xuanGuanLayer = nullptr;
-    g->zhanQianLayer = nullptr;
-    g->newHongBaoLayer = nullptr;
-    g->newJianZaoLayer = nullptr;
-    g->newBuChongTiLiLayer = nullptr;
-    g->newShengLiLayer = nullptr;
-    g->jiaoXueLayer = nullptr;
-    g->liBaoJiHeLayer = nullptr;
-    g->renWuBuyTiShiLayer = nullptr;
-    g->loadForBattle = fresh.loadForBattle;
-    g->soundPreloadPending = fresh.soundPreloadPending;
-    g->complaintUsesEditBox = fresh.complaintUsesEditBox;
-    g->activityShown = fresh.activityShown;
-    g->coinGiftMinutes = g->coinGiftSeconds = g->coinGiftCount = 0;
-    g->staminaMinutes = g->staminaSeconds = 0;
-    g->deviceImei = fresh.deviceImei;
-    g->channelId = fresh.channelId;
-    g->gameName = fresh.gameName;
-    g->dropPackA = fresh.dropPackA;
-    g->dropPackB = fresh.dropPackB;
-    g->dropPackC = fresh.dropPackC;
-    g->dropPackE = fresh.dropPackE;
-    g->freeGiftPacks = fresh.freeGiftPacks;
-    g->moreGameShown = fresh.moreGameShown;
-    g->customerServiceShown = fresh.customerServiceShown;
-    g->editionArt = fresh.editionArt;
-    g->toyClaimShown = fresh.toyClaimShown;
-    g->bannerAdsEnabled = fresh.bannerAdsEnabled;
-    g->interstitialAdsEnabled = fresh.interstitialAdsEnabled;
-    g->infoFeedAdsEnabled = fresh.infoFeedAdsEnabled;
-    g->rewardedAdsEnabled = fresh.rewardedAdsEnabled;
-    g->isMusicOpen = g->isSoubdEffectOpen = g->isFirstLoadSound = true;
-    // Close any batch a failed test left open.
-    while (g->getToskBatchDepth() > 0) g->closeToskSql();
-}
+// Global back as a fresh launch has it (shared with the battle tests).
+using battletest::resetGlobal;
 
 class CoreTest : public ::testing::Test {
 protected:
@@ -116,19 +72,8 @@ protected:
     }
 
     // One batch around a read or a write.
-    std::string read(const std::string& key) {
-        Global* g = Global::getInstance();
-        g->openToskSql();
-        std::string value = g->searchDataFromTable(key);
-        g->closeToskSql();
-        return value;
-    }
-    void write(const std::string& key, const std::string& value) {
-        Global* g = Global::getInstance();
-        g->openToskSql();
-        g->setDataValue(key, value);
-        g->closeToskSql();
-    }
+    std::string read(const std::string& key) { return battletest::readStore(key); }
+    void write(const std::string& key, const std::string& value) { battletest::writeStore(key, value); }
 
     // Index of the first log line containing `fragment` at or after `from`; -1 when none.
     int logIndex(const std::string& fragment, int from = 0) const {

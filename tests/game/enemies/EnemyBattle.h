@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "BattleFixture.h"
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "armature/Armature.h"
@@ -41,38 +42,25 @@ public:
     }
 };
 
-class EnemyBattle {
+class EnemyBattle : public battletest::BattleLayers {
 public:
     explicit EnemyBattle(engine::test::Fixture& fixture) : _fixture(fixture) {}
 
     void open(int level = 1, int heroId = 1, int heroLevel = 3) {
-        Global* global = Global::getInstance();
-        global->openToskSql();
-        global->setDataValue("LevelNum" + std::to_string(heroId), std::to_string(heroLevel));
-        global->setDataValue("PlayerXingJi" + std::to_string(heroId), "0");
-        global->setDataValue("CW_ZhuangBei1", "0");
-        global->closeToskSql();
-        Game_GuanKa = level;
-        RenWu_ID = heroId;
-        ChongWu_ID = 1;
-        ShengYin = true;
-        _fixture.runScene(Vantor::KolGameScene::createScene());
+        battletest::BattleSetup setup;
+        setup.level = level;
+        setup.hero = heroId;
+        setup.heroLevel = heroLevel;
+        battletest::startBattle(_fixture, setup);
         ASSERT_NE(scene(), nullptr);
         ASSERT_NE(hero(), nullptr);
         ASSERT_NE(bulletLayer(), nullptr);
         ASSERT_NE(hud(), nullptr);
     }
 
-    Vantor::KolGameScene* scene() const { return Vantor::KolGameScene::getInstance(); }
-    Vantor::KolPlayerLayer* hero() const { return scene() ? scene()->playerLayer : nullptr; }
-    Vantor::KolEnemyManager* director() const { return scene()->enemyManager; }
-    Vantor::KolEnemyBulletManager* bulletLayer() const { return scene()->enemyBulletManager; }
-    Vantor::KolGameUiLayer* hud() const { return scene()->uiLayer; }
+    Vantor::KolEnemyBulletManager* bulletLayer() const { return enemyBullets(); }
 
-    // Until the goal panel has docked and the fight has started.
-    bool stepToFight(int maxFrames = 900) {
-        return _fixture.stepUntil([this] { return hero()->fireEnabled && isPlayerMove; }, maxFrames);
-    }
+    bool stepToFight(int maxFrames = 900) { return battletest::stepToFight(_fixture, maxFrames); }
 
     // An ordinary bullet fired through the layer's factory; the last listed.
     Vantor::KolEnemyBulletBase* fire(const std::string& image, const engine::Vec2& at, float angle = 0.0f,

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "BattleFixture.h"
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "armature/Armature.h"
@@ -21,50 +22,26 @@
 
 namespace herotest {
 
-struct BattleSetup {
-    int level = 1;
-    int hero = 1;
-    int heroLevel = 1;
-    int starRank = 0;
-    int pet = 1;
-    bool petEquipped = false;
-};
+using BattleSetup = battletest::BattleSetup;
 
-class HeroBattle {
+class HeroBattle : public battletest::BattleLayers {
 public:
     explicit HeroBattle(engine::test::Fixture& fixture) : _fixture(fixture) {}
 
     // Writes the hero's keys, sets the menus' globals and runs the battle.
     void open(const BattleSetup& setup) {
-        Global* global = Global::getInstance();
-        global->openToskSql();
-        global->setDataValue("LevelNum" + std::to_string(setup.hero), std::to_string(setup.heroLevel));
-        global->setDataValue("PlayerXingJi" + std::to_string(setup.hero), std::to_string(setup.starRank));
-        global->setDataValue("CW_ZhuangBei" + std::to_string(setup.pet), setup.petEquipped ? "1" : "0");
-        global->closeToskSql();
-        Game_GuanKa = setup.level;
-        RenWu_ID = setup.hero;
-        ChongWu_ID = setup.pet;
-        ShengYin = true;
-        _fixture.runScene(Vantor::KolGameScene::createScene());
+        battletest::startBattle(_fixture, setup);
         ASSERT_NE(scene(), nullptr);
         ASSERT_NE(hero(), nullptr);
     }
 
-    Vantor::KolGameScene* scene() const { return Vantor::KolGameScene::getInstance(); }
-    Vantor::KolPlayerLayer* hero() const { return scene() ? scene()->playerLayer : nullptr; }
-    Vantor::KolEnemyManager* director() const { return scene()->enemyManager; }
-    Vantor::KolPlayerBulletManager* bullets() const { return scene()->playerBulletManager; }
-    Vantor::KolGameUiLayer* hud() const { return scene()->uiLayer; }
+    Vantor::KolPlayerBulletManager* bullets() const { return playerBullets(); }
     engine::Vec2 heroAt() const { return hero()->heroArmature->getPosition(); }
 
-    // Until the goal panel has docked and the fight has started.
-    bool stepToFight(int maxFrames = 900) {
-        return _fixture.stepUntil([this] { return hero()->fireEnabled && isPlayerMove; }, maxFrames);
-    }
+    bool stepToFight(int maxFrames = 900) { return battletest::stepToFight(_fixture, maxFrames); }
     // Until the hero's per-frame update runs (the goal panel is on screen).
     bool stepToPanel(int maxFrames = 600) {
-        return _fixture.stepUntil([this] { return hero()->taskProgressLabel != nullptr; }, maxFrames);
+        return _fixture.stepUntil([] { return hero()->taskProgressLabel != nullptr; }, maxFrames);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleFixture.h"
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
@@ -40,23 +41,12 @@ struct BattleSetup {
     bool banner = false;
 };
 
-class HudTest : public ::testing::Test {
+class HudTest : public ::testing::Test, protected battletest::BattleLayers {
 protected:
     void TearDown() override { engine::AutoreleasePool::instance().drain(); }
 
-    static void writeStore(const std::string& key, const std::string& value) {
-        Global* global = Global::getInstance();
-        global->openToskSql();
-        global->setDataValue(key, value);
-        global->closeToskSql();
-    }
-    static std::string readStore(const std::string& key) {
-        Global* global = Global::getInstance();
-        global->openToskSql();
-        std::string value = global->searchDataFromTable(key);
-        global->closeToskSql();
-        return value;
-    }
+    static void writeStore(const std::string& key, const std::string& value) { battletest::writeStore(key, value); }
+    static std::string readStore(const std::string& key) { return battletest::readStore(key); }
     static engine::UserDefault* prefs() { return engine::UserDefault::getInstance(); }
 
     // Writes the keys, sets the globals and runs the battle (in place of the
@@ -68,16 +58,12 @@ protected:
         prefs()->setIntegerForKey(SavedKeys::Game_HuDunNum, setup.shields);
         prefs()->setIntegerForKey(Vantor::KolGameUiLayer::ultimateKeyFor(setup.hero), setup.ultimates);
         Global::getInstance()->bannerAdsEnabled = setup.banner;
-        Game_GuanKa = setup.level;
-        RenWu_ID = setup.hero;
-        ChongWu_ID = 1;
-        ShengYin = true;
-        engine::Scene* battleScene = Vantor::KolGameScene::createScene();
-        if (fixture.runningScene()) {
-            engine::Director::getInstance()->replaceScene(battleScene);
-        } else {
-            fixture.runScene(battleScene);
-        }
+        battletest::BattleSetup battle;
+        battle.level = setup.level;
+        battle.hero = setup.hero;
+        battle.writeHeroKeys = false;  // written above, the level as text
+        battle.writePetKey = false;
+        battletest::startBattle(fixture, battle);
         fixture.step();
         ASSERT_NE(scene(), nullptr);
         ASSERT_NE(hud(), nullptr);
@@ -90,20 +76,9 @@ protected:
         probe->schedule([this](float) { ++probeFrames; }, "probe");
     }
 
-    Vantor::KolGameScene* scene() const { return Vantor::KolGameScene::getInstance(); }
-    Vantor::KolGameUiLayer* hud() const { return scene() ? scene()->uiLayer : nullptr; }
-    Vantor::KolPlayerLayer* hero() const { return scene() ? scene()->playerLayer : nullptr; }
-    Vantor::KolEnemyManager* director() const { return scene() ? scene()->enemyManager : nullptr; }
-    Vantor::KolEnemyBulletManager* enemyBullets() const { return scene() ? scene()->enemyBulletManager : nullptr; }
+    bool stepToFight(int maxFrames = 900) { return battletest::stepToFight(fixture, maxFrames); }
 
-    // Until the goal panel has docked and the HUD's buttons answer.
-    bool stepToFight(int maxFrames = 900) {
-        return fixture.stepUntil([this] { return btnDown && isPlayerMove && hero()->fireEnabled; }, maxFrames);
-    }
-
-    static engine::Vec2 onScreen(const engine::Node* node) {
-        return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-    }
+    static engine::Vec2 onScreen(const engine::Node* node) { return battletest::onScreen(node); }
     // Taps the middle of a (centre-anchored) node, as a finger would.
     void tapNode(const engine::Node* node) { fixture.tap(onScreen(node)); }
 
@@ -127,8 +102,8 @@ protected:
     // The files of the sounds played so far, in order.
     std::vector<std::string> sounds() const {
         std::vector<std::string> files;
-        for (const engine::RecordedEvent& e : fixture.events("sound"))
-            if (e.details.rfind("play ", 0) == 0) files.push_back(e.details.substr(5));
+        for (const std::string& details : battletest::eventDetails(fixture, "sound"))
+            if (details.rfind("play ", 0) == 0) files.push_back(details.substr(5));
         return files;
     }
     int soundCount(const std::string& file) const {

@@ -40,11 +40,7 @@ protected:
     LoadingScene* loading() const { return fixture.findByType<LoadingScene>(); }
 
     // The class name of the running screen: the running scene's first child.
-    std::string screen() const {
-        engine::Scene* scene = fixture.runningScene();
-        if (!scene || scene->getChildren().empty()) return "none";
-        return engine::classNameOf(scene->getChildren().at(0));
-    }
+    std::string screen() const { return battletest::screenName(fixture); }
 
     // Steps until the screen has chosen its mode (one second after its
     // set-up); returns the frame that did it.
@@ -76,11 +72,7 @@ protected:
         return screen;
     }
 
-    std::vector<std::string> hostEvents() const {
-        std::vector<std::string> details;
-        for (const auto& event : fixture.events("host")) details.push_back(event.details);
-        return details;
-    }
+    std::vector<std::string> hostEvents() const { return battletest::eventDetails(fixture, "host"); }
     long sceneFrame(const std::string& name) const {
         for (const auto& event : fixture.events("scene"))
             if (event.details == name) return event.frame;

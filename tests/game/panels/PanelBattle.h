@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleFixture.h"
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
@@ -26,13 +27,14 @@
 
 namespace panelstest {
 
+// The hero's saved level and star rank 0 are written, the pet's key is not.
 struct BattleSetup {
     int level = 1;
     int hero = 1;
     int heroLevel = 1;
 };
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public ::testing::Test, protected battletest::BattleLayers {
 protected:
     void SetUp() override {
         // Process-wide values earlier cases may have changed.
@@ -51,12 +53,12 @@ protected:
 
     // Writes the hero's keys, sets the menus' globals and runs the battle.
     void openBattle(const BattleSetup& setup = BattleSetup()) {
-        writeStore("LevelNum" + std::to_string(setup.hero), std::to_string(setup.heroLevel));
-        writeStore("PlayerXingJi" + std::to_string(setup.hero), "0");
-        Game_GuanKa = setup.level;
-        RenWu_ID = setup.hero;
-        ChongWu_ID = 1;
-        fixture.runScene(Vantor::KolGameScene::createScene());
+        battletest::BattleSetup battle;
+        battle.level = setup.level;
+        battle.hero = setup.hero;
+        battle.heroLevel = setup.heroLevel;
+        battle.writePetKey = false;
+        battletest::startBattle(fixture, battle);
         fixture.step();
         ASSERT_NE(scene(), nullptr);
         ASSERT_NE(hud(), nullptr);
@@ -71,27 +73,12 @@ protected:
         probe->schedule([this](float) { ++probeFrames; }, "probe");
     }
 
-    Vantor::KolGameScene* scene() const { return Vantor::KolGameScene::getInstance(); }
-    Vantor::KolGameUiLayer* hud() const { return scene() ? scene()->uiLayer : nullptr; }
-    Vantor::KolPlayerLayer* hero() const { return scene() ? scene()->playerLayer : nullptr; }
-    Vantor::KolEnemyManager* director() const { return scene() ? scene()->enemyManager : nullptr; }
-
-    // Until the goal panel has docked and the HUD's buttons answer.
-    bool stepToFight(int maxFrames = 900) {
-        return fixture.stepUntil([] { return btnDown && isPlayerMove; }, maxFrames);
-    }
+    bool stepToFight(int maxFrames = 900) { return battletest::stepToFight(fixture, maxFrames); }
 
     // The class of the running screen (the first child of the running scene).
-    std::string screen() const {
-        engine::Scene* running = fixture.runningScene();
-        if (!running || running->getChildren().empty()) return "none";
-        return engine::classNameOf(running->getChildren().at(0));
-    }
+    std::string screen() const { return battletest::screenName(fixture); }
 
-    // Where a node's position lies on the screen.
-    static engine::Vec2 onScreen(const engine::Node* node) {
-        return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-    }
+    static engine::Vec2 onScreen(const engine::Node* node) { return battletest::onScreen(node); }
     // Taps the middle of a (centre-anchored) node and runs the frame after.
     void tapNode(const engine::Node* node) {
         fixture.tap(onScreen(node));
@@ -106,30 +93,13 @@ protected:
         return probeFrames == before;
     }
 
-    static void writeStore(const std::string& key, const std::string& value) {
-        Global* global = Global::getInstance();
-        global->openToskSql();
-        global->setDataValue(key, value);
-        global->closeToskSql();
-    }
-    static std::string readStore(const std::string& key) {
-        Global* global = Global::getInstance();
-        global->openToskSql();
-        std::string value = global->searchDataFromTable(key);
-        global->closeToskSql();
-        return value;
-    }
+    static void writeStore(const std::string& key, const std::string& value) { battletest::writeStore(key, value); }
+    static std::string readStore(const std::string& key) { return battletest::readStore(key); }
     static engine::UserDefault* prefs() { return engine::UserDefault::getInstance(); }
 
-    std::vector<std::string> details(const std::string& kind) const {
-        std::vector<std::string> out;
-        for (const engine::RecordedEvent& e : fixture.events(kind)) out.push_back(e.details);
-        return out;
-    }
+    std::vector<std::string> details(const std::string& kind) const { return battletest::eventDetails(fixture, kind); }
     int countOf(const std::string& kind, const std::string& text) const {
-        int n = 0;
-        for (const std::string& d : details(kind)) n += d == text ? 1 : 0;
-        return n;
+        return battletest::countEvents(fixture, kind, text);
     }
 
     engine::test::Fixture fixture;

@@ -1,0 +1,80 @@
+// Shared pieces of the game tests that open a battle headless: Global put
+// back as a launch has it, one-batch reads and writes of the key/value store,
+// a battle opened the way the menus open one (the hero's and the pet's keys
+// written, the hand-over globals set, the battle scene run or put in place of
+// the running one), short ways to its layers, the step to the fight, and
+// readers of what the engine recorded.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+
+namespace Vantor {
+class KolGameScene;
+class KolPlayerLayer;
+class KolEnemyManager;
+class KolGameUiLayer;
+class KolPlayerBulletManager;
+class KolEnemyBulletManager;
+}  // namespace Vantor
+
+namespace battletest {
+
+// Puts back every plain member of the process-wide Global (the store state
+// excepted) as a fresh launch has it, and closes any batch left open.
+void resetGlobal();
+
+// One store batch around a single write or read.
+void writeStore(const std::string& key, const std::string& value);
+std::string readStore(const std::string& key);
+
+struct BattleSetup {
+    int level = 1;  // Game_GuanKa
+    int hero = 1;   // RenWu_ID
+    int heroLevel = 1;
+    int starRank = 0;
+    int pet = 1;  // ChongWu_ID
+    bool petEquipped = false;
+    // "LevelNum<hero>" and "PlayerXingJi<hero>"; false leaves them unwritten.
+    bool writeHeroKeys = true;
+    // "CW_ZhuangBei<pet>"; false leaves it unwritten.
+    bool writePetKey = true;
+    // currentLevelID as the previous battle left it; unset leaves it alone.
+    std::optional<int> previousLevel = std::nullopt;
+    bool sound = true;  // ShengYin
+};
+
+// Writes the keys, sets the menus' globals and runs the battle scene (in
+// place of the running scene when there is one). No frame is stepped.
+Vantor::KolGameScene* startBattle(engine::test::Fixture& fixture, const BattleSetup& setup);
+
+// The running battle and its layers; null while no battle runs.
+struct BattleLayers {
+    static Vantor::KolGameScene* scene();
+    static Vantor::KolPlayerLayer* hero();
+    static Vantor::KolEnemyManager* director();
+    static Vantor::KolGameUiLayer* hud();
+    static Vantor::KolPlayerBulletManager* playerBullets();
+    static Vantor::KolEnemyBulletManager* enemyBullets();
+};
+
+// Until the goal panel has docked and the fight has started: the hero fires
+// and may be dragged, and the HUD's buttons answer.
+bool stepToFight(engine::test::Fixture& fixture, int maxFrames = 900);
+
+// Where a node's position lies on the screen.
+engine::Vec2 onScreen(const engine::Node* node);
+
+// The class of the running screen (the running scene's first child), "none"
+// without one.
+std::string screenName(const engine::test::Fixture& fixture);
+
+// The details of every recorded event of a kind, in order, and how many of
+// them are exactly `text`.
+std::vector<std::string> eventDetails(const engine::test::Fixture& fixture, const std::string& kind);
+int countEvents(const engine::test::Fixture& fixture, const std::string& kind, const std::string& text);
+
+}  // namespace battletest
