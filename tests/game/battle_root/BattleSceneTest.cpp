@@ -128,9 +128,10 @@ TEST_F(BattleSceneTest, MusicFollowsTheParityOfThePreviousLevel) {
         const char* music;
     };
     const Case cases[] = {
-        {3, "BGM1"},                                            // the first battle after launch
-        {7, "BGM1"},  {4, "BGM2"}, {0, "BGM2"}, {100, "BGM2"},  // after the firing preview with a background
-        {-1, "BGM2"},                                           // and without
+        {3, "BGM1"},     // the first battle after launch
+        {7, "BGM1"},     {4, "BGM2"},  {0, "BGM2"},
+        {100, "BGM2"},   // after the firing preview with a background
+        {-1, "BGM2"},    // and without
         {-3, "BGM2"},
     };
     for (const Case& c : cases) {
@@ -255,8 +256,8 @@ TEST_F(BattleSceneTest, HitSoundsShareOneCoolDownOfEightFrames) {
     // sound every 8 frames.
     for (int frame = 0; frame < 80; ++frame) {
         for (int i = 0; i < 3; ++i) {
-            scene->playerBulletManager->createPlayerBullet(1, "danmu1_1.png", engine::Vec2(240.0f, 600.0f), 0.0f, 0.0f,
-                                                           0.0f, 1.0f, false, 0, false);
+            scene->playerBulletManager->createPlayerBullet(1, "danmu1_1.png", engine::Vec2(240.0f, 600.0f), 0.0f,
+                                                           0.0f, 0.0f, 1.0f, false, 0, false);
         }
         fixture.step();
     }
