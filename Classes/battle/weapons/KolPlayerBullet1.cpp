@@ -5,7 +5,6 @@
 #include "KolTools.h"
 #include "actions/Actions.h"
 #include "battle/enemies/KolEnemyBase.h"
-#include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
 #include "scene/Sprite.h"
@@ -31,10 +30,7 @@ KolPlayerBullet1::~KolPlayerBullet1() = default;
 bool KolPlayerBullet1::init(const std::string& image, const Vec2& position, float angle, float speed, float speedTarget,
                             float damage, bool animate, int frames, bool additiveBlend) {
     if (!Node::init()) return false;
-    isAlive = true;
-    speedNow = speed;
-    this->speedTarget = speedTarget;
-    this->damage = damage;
+    startFlight(angle, speed, speedTarget, damage);
 
     Sprite* sprite = Sprite::create(image);
     if (!sprite) return false;
@@ -49,8 +45,6 @@ bool KolPlayerBullet1::init(const std::string& image, const Vec2& position, floa
 
     if (animate) KolTools::createSpriteAnimation(sprite, image, frames, -1, 0.1f);
     if (additiveBlend) sprite->setBlendFunc(BlendFunc::ADDITIVE);
-
-    direction = headingOf(angle);
 
     if (image == "huobandanmu_2.png") {
         // The wingman's spinning shot grows in and turns for ever.
@@ -71,12 +65,7 @@ void KolPlayerBullet1::onEnter() {
 }
 
 void KolPlayerBullet1::update(float /*dt*/) {
-    cachedPosition = getPosition();
-    if (!isAlive) {
-        unscheduleUpdate();
-        thisRemove();
-        return;
-    }
+    if (cacheOrLeave()) return;
     rampSpeed();
     moveByVelocity();
     detection();
@@ -94,21 +83,13 @@ void KolPlayerBullet1::thisRemove() {
 }
 
 bool KolPlayerBullet1::Collision() {
-    KolGameScene* scene = battleScene();
-    if (!scene || !scene->enemyManager) return false;
-    for (KolEnemyBase* enemy : scene->enemyManager->enemies) {
-        if (!enemy->isAlive) continue;
-        const Vec2& at = enemy->cachedPosition;
-        // On screen vertically and not past the right edge; nothing bounds the left.
-        if (!(at.y > 0.0f && at.y < 800.0f && at.x < 480.0f)) continue;
-        if (!KolTools::isCollsionWithRect(cachedPosition, hitSize, at, enemy->hitSize)) continue;
-        isAlive = false;
-        createDaJiTx();
-        enemy->hp -= damage;
-        enemy->isHitPending = true;
-        return true;
-    }
-    return false;
+    // On screen vertically and not past the right edge; nothing bounds the left.
+    KolEnemyBase* enemy = firstEnemyHit(false);
+    if (!enemy) return false;
+    isAlive = false;
+    createDaJiTx();
+    strike(enemy);
+    return true;
 }
 
 void KolPlayerBullet1::createDaJiTx() {

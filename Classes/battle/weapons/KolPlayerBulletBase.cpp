@@ -4,6 +4,8 @@
 
 #include "KolTools.h"
 #include "actions/Actions.h"
+#include "battle/enemies/KolEnemyBase.h"
+#include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/KolGameScene.h"
 #include "battle/weapons/KolEffectManager.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
@@ -17,6 +19,22 @@ KolPlayerBulletBase::~KolPlayerBulletBase() = default;
 
 bool KolPlayerBulletBase::init() {
     return Node::init();
+}
+
+void KolPlayerBulletBase::startFlight(float angle, float speed, float target, float hitPoints) {
+    isAlive = true;
+    speedNow = speed;
+    speedTarget = target;
+    damage = hitPoints;
+    direction = headingOf(angle);
+}
+
+bool KolPlayerBulletBase::cacheOrLeave() {
+    cachedPosition = getPosition();
+    if (isAlive) return false;
+    unscheduleUpdate();
+    leaveLayer();
+    return true;
 }
 
 bool KolPlayerBulletBase::rampSpeed() {
@@ -45,6 +63,23 @@ bool KolPlayerBulletBase::isOutsideWindow() const {
 KolGameScene* KolPlayerBulletBase::battleScene() const {
     Node* layer = getParent();
     return layer ? dynamic_cast<KolGameScene*>(layer->getParent()) : nullptr;
+}
+
+KolEnemyBase* KolPlayerBulletBase::firstEnemyHit(bool boundLeft) const {
+    KolGameScene* scene = battleScene();
+    if (!scene || !scene->enemyManager) return nullptr;
+    for (KolEnemyBase* enemy : scene->enemyManager->enemies) {
+        if (!enemy->isAlive) continue;
+        const Vec2& at = enemy->cachedPosition;
+        if (!(at.y > 0.0f && at.y < 800.0f && at.x < 480.0f) || (boundLeft && !(at.x > 0.0f))) continue;
+        if (KolTools::isCollsionWithRect(cachedPosition, hitSize, at, enemy->hitSize)) return enemy;
+    }
+    return nullptr;
+}
+
+void KolPlayerBulletBase::strike(KolEnemyBase* enemy) const {
+    enemy->hp -= damage;
+    enemy->isHitPending = true;
 }
 
 void KolPlayerBulletBase::leaveLayer() {

@@ -9,6 +9,7 @@
 
 namespace Vantor {
 
+class KolEnemyBase;
 class KolGameScene;
 
 class KolPlayerBulletBase : public engine::Node {
@@ -33,6 +34,12 @@ public:
 protected:
     KolPlayerBulletBase() = default;
 
+    // The flight every kind starts with: alive, its speed, ramp target and
+    // damage, and the heading of its angle.
+    void startFlight(float angle, float speed, float speedTarget, float damage);
+    // The start of each update: caches the position; a bullet no longer alive
+    // stops its update and leaves its layer (true then).
+    bool cacheOrLeave();
     // One step of the speed ramp; returns true when the speed already sat on
     // its target (and has been set to it exactly).
     bool rampSpeed();
@@ -43,6 +50,12 @@ protected:
     // The battle root: the bullet layer's parent. Null outside a battle (the
     // weapon preview has its own root).
     KolGameScene* battleScene() const;
+    // The first live enemy of the battle, in list order, whose cached
+    // position is on screen (boundLeft: also right of x = 0) and whose box
+    // meets the bullet's at cachedPosition; null outside a battle.
+    KolEnemyBase* firstEnemyHit(bool boundLeft) const;
+    // Takes the bullet's damage from the enemy and marks its hit.
+    void strike(KolEnemyBase* enemy) const;
     // Takes the bullet out of its layer's list and out of the scene graph.
     void leaveLayer();
     // The hit flash at cachedPosition on the battle's effect layer: a big

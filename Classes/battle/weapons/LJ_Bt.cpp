@@ -49,10 +49,7 @@ LJ_Bt::~LJ_Bt() = default;
 bool LJ_Bt::init(const std::string& image, const Vec2& position, float angle, float speed, float speedTarget,
                  float damage, bool /*animate*/, int /*frames*/, bool /*additiveBlend*/) {
     if (!Node::init()) return false;
-    isAlive = true;
-    speedNow = speed;
-    this->speedTarget = speedTarget;
-    this->damage = damage;
+    startFlight(angle, speed, speedTarget, damage);
     flightPhase = 0;
     homingAngle = 0.0f;
 
@@ -73,8 +70,6 @@ bool LJ_Bt::init(const std::string& image, const Vec2& position, float angle, fl
     setPosition(position);
     addChild(look);
 
-    direction = headingOf(angle);
-
     look->setScale(0.5f);
     look->runAction(ScaleTo::create(0.05f, 1.0f));
     return true;
@@ -86,12 +81,7 @@ void LJ_Bt::onEnter() {
 }
 
 void LJ_Bt::update(float /*dt*/) {
-    cachedPosition = getPosition();
-    if (!isAlive) {
-        unscheduleUpdate();
-        thisRemove();
-        return;
-    }
+    if (cacheOrLeave()) return;
     if (flightPhase == 0) {
         // Slides along the launch angle until the ramp reaches its target.
         if (rampSpeed()) flightPhase = 1;
@@ -137,20 +127,13 @@ void LJ_Bt::thisRemove() {
 }
 
 bool LJ_Bt::Collision() {
-    KolGameScene* scene = battleScene();
-    if (!scene || !scene->enemyManager) return false;
-    for (KolEnemyBase* enemy : scene->enemyManager->enemies) {
-        if (!enemy->isAlive) continue;
-        const Vec2& at = enemy->cachedPosition;
-        if (!(at.x > 0.0f && at.x < 480.0f && at.y > 0.0f && at.y < 800.0f)) continue;
-        if (!KolTools::isCollsionWithRect(cachedPosition, hitSize, at, enemy->hitSize)) continue;
-        isAlive = false;
-        createDaJiTx();
-        enemy->hp -= damage;
-        enemy->isHitPending = true;
-        return true;
-    }
-    return false;
+    // On screen vertically and not past the right edge, nor past the left.
+    KolEnemyBase* enemy = firstEnemyHit(true);
+    if (!enemy) return false;
+    isAlive = false;
+    createDaJiTx();
+    strike(enemy);
+    return true;
 }
 
 void LJ_Bt::createDaJiTx() {
