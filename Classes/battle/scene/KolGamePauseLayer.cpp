@@ -74,6 +74,19 @@ void popIn(engine::Sprite* panelSprite) {
     panelSprite->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f)));
 }
 
+// The stay button's close: the panel image shrinks away, then, once however
+// often it was pressed, the battle resumes and `remove` takes the panel down.
+template <class Remove>
+void shrinkThenResume(engine::Sprite* panelSprite, bool* closed, Remove remove) {
+    panelSprite->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.0f), engine::CallFunc::create([closed, remove] {
+                                     if (*closed) return;
+                                     *closed = true;
+                                     setBattlePaused(false);
+                                     remove();
+                                 })));
+}
+
 int tagOf(engine::Ref* sender) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     return node ? node->getTag() : -1;
@@ -117,13 +130,7 @@ void KolGamePauseLayer::buttonCallBack(engine::Ref* sender) {
             playBattleSound(kClickSound);
             // A press during the shrink plays its click and runs its own
             // shrink, but the battle is resumed and the panel removed once.
-            panelSprite->runAction(
-                engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.0f), engine::CallFunc::create([this] {
-                                             if (closed) return;
-                                             closed = true;
-                                             setBattlePaused(false);
-                                             removeFromParent(true);
-                                         })));
+            shrinkThenResume(panelSprite, &closed, [this] { removeFromParent(true); });
             GameAndroidManager::GuangGaoTanChu_XinXiLiu(kAdvertOnButton);
             break;
         case kTagQuit:
@@ -163,14 +170,9 @@ void KolGamePauseAffirmLayer::buttonCallBack(engine::Ref* sender) {
             playBattleSound(kClickSound);
             // Straight back to the battle: the pause panel goes with the
             // confirmation, since it is the confirmation's parent.
-            panelSprite->runAction(
-                engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.0f), engine::CallFunc::create([this] {
-                                             if (closed) return;
-                                             closed = true;
-                                             setBattlePaused(false);
-                                             if (engine::Node* pauseLayer = getParent())
-                                                 pauseLayer->removeFromParent(true);
-                                         })));
+            shrinkThenResume(panelSprite, &closed, [this] {
+                if (engine::Node* pauseLayer = getParent()) pauseLayer->removeFromParent(true);
+            });
             break;
         case kTagQuit: {
             if (quitting) break;

@@ -77,6 +77,11 @@ void showCount(engine::Label* label, int value) {
     if (label) label->setString(decimal(value));
 }
 
+// Whether the tutorial waits for the press of this hint's button.
+bool tutorialAwaits(const KolEnemyManager* director, int hint) {
+    return currentLevelID == kTutorialLevel && director && director->tutorialHint == hint;
+}
+
 int tagOf(engine::Ref* sender) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     return node ? node->getTag() : -1;
@@ -147,6 +152,11 @@ KolGameScene* KolGameUiLayer::battle() const {
 KolPlayerLayer* KolGameUiLayer::hero() const {
     KolGameScene* scene = battle();
     return scene ? scene->playerLayer : nullptr;
+}
+
+KolEnemyManager* KolGameUiLayer::enemyDirector() const {
+    KolGameScene* scene = battle();
+    return scene ? scene->enemyManager : nullptr;
 }
 
 void KolGameUiLayer::playSound(const char* file) const {
@@ -355,11 +365,7 @@ void KolGameUiLayer::useUltimate() {
         playerDaZhao();
         ultimateActive = true;
     }
-    KolGameScene* scene = battle();
-    KolEnemyManager* director = scene ? scene->enemyManager : nullptr;
-    if (currentLevelID == kTutorialLevel && director && director->tutorialHint == kHintUltimate) {
-        answerHint(kHintUltimate);
-    }
+    if (tutorialAwaits(enemyDirector(), kHintUltimate)) answerHint(kHintUltimate);
 }
 
 void KolGameUiLayer::useShield() {
@@ -378,9 +384,8 @@ void KolGameUiLayer::useShield() {
             mark->runAction(pulseForever(0.5f, engine::Vec2(1.0f, 0.9f), engine::Vec2(0.9f, 1.0f)));
         }
     }
-    KolGameScene* scene = battle();
-    KolEnemyManager* director = scene ? scene->enemyManager : nullptr;
-    if (currentLevelID == kTutorialLevel && director && director->tutorialHint == kHintShield) {
+    KolEnemyManager* director = enemyDirector();
+    if (tutorialAwaits(director, kHintShield)) {
         director->tutorialHint = 0;
         answerHint(kHintShield);
     }
@@ -406,11 +411,7 @@ void KolGameUiLayer::useMagnet() {
         }
         timeOfMagnet = kMagnetSeconds;
     }
-    KolGameScene* scene = battle();
-    KolEnemyManager* director = scene ? scene->enemyManager : nullptr;
-    if (currentLevelID == kTutorialLevel && director && director->tutorialHint == kHintMagnet) {
-        answerHint(kHintMagnet);
-    }
+    if (tutorialAwaits(enemyDirector(), kHintMagnet)) answerHint(kHintMagnet);
 }
 
 void KolGameUiLayer::updateVelua() {
@@ -425,8 +426,7 @@ void KolGameUiLayer::updateVelua() {
 // ---- tutorial hints --------------------------------------------------------------------
 
 void KolGameUiLayer::answerHint(int hint) {
-    KolGameScene* scene = battle();
-    KolEnemyManager* director = scene ? scene->enemyManager : nullptr;
+    KolEnemyManager* director = enemyDirector();
     engine::LayerColor* dim = director ? director->tutorialDimLayer : nullptr;
     if (!dim) {
         // Without the dim layer there is nothing to fade: go on at once.

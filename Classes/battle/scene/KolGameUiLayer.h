@@ -25,6 +25,7 @@ class Button;
 
 namespace Vantor {
 
+class KolEnemyManager;
 class KolGameScene;
 class KolPlayerLayer;
 
@@ -117,6 +118,7 @@ public:
 private:
     KolGameScene* battle() const;
     KolPlayerLayer* hero() const;
+    KolEnemyManager* enemyDirector() const;
     void playSound(const char* file) const;
     // An item button with its pulsing count box; returns the count label.
     engine::ui::Button* createItemButton(const std::string& image, int tag, const engine::Vec2& at,
