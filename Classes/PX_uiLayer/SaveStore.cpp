@@ -92,6 +92,14 @@ std::string errorText(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : kNoDatabase;
 }
 
+// The end of a step loop (or of a single step): SQLITE_OK when the statement
+// ran to its end, otherwise its code with the connection's message in *error.
+int doneOrError(sqlite3* db, int rc, std::string* error) {
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    *error = sqlite3_errmsg(db);
+    return rc;
+}
+
 }  // namespace
 
 void Global::openToskSql() {
@@ -163,10 +171,7 @@ bool Global::isExistTableByName(std::string name) {
             char* columnName = const_cast<char*>(sqlite3_column_name(statement, 0));
             isExistTableCallback(&exists, 1, &value, &columnName);
         }
-        if (rc == SQLITE_DONE)
-            rc = SQLITE_OK;
-        else
-            error = sqlite3_errmsg(db);
+        rc = doneOrError(db, rc, &error);
     }
     if (rc != SQLITE_OK) {
         engine::logMessage(engine::LogLevel::Error, "查询表是否存在失败，错误码:%d，错误原因:%s\n", rc, error.c_str());
@@ -211,9 +216,8 @@ int Global::lookupValue(const std::string& key, bool* found, std::string* lastVa
                                         static_cast<size_t>(sqlite3_column_bytes(statement, 0)))
                           : std::string("0");
     }
-    if (rc == SQLITE_DONE) return SQLITE_OK;
-    *error = sqlite3_errmsg(db);
-    *found = false;
+    rc = doneOrError(db, rc, error);
+    if (rc != SQLITE_OK) *found = false;
     return rc;
 }
 
@@ -229,11 +233,7 @@ void Global::insetDataToTable(std::string key, std::string value) {
         StatementUse use(statement);
         bindText(statement, 1, key);
         bindText(statement, 2, value);
-        rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE)
-            rc = SQLITE_OK;
-        else
-            error = sqlite3_errmsg(db);
+        rc = doneOrError(db, sqlite3_step(statement), &error);
     }
     dbResult = rc;
     if (rc != SQLITE_OK) {
@@ -277,11 +277,7 @@ void Global::setDataValue(std::string key, std::string value) {
             bindText(statement, 3, range.lower);
             bindText(statement, 4, range.upper);
         }
-        rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE)
-            rc = SQLITE_OK;
-        else
-            error = sqlite3_errmsg(db);
+        rc = doneOrError(db, sqlite3_step(statement), &error);
     }
     dbResult = rc;
     if (rc != SQLITE_OK) {
