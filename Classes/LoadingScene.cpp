@@ -18,6 +18,7 @@
 #include "assets/TextureCache.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Clock.h"
+#include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
 #include "menus/title/MainScene.h"
 #include "scene/ProgressTimer.h"
@@ -39,7 +40,6 @@ constexpr int kRunnerZ = 9;
 
 // The battle opens once the frame count of pre-battle mode passes this.
 constexpr int kBattleFrames = 99;
-constexpr int kTutorialLevel = 99;
 
 constexpr int kStaminaMax = 120;
 

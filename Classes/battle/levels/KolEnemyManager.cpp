@@ -20,7 +20,6 @@ namespace Vantor {
 
 namespace {
 
-constexpr int kTutorialLevel = 99;
 constexpr float kSpeedLineStep = 10.0f;
 // The defeat overlay draws above everything on the HUD.
 constexpr int kDefeatOverlayZ = 999999;

@@ -18,6 +18,8 @@ extern bool ShengYin;
 // firing preview writes 100 (or -1 without a background). The battle root
 // picks its music from the parity of the value left by the previous battle.
 extern int currentLevelID;
+// The level number the menus give the tutorial.
+constexpr int kTutorialLevel = 99;
 // The hero of the running battle (the tutorial always plays hero 1).
 extern int currentPlayerID;
 // Enemy hit-point factor: level x 0.2 + 1, 1.0 in the tutorial.

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kTagStay = 0;  // continue / do not quit
 constexpr int kTagQuit = 1;
-constexpr int kTutorialLevel = 99;
 constexpr int kCoverZ = 999999;
 // The level analytics' state for a pause.
 constexpr int kAnalyticsPause = 1;

@@ -88,7 +88,7 @@ bool KolGameScene::init() {
 
     // The tutorial is always flown by hero 1 against plain enemies; the hero
     // data read above stay those of RenWu_ID.
-    if (currentLevelID == 99) {
+    if (currentLevelID == kTutorialLevel) {
         currentPlayerID = 1;
         npcHpRate = 1.0f;
     }

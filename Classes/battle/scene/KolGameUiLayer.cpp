@@ -41,7 +41,6 @@ constexpr float kMagnetSeconds = 15.0f;
 constexpr int kHintShield = 12;
 constexpr int kHintUltimate = 13;
 constexpr int kHintMagnet = 14;
-constexpr int kTutorialLevel = 99;
 
 const char* const kButtonSound = "qom_audio/Sfx/sfx_button.ogg";
 const char* const kUltimateSound = "qom_audio/Sfx/Music_skill.ogg";
