@@ -15,7 +15,9 @@ using audio_detail::checked;
 using audio_detail::number;
 
 namespace {
-void recordSound(const std::string& details) { Recorder::instance().record("sound", details); }
+void recordSound(const std::string& details) {
+    Recorder::instance().record("sound", details);
+}
 }  // namespace
 
 AudioEngine& AudioEngine::self() {
@@ -68,14 +70,18 @@ void AudioEngine::stop(int audioId) {
     e._sounds.erase(it);
 }
 
+void AudioEngine::stopAllLocked() {
+    if (auto backend = getAudioBackend())
+        for (auto& entry : _sounds)
+            if (entry.second.voice > 0) backend->stopSound(entry.second.voice);
+    _sounds.clear();
+}
+
 void AudioEngine::stopAll() {
     recordSound("stopAll");
     AudioEngine& e = self();
     std::lock_guard<std::mutex> lock(e._mutex);
-    if (auto backend = getAudioBackend())
-        for (auto& entry : e._sounds)
-            if (entry.second.voice > 0) backend->stopSound(entry.second.voice);
-    e._sounds.clear();
+    e.stopAllLocked();
 }
 
 void AudioEngine::pause(int audioId) {
@@ -181,10 +187,7 @@ bool AudioEngine::isPreloaded(const std::string& file) {
 void AudioEngine::end() {
     AudioEngine& e = self();
     std::lock_guard<std::mutex> lock(e._mutex);
-    if (auto backend = getAudioBackend())
-        for (auto& entry : e._sounds)
-            if (entry.second.voice > 0) backend->stopSound(entry.second.voice);
-    e._sounds.clear();
+    e.stopAllLocked();
     e._preloaded.clear();
     e._nextId = 1;
 }

@@ -56,6 +56,8 @@ private:
     };
     static AudioEngine& self();
     void pruneFinishedLocked();
+    // Stops every voice and forgets every sound; the caller holds _mutex.
+    void stopAllLocked();
 
     std::mutex _mutex;
     int _nextId = 1;

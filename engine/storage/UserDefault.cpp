@@ -78,17 +78,9 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin + 1);
 }
 
-bool parseInteger(const std::string& text, int* value) {
-    std::string t = trimmed(text);
-    if (t.empty()) return false;
-    const char* first = t.c_str();
-    const char* last = first + t.size();
-    if (*first == '+') ++first;
-    auto result = std::from_chars(first, last, *value);
-    return result.ec == std::errc() && result.ptr == last;
-}
-
-bool parseFloat(const std::string& text, double* value) {
+// The whole trimmed text as a number (an optional leading '+' allowed).
+template <class Number>
+bool parseNumber(const std::string& text, Number* value) {
     std::string t = trimmed(text);
     if (t.empty()) return false;
     const char* first = t.c_str();
@@ -338,9 +330,9 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
     std::string text;
     if (!lookup(key, &text)) return defaultValue;
     int value = 0;
-    if (parseInteger(text, &value)) return value;
+    if (parseNumber(text, &value)) return value;
     double real = 0.0;
-    if (parseFloat(text, &real) && std::isfinite(real) && real >= std::numeric_limits<int>::min() &&
+    if (parseNumber(text, &real) && std::isfinite(real) && real >= std::numeric_limits<int>::min() &&
         real <= std::numeric_limits<int>::max()) {
         return static_cast<int>(real);
     }
@@ -363,7 +355,7 @@ float UserDefault::getFloatForKey(const char* key, float defaultValue) {
     std::string text;
     if (!lookup(key, &text)) return defaultValue;
     double value = 0.0;
-    if (parseFloat(text, &value)) return static_cast<float>(value);
+    if (parseNumber(text, &value)) return static_cast<float>(value);
     ENGINE_LOG_WARN("UserDefault: \"%s\" holds \"%s\", not a number; using %g", key, text.c_str(),
                     static_cast<double>(defaultValue));
     return defaultValue;
