@@ -116,7 +116,9 @@ TEST_F(HitHandlingTest, ContactRules) {
             EXPECT_FLOAT_EQ(hero()->heroArmature->getScale(), 1.0f) << c.what;
         }
         fixture.step(7);
-        if (pulses) EXPECT_FLOAT_EQ(hero()->heroArmature->getScale(), 1.0f) << c.what;
+        if (pulses) {
+            EXPECT_FLOAT_EQ(hero()->heroArmature->getScale(), 1.0f) << c.what;
+        }
         // A cleared screen has lost its bullets by now; the burst mark has gone.
         EXPECT_EQ(enemyBullets()->bullets.empty(), c.firesCleared) << c.what;
         if (c.mark) {

@@ -231,7 +231,9 @@ TEST_F(HudTest, ButtonsAreDeadUnlessTheHeroLivesAndTheButtonsAreOn) {
         setup.ultimates = 1;
         setup.magnets = 1;
         openBattle(setup);
-        if (c.fight) ASSERT_TRUE(stepToFight()) << c.when;
+        if (c.fight) {
+            ASSERT_TRUE(stepToFight()) << c.when;
+        }
         btnDown = c.buttonsOn;
         playerHp = c.hp;
         clearEvents();

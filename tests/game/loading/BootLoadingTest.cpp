@@ -50,7 +50,9 @@ TEST_F(BootLoadingTest, BatchesStartPointThreeSevenAndOnePointThreeSecondsAfterT
             batches.push_back({engine::Director::currentFrame() - start, pending});
             hostCallsAtBatch.push_back(hostEvents().size());
         }
-        if (i == 0) EXPECT_EQ(loader->m_nResAddCount, 1 + 223) << "the pictures report on the next frame";
+        if (i == 0) {
+            EXPECT_EQ(loader->m_nResAddCount, 1 + 223) << "the pictures report on the next frame";
+        }
     }
     ASSERT_EQ(batches.size(), 3u);
     fixture.step();

@@ -97,7 +97,9 @@ TEST_F(PropShopTest, EachGoodSellsAtExactlyItsPriceAndShowsTheTipOfTheMissingCur
                                   : c.good == Shield ? hud()->shieldCountLabel
                                                      : hud()->magnetCountLabel;
         EXPECT_EQ(hudCount, bought);
-        if (hudLabel) EXPECT_EQ(hudLabel->getString(), std::to_string(bought));
+        if (hudLabel) {
+            EXPECT_EQ(hudLabel->getString(), std::to_string(bought));
+        }
 
         EXPECT_EQ(shop->acceptsTaps, c.sold);
         EXPECT_EQ(tipShowing(shop), !c.sold);
@@ -208,7 +210,9 @@ TEST_F(PropShopTest, TheUltimateOnSaleIsOfTheHerosKind) {
         press(shop, QOM_PropShop::kTagBuyUltimate);
         EXPECT_EQ(prefs()->getIntegerForKey(c.key), 5);
         for (const char* key : {SavedKeys::Game_DaZhao1Num, SavedKeys::Game_DaZhao2Num, SavedKeys::Game_DaZhao3Num})
-            if (std::string(key) != c.key) EXPECT_EQ(prefs()->getIntegerForKey(key), 4) << key;
+            if (std::string(key) != c.key) {
+                EXPECT_EQ(prefs()->getIntegerForKey(key), 4) << key;
+            }
     }
 }
 

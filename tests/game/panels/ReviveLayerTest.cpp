@@ -57,7 +57,9 @@ TEST_F(ReviveLayerTest, FreeRevivesShowTheMarkerOnlyAndAreCountedLaterOnesOfferT
 
         engine::Node* marker = offer->getChildByTag(ReviveLayer::kTagFreeMarker);
         EXPECT_EQ(marker != nullptr, c.free);
-        if (marker) EXPECT_EQ(marker->getScale(), 1.0f);
+        if (marker) {
+            EXPECT_EQ(marker->getScale(), 1.0f);
+        }
         EXPECT_EQ(offer->closeButton->getScale(), c.free ? 0.0f : 1.0f);
         EXPECT_EQ(offer->reviveButton->getPosition(), engine::Vec2(240, 200));
         EXPECT_EQ(offer->closeButton->getPosition(), engine::Vec2(450, 750));
@@ -68,7 +70,9 @@ TEST_F(ReviveLayerTest, FreeRevivesShowTheMarkerOnlyAndAreCountedLaterOnesOfferT
         EXPECT_EQ(offer->reviveChoice, 0);
         EXPECT_EQ(offer->reviveButton->getActionByTag(ReviveLayer::kPulseActionTag), nullptr);
         EXPECT_EQ(offer->getChildByTag(ReviveLayer::kTagFinger), nullptr);
-        if (marker) EXPECT_FALSE(marker->isVisible());
+        if (marker) {
+            EXPECT_FALSE(marker->isVisible());
+        }
         ASSERT_TRUE(fixture.stepUntil([this] { return offerOnHud() == nullptr; }, 120));
 
         EXPECT_EQ(readStore(SavedKeys::ReviveTimes), c.after);
