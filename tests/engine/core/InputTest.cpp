@@ -139,6 +139,28 @@ TEST_F(InputTest, ListenerMayRemoveItsNodeAndSiblingsWhileHandlingATouch) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(InputTest, ListenerMayRemoveItsNodesParentWhileHandlingATouch) {
+    Node* parent = add(scene, 1);
+    Node* child = add(parent);
+    Node* behind = add(scene, 0);
+    auto* l = EventListenerTouchOneByOne::create();
+    bool moved = false;
+    l->onTouchBegan = [&](Touch*, Event*) { return true; };
+    l->onTouchMoved = [&](Touch*, Event*) {
+        moved = true;
+        parent->removeFromParent();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, child);
+    listen(behind, "behind", false);
+    fx.touchDown(Vec2(1, 1));
+    fx.touchMove(Vec2(2, 2));
+    fx.touchUp(Vec2(2, 2));
+    fx.step();
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(log, (std::vector<std::string>{"behind.began", "behind.moved", "behind.ended"}));
+}
+
 TEST_F(InputTest, BackKeyReachesKeyboardListeners) {
     Node* a = add(scene);
     auto* keys = EventListenerKeyboard::create();
