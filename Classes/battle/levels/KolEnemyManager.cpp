@@ -1,6 +1,7 @@
 #include "battle/levels/KolEnemyManager.h"
 
 #include <cstdlib>
+#include <set>
 
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
@@ -108,6 +109,27 @@ bool KolEnemyManager::init() {
     speedLineA->setVisible(false);
     speedLineB->setVisible(false);
     return true;
+}
+
+void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engine::Vec2& from,
+                                    const engine::Vec2& to, bool fires, int z) {
+    ++serialCounter;
+    // The enemy kinds join this table as they are built.
+    KolEnemyBase* enemy = nullptr;
+    (void)look;
+    (void)move;
+    (void)from;
+    (void)to;
+    (void)fires;
+    if (!enemy) {
+        static std::set<int> reported;
+        if (reported.insert(category).second) {
+            ENGINE_LOG_WARN("KolEnemyManager: no enemy of category %d in this build; nothing spawned", category);
+        }
+        return;
+    }
+    addChild(enemy, z);
+    enemies.pushBack(enemy);
 }
 
 void KolEnemyManager::externalCall() {

@@ -41,6 +41,15 @@ public:
     // Writes the hero layer's fireEnabled.
     void setPlayerFire(bool enabled);
 
+    // Spawns an ordinary enemy: adds 1 to serialCounter (its new value is the
+    // enemy's serial), creates the enemy of the category (1 small enemy, 3
+    // hammer enemy, 4 collectable or carrier enemy) with the given look and
+    // movement from `from` toward `to`, adds it to this layer at z and lists
+    // it. Until a category's class joins the spawn table, a request for it
+    // creates nothing and is reported once.
+    void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to,
+                       bool fires, int z);
+
     // The victory, once the hero has flown off after the bonus stage: adds
     // the stars of the level's two extra missions to stars_now, pauses the
     // battle and saves the red envelopes, the best stars, the tutorial step
