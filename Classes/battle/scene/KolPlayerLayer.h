@@ -49,6 +49,9 @@ public:
     void playerFire(float dt);
     // The side weapons of the hero's kind and star rank.
     void FWQFire();
+    // Called when a fire-level pickup is taken; the fire picks up the new
+    // level by itself, so there is nothing to reset.
+    void resetPlayerFire() {}
 
     // The ultimate (KolPlayerUltimate.cpp). The big form comes at the
     // transformation's "changeNow" frame: the hero hides behind its big form,

@@ -4,13 +4,15 @@
 // wingman). A prop is made by category through createProp, kept in `props`
 // and removes itself (from `props` and from the layer) when it is done.
 //
-// The prop kinds themselves come with the pickups: until a category's class
-// exists, createProp of it creates nothing and says so once in the log.
+// A category whose class is not part of this build creates nothing and says
+// so once in the log.
 #pragma once
 
 #include "engine.h"
 
 namespace Vantor {
+
+class KolGameScene;
 
 // The common block of every prop.
 class KolPropBase : public engine::Node {
@@ -21,6 +23,16 @@ public:
     // Erases the prop from its layer's `props` and removes it from the scene
     // graph with clean-up.
     void thisRemove();
+
+    // The battle this prop plays in: the scene holding its layer, else the
+    // live battle; null outside a battle (the firing preview's own layer).
+    KolGameScene* battleScene() const;
+
+    // Shared by the score pickups: the level director's score-milestone
+    // praise of `scene` (nothing without a director), and the collection
+    // burst "baoshi_hit.plist" added to this prop at `position`.
+    static void praiseTip(KolGameScene* scene);
+    void playCollectBurst(const engine::Vec2& position);
 
     // The subtype given to createProp.
     int subtype = 0;
@@ -44,8 +56,9 @@ public:
     // Creates the prop of `category` (101 hazards, 102 score items, 104 rescue
     // cage, 105 pet wingman, 106 award items, 107 power-ups, 108 balloons) with
     // its subtype at `position`, adds it to this layer (z 0) and appends it to
-    // `props`. An unknown category creates nothing.
-    void createProp(int category, int subtype, const engine::Vec2& position);
+    // `props`. An unknown category, or a class that refuses the subtype,
+    // creates nothing. Returns the new prop (null when none was made).
+    KolPropBase* createProp(int category, int subtype, const engine::Vec2& position);
 
     // Every live prop of this layer.
     engine::Vector<KolPropBase*> props;
