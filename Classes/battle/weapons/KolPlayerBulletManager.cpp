@@ -2,6 +2,9 @@
 
 #include "battle/weapons/KolPlayerBullet1.h"
 #include "battle/weapons/LJ_Bt.h"
+#include "battle/weapons/QOM_PlayerBt_DaoDan.h"
+#include "battle/weapons/QOM_PlayerBt_bird.h"
+#include "battle/weapons/QOM_player4Bt.h"
 
 using namespace engine;
 
@@ -25,6 +28,18 @@ void KolPlayerBulletManager::createPlayerBullet(int type, const std::string& ima
         case 1:
             bullet = KolPlayerBullet1::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
                                               additiveBlend);
+            break;
+        case 100:
+            bullet = QOM_PlayerBt_DaoDan::create(image, position, angle, speed, speedTarget, damage, animated,
+                                                 frameCount, additiveBlend);
+            break;
+        case 101:
+            bullet = QOM_player4Bt::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
+                                           additiveBlend);
+            break;
+        case 102:
+            bullet = QOM_PlayerBt_bird::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
+                                               additiveBlend);
             break;
         case 103:
             bullet =

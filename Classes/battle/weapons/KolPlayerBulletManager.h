@@ -20,10 +20,11 @@ public:
     // Nothing to do each frame: the bullets update themselves.
     void update(float dt) override;
 
-    // Type 1 is the ordinary bullet (image: a picture file), type 103 the
-    // side-weapon bullet (image: a movement of "Fuwuqi"). The bullet is added
-    // at z 0 and listed; any other type, or a bullet whose init refuses its
-    // arguments, adds nothing.
+    // Type 1 is the ordinary bullet (image: a picture file), 100 the
+    // missile, 101 the spinning blade, 102 the bird, 103 the side-weapon
+    // bullet (image: a movement of "Fuwuqi"). The bullet is added at z 0 and
+    // listed; any other type, or a bullet whose init refuses its arguments,
+    // adds nothing.
     void createPlayerBullet(int type, const std::string& image, const engine::Vec2& position, float angle, float speed,
                             float speedTarget, float damage, bool animated, int frameCount, bool additiveBlend);
 
