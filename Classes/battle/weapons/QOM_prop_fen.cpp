@@ -196,11 +196,13 @@ bool QOM_prop_fen::Collision() {
         plus->runAction(gemNumberPop());
         engine::Label* five = KolTools::createLabelNum(
             "KolProp/fen_number.png", cachedPosition + engine::Vec2(-3.0f, 0.0f) + offset, engine::Size(24.0f, 29.0f));
-        five->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-        five->setString("5");
-        five->setScale(1.0f, 0.0f);
-        addChild(five);
-        five->runAction(gemNumberPop());
+        if (five) {
+            five->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+            five->setString("5");
+            five->setScale(1.0f, 0.0f);
+            addChild(five);
+            five->runAction(gemNumberPop());
+        }
         currentGoldNum += 5;
         return true;
     }

@@ -14,6 +14,7 @@ namespace Vantor {
 void showScoreNumber(KolGameScene* scene, const engine::Vec2& position, int points) {
     if (!scene || !scene->uiLayer) return;
     engine::Label* number = KolTools::createLabelNum("num_score.png", position, engine::Size(25.0f, 31.0f));
+    if (!number) return;
     number->setString(std::to_string(points));
     number->setScale(0.0f);
     scene->uiLayer->addChild(number);
