@@ -1,6 +1,14 @@
 #include "battle/enemies/KolEnemyBulletManager.h"
 
 #include "battle/enemies/KolEnemyBullet1.h"
+#include "battle/enemies/QOM_Boss2_Bt.h"
+#include "battle/enemies/QOM_NpcBt_BaoKai.h"
+#include "battle/enemies/QOM_NpcBt_DianJu.h"
+#include "battle/enemies/QOM_NpcBt_FanTan.h"
+#include "battle/enemies/QOM_NpcBt_ZhuiZong.h"
+#include "battle/enemies/QOM_NpcBt_ZiYouLuoTi.h"
+#include "battle/enemies/QOM_NpcBt_boss3Wep1.h"
+#include "battle/enemies/QOM_fireBullet.h"
 
 namespace Vantor {
 
@@ -8,12 +16,21 @@ void KolEnemyBulletManager::createEnemyBullet(int type, const std::string& image
                                               float angle, float speedStart, float speedEnd, float param, bool animate,
                                               int frames, int ownerSerial, bool spin, bool pulse) {
     KolEnemyBulletBase* bullet = nullptr;
-    if (type == 1) {
-        bullet = KolEnemyBullet1::create(image, position, angle, speedStart, speedEnd, param, animate, frames,
-                                         ownerSerial, spin, pulse);
-    } else {
-        ENGINE_LOG_WARN("KolEnemyBulletManager: no enemy bullet of type %d", type);
+#define KOL_ENEMY_BULLET(Kind) \
+    Kind::create(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse)
+    switch (type) {
+        case 1: bullet = KOL_ENEMY_BULLET(KolEnemyBullet1); break;
+        case 101: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_BaoKai); break;
+        case 102: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_DianJu); break;
+        case 103: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_FanTan); break;
+        case 104: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_ZhuiZong); break;
+        case 105: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_ZiYouLuoTi); break;
+        case 106: bullet = KOL_ENEMY_BULLET(QOM_Boss2_Bt); break;
+        case 107: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_boss3Wep1); break;
+        case 108: bullet = KOL_ENEMY_BULLET(QOM_fireBullet); break;
+        default: ENGINE_LOG_WARN("KolEnemyBulletManager: no enemy bullet of type %d", type); break;
     }
+#undef KOL_ENEMY_BULLET
     if (!bullet) return;
     addChild(bullet, 0);
     bullets.pushBack(bullet);

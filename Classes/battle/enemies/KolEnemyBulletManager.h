@@ -18,7 +18,9 @@ public:
     ~KolEnemyBulletManager() override = default;
     bool init() override { return engine::Layer::init(); }
 
-    // Type 1 is the ordinary bullet, the one every enemy fires. The bullet is
+    // Type 1 is the ordinary bullet, the one every enemy fires; 101-108 are
+    // the special kinds (burst, saw, bounce, homing, bend, emitter, drift,
+    // flame). The bullet is
     // added at z 0 and listed. Any other type, or a bullet that refuses its
     // arguments, adds nothing.
     void createEnemyBullet(int type, const std::string& image, const engine::Vec2& position, float angle,

@@ -165,15 +165,16 @@ TEST(EnemyBulletExit, AFlyingBulletEndsPastTheEdgeAndLeavesTheUpdateAfter) {
     bullet->release();
 }
 
-TEST(EnemyBulletFactory, OnlyTypeOneIsBuilt) {
+TEST(EnemyBulletFactory, UnknownTypesBuildNothingTypeOneTheOrdinaryBullet) {
     engine::test::Fixture fixture;
     KolEnemyBulletManager* layer = bareLayer(fixture);
-    for (int type : {0, 2, 101, 108, 999}) {
+    // 101-108 are the special kinds, tested with them.
+    for (int type : {0, 2, 100, 109, 999}) {
         layer->createEnemyBullet(type, "qom_npcBt2.png", Vec2(240, 400), 0, 1, 1, 1, false, 0, 0, false, false);
     }
     EXPECT_TRUE(layer->bullets.empty());
     EXPECT_TRUE(layer->getChildren().empty());
-    EXPECT_TRUE(fixture.logged("type 101"));
+    EXPECT_TRUE(fixture.logged("type 109"));
     layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(240, 400), 0, 1, 1, 2.5f, false, 0, 7, false, false);
     ASSERT_EQ(layer->bullets.size(), 1u);
     KolEnemyBulletBase* bullet = layer->bullets.back();
