@@ -212,3 +212,34 @@ TEST_F(WingmanTest, UnknownSubtypeIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hero layer asks for the equipped pet's wingman once its entry is done.
+TEST(WingmanInBattle, EquippedPetBringsItsWingmanAfterTheHerosEntry) {
+    struct Case {
+        int pet;
+        int subtype;
+    };
+    const Case cases[] = {{1, 2}, {2, 3}, {3, 1}, {4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pet " << c.pet);
+        engine::test::Fixture fixture;
+        zhanShiNow = false;
+        battletest::BattleSetup setup;
+        setup.pet = c.pet;
+        setup.petEquipped = true;
+        battletest::startBattle(fixture, setup);
+        Vantor::KolPropManager* props = battletest::BattleLayers::scene()->propManager;
+        ASSERT_TRUE(fixture.stepUntil([&] { return !props->props.empty(); }, 600));
+        auto* wingman = dynamic_cast<QOM_LJ*>(props->props.front());
+        ASSERT_NE(wingman, nullptr);
+        EXPECT_EQ(wingman->subtype, c.subtype);
+        EXPECT_EQ(wingman->armature->getAnimation()->getCurrentMovementIndex(), c.subtype - 1);
+        // The fight starts; the wingman flies in and later fires with the hero.
+        ASSERT_TRUE(battletest::stepToFight(fixture));
+        EXPECT_TRUE(fixture.stepUntil([&] { return wingman->fireFrame > 0; }, 600));
+    }
+}
+
+}  // namespace
