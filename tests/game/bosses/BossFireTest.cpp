@@ -206,6 +206,52 @@ TEST(BossFire, KindThreeNeverRedrawsThePatternJustFinished) {
     EXPECT_NE(order[1], 0);
 }
 
+TEST(BossFire, KindThreeTurningRingTurnsTenDegreesPerVolleyWithoutReaiming) {
+    engine::test::Fixture fixture;
+    BossBattle battle(fixture);
+    battle.open(5);
+    Qom_boss* boss = detached(3, Vec2(200, 500));
+    battle.parkHero(Vec2(40, 60));
+    boss->firePattern = 2;
+    boss->fireFrame = 1;  // past the start of the dash
+    boss->trailFire = true;
+    boss->aimAngle = 7.0f;
+    const std::vector<Volley> got = timeline(battle, boss, 68);
+    ASSERT_EQ(got.size(), 2u);  // frames 10 and 40 (the calls reach frames 2 to 69)
+    EXPECT_EQ(got[0].frame, 10);
+    EXPECT_EQ(got[1].frame, 40);
+    EXPECT_FLOAT_EQ(boss->aimAngle, 27.0f);
+    std::vector<KolEnemyBulletBase*> ring = last(battle, 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(ring[i]->getRotation(), 27.0f + 60.0f * i);
+        EXPECT_EQ(ring[i]->getPosition(), Vec2(277, 565));
+    }
+    boss->release();
+}
+
+TEST(BossFire, AHopLandsWithTheFanChosenWhenItStarted) {
+    engine::test::Fixture fixture;
+    BossBattle battle(fixture);
+    battle.open(15);
+    Qom_boss* boss = battle.spawnFighting(4);
+    boss->hp = boss->fullHp * 0.4f;  // stage 2 by hit points
+    boss->boss4State = 2;
+    boss->firePattern = 1;
+    boss->fireFrame = 1;  // the small hop starts with the next call
+    fixture.step();
+    ASSERT_EQ(boss->fireFrame, 2);
+    // A change of stage in mid-air does not change the landing.
+    boss->hp = boss->fullHp * 0.1f;
+    const size_t before = battle.enemyBullets()->bullets.size();
+    ASSERT_TRUE(fixture.stepUntil([&]() { return battle.enemyBullets()->bullets.size() > before; }, 40));
+    EXPECT_EQ(boss->boss4State, 3);
+    ASSERT_EQ(battle.enemyBullets()->bullets.size(), before + 2);
+    std::vector<KolEnemyBulletBase*> fan = last(battle, 2);
+    EXPECT_FLOAT_EQ(fan[0]->getRotation(), -15.0f);
+    EXPECT_FLOAT_EQ(fan[1]->getRotation(), 15.0f);
+    EXPECT_NEAR(fan[0]->getPositionX() - fan[1]->getPositionX(), 40.0f, 1e-3);
+}
+
 TEST(BossFire, KindTwoLandingFiresItsFanFromWhereItLanded) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
