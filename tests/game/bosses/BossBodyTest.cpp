@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "BossBattle.h"
 #include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolHaemalStrandLayer.h"
+#include "battle/weapons/KolPropManager.h"
+#include "battle/weapons/QOM_prop_fen_award.h"
 
 namespace {
 
@@ -200,6 +204,44 @@ TEST(BossDeath, ClearsTheFieldTalksLeavesAndUnlists) {
     EXPECT_EQ(boss->getParent(), nullptr);
     EXPECT_LT(boss->armature->getPositionY(), -150.0f);
     boss->release();
+}
+
+TEST(BossDeath, DropsFourRingsOfAwardItemsOnWholeDegreeSteps) {
+    engine::test::Fixture fixture;
+    BossBattle battle(fixture);
+    battle.open(30);
+    Qom_boss* boss = battle.spawnFighting(1);
+    Vantor::KolPropManager* props = battle.scene()->propManager;
+    const size_t before = props->props.size();
+    boss->hp = 0.0f;
+    fixture.step();
+    const Vec2 centre = boss->cachedPosition;
+    // radius -> angles in whole degrees
+    std::map<int, std::set<int>> rings;
+    for (size_t i = before; i < props->props.size(); ++i) {
+        auto* item = dynamic_cast<Vantor::QOM_prop_fen_award*>(props->props.at(i));
+        if (!item) continue;
+        const Vec2 d = item->sprite->getPosition() - centre;  // the sprite carries the place
+        const int r = static_cast<int>(std::lround(std::sqrt(d.x * d.x + d.y * d.y)));
+        // Item i of a ring lies at (-cos a, sin a) x r.
+        int a = static_cast<int>(std::lround(std::atan2(d.y, -d.x) * 57.29578));
+        if (a < 0) a += 360;
+        rings[r].insert(a);
+    }
+    ASSERT_EQ(rings.size(), 4u);
+    const std::vector<std::pair<int, int>> expected = {{60, 72}, {110, 45}, {160, 22}, {210, 15}};
+    size_t total = 0;
+    for (const auto& [radius, step] : expected) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        const std::set<int>& angles = rings[radius];
+        total += angles.size();
+        ASSERT_EQ(static_cast<int>(angles.size()), 360 / step);
+        int k = 0;
+        for (int a : angles) EXPECT_EQ(a, step * k++);
+    }
+    EXPECT_EQ(total, 53u);
+    // The ring of 16 stops at 330 degrees: a gap of 30, not 22.5.
+    EXPECT_EQ(*rings[160].rbegin(), 330);
 }
 
 }  // namespace
