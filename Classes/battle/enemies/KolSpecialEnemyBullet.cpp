@@ -20,9 +20,8 @@ namespace {
 constexpr float kContactShare = 0.6f;
 }  // namespace
 
-Sprite* KolSpecialEnemyBullet::initCommon(const std::string& image, const Vec2& position, float angle,
-                                          float speedStart, float speedEnd, float param, bool animate, int frames,
-                                          int ownerSerial) {
+Sprite* KolSpecialEnemyBullet::initCommon(const std::string& image, const Vec2& position, float angle, float speedStart,
+                                          float speedEnd, float param, bool animate, int frames, int ownerSerial) {
     isAlive = true;
     ownerDead = false;
     speedNow = speedStart;

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <new>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "battle/enemies/KolEnemyBulletBase.h"
 
@@ -53,9 +53,8 @@ protected:
     // image sprite added to the node (returned, null when it cannot be made),
     // the node placed and turned by the angle, the whole picture as the box,
     // the ramp step over 45 updates and the optional endless animation.
-    engine::Sprite* initCommon(const std::string& image, const engine::Vec2& position, float angle,
-                               float speedStart, float speedEnd, float param, bool animate, int frames,
-                               int ownerSerial);
+    engine::Sprite* initCommon(const std::string& image, const engine::Vec2& position, float angle, float speedStart,
+                               float speedEnd, float param, bool animate, int frames, int ownerSerial);
     // Scale 0.5 growing to 1.0 over 0.3 s, then startSpinOrPulse; spin alone
     // only turns (-360 degrees a second) at full size.
     void growIn(bool spin, bool pulse);

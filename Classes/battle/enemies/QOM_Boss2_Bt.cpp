@@ -10,13 +10,15 @@ using namespace engine;
 
 namespace Vantor {
 
-QOM_Boss2_Bt* QOM_Boss2_Bt::create(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-                 float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
-    return build<QOM_Boss2_Bt>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse);
+QOM_Boss2_Bt* QOM_Boss2_Bt::create(const std::string& image, const Vec2& position, float angle, float speedStart,
+                                   float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin,
+                                   bool pulse) {
+    return build<QOM_Boss2_Bt>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin,
+                               pulse);
 }
 
 bool QOM_Boss2_Bt::init(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
+                        float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
     if (!KolSpecialEnemyBullet::init()) return false;
     moveEnabled = true;
     emitCounter = 0;
@@ -43,18 +45,19 @@ void QOM_Boss2_Bt::update(float /*dt*/) {
     ++emitCounter;
     if (imageName == kRingEmitter) {
         if (emitCounter % 120 == 69) {
-            sprite->runAction(Sequence::create(CallFunc::create([this] { stopEmitterMove(); }),
-                                               EaseSineInOut::create(ScaleTo::create(0.05f, 0.9f)),
-                                               EaseSineInOut::create(ScaleTo::create(0.08f, 1.1f)),
-                                               EaseSineInOut::create(ScaleTo::create(0.08f, 1.0f)),
-                                               CallFunc::create([this] { ringBurst(); })));
+            sprite->runAction(Sequence::create(
+                CallFunc::create([this] { stopEmitterMove(); }), EaseSineInOut::create(ScaleTo::create(0.05f, 0.9f)),
+                EaseSineInOut::create(ScaleTo::create(0.08f, 1.1f)),
+                EaseSineInOut::create(ScaleTo::create(0.08f, 1.0f)), CallFunc::create([this] { ringBurst(); })));
         }
     } else if (emitCounter % 70 == 69) {
         sidePairs();
     }
 }
 
-void QOM_Boss2_Bt::stopEmitterMove() { moveEnabled = false; }
+void QOM_Boss2_Bt::stopEmitterMove() {
+    moveEnabled = false;
+}
 
 void QOM_Boss2_Bt::ringBurst() {
     moveEnabled = true;

@@ -12,13 +12,16 @@ using namespace engine;
 
 namespace Vantor {
 
-QOM_NpcBt_BaoKai* QOM_NpcBt_BaoKai::create(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-                 float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
-    return build<QOM_NpcBt_BaoKai>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse);
+QOM_NpcBt_BaoKai* QOM_NpcBt_BaoKai::create(const std::string& image, const Vec2& position, float angle,
+                                           float speedStart, float speedEnd, float param, bool animate, int frames,
+                                           int ownerSerial, bool spin, bool pulse) {
+    return build<QOM_NpcBt_BaoKai>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial,
+                                   spin, pulse);
 }
 
-bool QOM_NpcBt_BaoKai::init(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
+bool QOM_NpcBt_BaoKai::init(const std::string& image, const Vec2& position, float angle, float speedStart,
+                            float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin,
+                            bool pulse) {
     if (!KolSpecialEnemyBullet::init()) return false;
     startPosition = position;
     travelled = 0.0f;
@@ -87,8 +90,8 @@ void QOM_NpcBt_BaoKai::burst() {
     }
     // The ring carries owner serial 1: it vanishes with the enemy of serial 1.
     for (int i = 0; i < 6; ++i) {
-        layer->createEnemyBullet(1, "qom_npcBt5.png", cachedPosition, static_cast<float>(i * 60 + r), 4.0f, 2.0f,
-                                 1.0f, false, 0, 1, false, false);
+        layer->createEnemyBullet(1, "qom_npcBt5.png", cachedPosition, static_cast<float>(i * 60 + r), 4.0f, 2.0f, 1.0f,
+                                 false, 0, 1, false, false);
     }
 }
 

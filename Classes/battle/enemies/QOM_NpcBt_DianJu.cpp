@@ -6,13 +6,16 @@ using namespace engine;
 
 namespace Vantor {
 
-QOM_NpcBt_DianJu* QOM_NpcBt_DianJu::create(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-                 float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
-    return build<QOM_NpcBt_DianJu>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse);
+QOM_NpcBt_DianJu* QOM_NpcBt_DianJu::create(const std::string& image, const Vec2& position, float angle,
+                                           float speedStart, float speedEnd, float param, bool animate, int frames,
+                                           int ownerSerial, bool spin, bool pulse) {
+    return build<QOM_NpcBt_DianJu>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial,
+                                   spin, pulse);
 }
 
-bool QOM_NpcBt_DianJu::init(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
+bool QOM_NpcBt_DianJu::init(const std::string& image, const Vec2& position, float angle, float speedStart,
+                            float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin,
+                            bool pulse) {
     if (!KolSpecialEnemyBullet::init()) return false;
     if (!initCommon(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial)) return false;
     direction = headingOf(angle);

@@ -11,9 +11,9 @@ namespace Vantor {
 
 class QOM_NpcBt_DianJu : public KolSpecialEnemyBullet {
 public:
-    static QOM_NpcBt_DianJu* create(const std::string& image, const engine::Vec2& position, float angle, float speedStart,
-                          float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin,
-                          bool pulse);
+    static QOM_NpcBt_DianJu* create(const std::string& image, const engine::Vec2& position, float angle,
+                                    float speedStart, float speedEnd, float param, bool animate, int frames,
+                                    int ownerSerial, bool spin, bool pulse);
     ~QOM_NpcBt_DianJu() override = default;
     bool init(const std::string& image, const engine::Vec2& position, float angle, float speedStart, float speedEnd,
               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse);

@@ -8,13 +8,16 @@ using namespace engine;
 
 namespace Vantor {
 
-QOM_NpcBt_FanTan* QOM_NpcBt_FanTan::create(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-                 float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
-    return build<QOM_NpcBt_FanTan>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse);
+QOM_NpcBt_FanTan* QOM_NpcBt_FanTan::create(const std::string& image, const Vec2& position, float angle,
+                                           float speedStart, float speedEnd, float param, bool animate, int frames,
+                                           int ownerSerial, bool spin, bool pulse) {
+    return build<QOM_NpcBt_FanTan>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial,
+                                   spin, pulse);
 }
 
-bool QOM_NpcBt_FanTan::init(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
+bool QOM_NpcBt_FanTan::init(const std::string& image, const Vec2& position, float angle, float speedStart,
+                            float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin,
+                            bool pulse) {
     if (!KolSpecialEnemyBullet::init()) return false;
     angleNow = angle;
     if (!initCommon(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial)) return false;

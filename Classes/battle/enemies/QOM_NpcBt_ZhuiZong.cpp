@@ -11,13 +11,16 @@ using namespace engine;
 
 namespace Vantor {
 
-QOM_NpcBt_ZhuiZong* QOM_NpcBt_ZhuiZong::create(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-                 float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
-    return build<QOM_NpcBt_ZhuiZong>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse);
+QOM_NpcBt_ZhuiZong* QOM_NpcBt_ZhuiZong::create(const std::string& image, const Vec2& position, float angle,
+                                               float speedStart, float speedEnd, float param, bool animate, int frames,
+                                               int ownerSerial, bool spin, bool pulse) {
+    return build<QOM_NpcBt_ZhuiZong>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial,
+                                     spin, pulse);
 }
 
-bool QOM_NpcBt_ZhuiZong::init(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
+bool QOM_NpcBt_ZhuiZong::init(const std::string& image, const Vec2& position, float angle, float speedStart,
+                              float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin,
+                              bool pulse) {
     if (!KolSpecialEnemyBullet::init()) return false;
     angleNow = 0.0f;
     homingFrames = 0;

@@ -10,9 +10,9 @@ namespace Vantor {
 
 class QOM_NpcBt_ZiYouLuoTi : public KolSpecialEnemyBullet {
 public:
-    static QOM_NpcBt_ZiYouLuoTi* create(const std::string& image, const engine::Vec2& position, float angle, float speedStart,
-                          float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin,
-                          bool pulse);
+    static QOM_NpcBt_ZiYouLuoTi* create(const std::string& image, const engine::Vec2& position, float angle,
+                                        float speedStart, float speedEnd, float param, bool animate, int frames,
+                                        int ownerSerial, bool spin, bool pulse);
     ~QOM_NpcBt_ZiYouLuoTi() override = default;
     bool init(const std::string& image, const engine::Vec2& position, float angle, float speedStart, float speedEnd,
               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse);

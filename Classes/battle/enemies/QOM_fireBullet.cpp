@@ -8,13 +8,15 @@ using namespace engine;
 
 namespace Vantor {
 
-QOM_fireBullet* QOM_fireBullet::create(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-                 float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
-    return build<QOM_fireBullet>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse);
+QOM_fireBullet* QOM_fireBullet::create(const std::string& image, const Vec2& position, float angle, float speedStart,
+                                       float speedEnd, float param, bool animate, int frames, int ownerSerial,
+                                       bool spin, bool pulse) {
+    return build<QOM_fireBullet>(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial,
+                                 spin, pulse);
 }
 
 bool QOM_fireBullet::init(const std::string& image, const Vec2& position, float angle, float speedStart, float speedEnd,
-               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
+                          float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse) {
     if (!KolSpecialEnemyBullet::init()) return false;
     sprite = initCommon(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial);
     if (!sprite) return false;
@@ -35,7 +37,9 @@ namespace {
 constexpr int kBlendingOwner = 1001;
 }  // namespace
 
-void QOM_fireBullet::endFlame() { isAlive = false; }
+void QOM_fireBullet::endFlame() {
+    isAlive = false;
+}
 
 void QOM_fireBullet::update(float /*dt*/) {
     if (beginUpdate()) return;

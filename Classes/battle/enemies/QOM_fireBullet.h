@@ -12,8 +12,8 @@ namespace Vantor {
 class QOM_fireBullet : public KolSpecialEnemyBullet {
 public:
     static QOM_fireBullet* create(const std::string& image, const engine::Vec2& position, float angle, float speedStart,
-                          float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin,
-                          bool pulse);
+                                  float speedEnd, float param, bool animate, int frames, int ownerSerial, bool spin,
+                                  bool pulse);
     ~QOM_fireBullet() override = default;
     bool init(const std::string& image, const engine::Vec2& position, float angle, float speedStart, float speedEnd,
               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse);

@@ -9,6 +9,9 @@
 #include "armature/Armature.h"
 #include "audio/AudioEngine.h"
 #include "battle/enemies/KolEnemyBase.h"
+#include "battle/enemies/QMO_NpcSmall_ShouJi.h"
+#include "battle/enemies/QOM_hummar.h"
+#include "battle/enemies/qom_niaoLong.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameBackground.h"
 #include "battle/scene/KolGameScene.h"
@@ -116,6 +119,11 @@ void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engi
     ++serialCounter;
     // The enemy kinds join this table as they are built.
     KolEnemyBase* enemy = nullptr;
+    switch (category) {
+        case 3: enemy = QOM_hummar::create(look, from, z); break;
+        case 4: enemy = QMO_NpcSmall_ShouJi::create(look, move, from, to, z); break;
+        default: break;
+    }
     (void)look;
     (void)move;
     (void)from;
@@ -130,6 +138,15 @@ void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engi
     }
     addChild(enemy, z);
     enemies.pushBack(enemy);
+}
+
+void KolEnemyManager::QOM_createNiaoLong(int kind) {
+    // Counted like every spawn, though the cage carries no serial.
+    ++serialCounter;
+    qom_niaoLong* cage = qom_niaoLong::create(kind);
+    if (!cage) return;
+    addChild(cage, 0);
+    enemies.pushBack(cage);
 }
 
 void KolEnemyManager::externalCall() {

@@ -50,6 +50,10 @@ public:
     void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to,
                        bool fires, int z);
 
+    // Spawns a captive cage of the kind (0 bird cage, 1-4 caged creatures):
+    // adds 1 to serialCounter, adds the cage at z 0 and lists it.
+    void QOM_createNiaoLong(int kind);
+
     // The victory, once the hero has flown off after the bonus stage: adds
     // the stars of the level's two extra missions to stars_now, pauses the
     // battle and saves the red envelopes, the best stars, the tutorial step

@@ -263,10 +263,10 @@ TEST(SwayingSaw, FarBeyondTheSidesItStaysButTheTopAndBottomEndIt) {
         float y;
         bool leaves;
     };
-    for (const Case& c : std::vector<Case>{{800.0f + halfH, true}, {799.9f + halfH, false}, {-halfH, true},
-                                           {-halfH + 0.1f, false}}) {
-        auto* bullet = QOM_NpcBt_DianJu::create("qom_npcBt2.png", Vec2(-300, c.y), 0, 0, 0, 1, false, 0, 0, false,
-                                                false);
+    for (const Case& c :
+         std::vector<Case>{{800.0f + halfH, true}, {799.9f + halfH, false}, {-halfH, true}, {-halfH + 0.1f, false}}) {
+        auto* bullet =
+            QOM_NpcBt_DianJu::create("qom_npcBt2.png", Vec2(-300, c.y), 0, 0, 0, 1, false, 0, 0, false, false);
         bullet->cachedPosition = bullet->getPosition();
         bullet->detection();
         EXPECT_EQ(bullet->isAlive, !c.leaves) << "y " << c.y;
