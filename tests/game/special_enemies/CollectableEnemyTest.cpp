@@ -245,6 +245,26 @@ TEST(WoodenChest, MouthsFlyToTheEdgesAndTheChestGoesWhenThePatternsMouthsHaveGon
     }
 }
 
+TEST(WoodenChest, AChestThatSinksAwayMidBurstTakesItsMouthsWithIt) {
+    engine::test::Fixture fixture;
+    SpecialBattle battle(fixture);
+    battle.open();
+    RWMB_numOfEnemyTaoPao = 0;
+    auto* chest = battle.spawn(QMO_NpcSmall_ShouJi::create(0, 1, Vec2(100, 40), Vec2(100, 40), 0));
+    chest->mouthPattern = 1;  // the upper mouth needs far longer than the sinking body
+    chest->retain();
+    fixture.step(62);
+    chest->hp = 0.0f;
+    fixture.step();
+    ASSERT_TRUE(chest->mouthUp->isVisible());
+    // The hidden body keeps sinking and escapes below the screen.
+    ASSERT_TRUE(fixture.stepUntil([&] { return !battle.listed(chest); }, 120));
+    EXPECT_LT(chest->mouthUp->getPositionY(), 830.0f);
+    for (engine::Sprite* mouth : chest->mouths) EXPECT_EQ(mouth->getParent(), nullptr);
+    EXPECT_EQ(RWMB_numOfEnemyTaoPao, 0);
+    chest->release();
+}
+
 TEST(WoodenChest, MouthsSwallowEnemiesOnTheirLineAndAnotherChestBurstsInTurn) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
