@@ -11,6 +11,7 @@
 #include "battle/enemies/KolEnemyBase.h"
 #include "battle/enemies/QMO_NpcSmall_ShouJi.h"
 #include "battle/enemies/QOM_hummar.h"
+#include "battle/enemies/VEK_npcSmall.h"
 #include "battle/enemies/qom_niaoLong.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameBackground.h"
@@ -120,6 +121,7 @@ void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engi
     // The enemy kinds join this table as they are built.
     KolEnemyBase* enemy = nullptr;
     switch (category) {
+        case 1: enemy = VEK_npcSmall::create(look, move, from, to, fires, serialCounter, z); break;
         case 3: enemy = QOM_hummar::create(look, from, z); break;
         case 4: enemy = QMO_NpcSmall_ShouJi::create(look, move, from, to, z); break;
         default: break;
