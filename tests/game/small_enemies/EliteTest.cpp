@@ -181,6 +181,27 @@ TEST(EliteFire, KindThreeWallLeavesOneOfFourOnScreenLanesOpen) {
     EXPECT_GE(gaps.size(), 3u);
 }
 
+TEST(EliteFire, SpeechBubbleOpensForOnePageAndTurnsItAfterShrinking) {
+    engine::test::Fixture fixture;
+    SmallEnemyBattle battle(fixture);
+    battle.open();
+    QOM_jingYing* elite = battle.elite(2);
+    ASSERT_TRUE(fixture.stepUntil([&] { return elite->dialogueBubble != nullptr; }, 200));
+    engine::Sprite* bubble = elite->dialogueBubble;
+    EXPECT_EQ(bubble->getParent(), elite);
+    EXPECT_EQ(elite->dialogueLine, 1);
+    EXPECT_FLOAT_EQ(bubble->getScale(), 0.0f);
+    fixture.step(30);  // grown over 0.3 s
+    EXPECT_EQ(battle.sounds("openBox.ogg"), 1);
+    EXPECT_NEAR(bubble->getScale(), 0.6f, 1e-3);
+    EXPECT_EQ(elite->dialogueLine, 1);
+    fixture.step(120 + 20);  // the 2 s shown and the 0.3 s shrink
+    EXPECT_NEAR(bubble->getScale(), 0.0f, 1e-3);
+    EXPECT_EQ(elite->dialogueLine, 2);
+    EXPECT_EQ(bubble->getParent(), elite);  // stays, shrunk
+    EXPECT_EQ(battle.sounds("openBox.ogg"), 1);
+}
+
 TEST(EliteHit, HitReactionPlaysTheHitMovementAndReturnsToIdle) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
