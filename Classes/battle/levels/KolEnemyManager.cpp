@@ -19,6 +19,7 @@
 #include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "menus/levelflow/NewShiBaiLayer.h"
+#include "scene/BlendFunc.h"
 #include "scene/Sprite.h"
 
 namespace Vantor {
@@ -257,6 +258,39 @@ void KolEnemyManager::showFailScene() {
         engine::AudioEngine::stopAll();
         battle->uiLayer->addChild(NewShiBaiLayer::create(), kDefeatOverlayZ);
     });
+}
+
+void KolEnemyManager::QOM_tips() {
+    if (currentScoreNum < 201 || currentScoreNum % 200 > 14 || tipCooldown > 0) return;
+    KolGameScene* scene = KolGameScene::getInstance();
+    if (!scene || !scene->uiLayer) return;
+    tipCooldown = 50;
+    if (++tipIndex > 5) tipIndex = 1;
+    char name[64];
+    std::snprintf(name, sizeof(name), "qom_audio/Sfx/tips_%d.mp3", tipIndex);
+    scene->playEffectSound(name, false);
+
+    std::snprintf(name, sizeof(name), "tips_%d.png", tipIndex);
+    engine::Sprite* picture = engine::Sprite::create(name);
+    engine::Sprite* glow = engine::Sprite::create(name);
+    if (!picture || !glow) return;
+    float width = picture->getContentSize().width;
+    picture->setPosition(-width, 550);
+    scene->uiLayer->addChild(picture, -1);
+    glow->setPosition(240, 550);
+    glow->setBlendFunc(engine::BlendFunc::ADDITIVE);
+    glow->setVisible(false);
+    scene->uiLayer->addChild(glow, 0);
+
+    using namespace engine;
+    auto showGlow = CallFunc::create([glow] {
+        glow->setVisible(true);
+        glow->runAction(Sequence::create(Spawn::create(FadeOut::create(0.4f), ScaleTo::create(0.4f, 2.0f), nullptr),
+                                         RemoveSelf::create(), nullptr));
+    });
+    picture->runAction(Sequence::create(EaseElasticOut::create(MoveTo::create(0.8f, Vec2(240, 550))), showGlow,
+                                        DelayTime::create(0.5f), MoveBy::create(0.3f, Vec2(480 + width, 0)),
+                                        RemoveSelf::create(), nullptr));
 }
 
 }  // namespace Vantor

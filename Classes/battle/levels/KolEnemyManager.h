@@ -53,6 +53,9 @@ public:
     // Spawns a captive cage of the kind (0 bird cage, 1-4 caged creatures):
     // adds 1 to serialCounter, adds the cage at z 0 and lists it.
     void QOM_createNiaoLong(int kind);
+    // The score tip: one of five pictures with its voice as the score passes a
+    // multiple of 200 (the score pickups call it on every collection).
+    void QOM_tips();
 
     // The victory, once the hero has flown off after the bonus stage: adds
     // the stars of the level's two extra missions to stars_now, pauses the

@@ -22,16 +22,6 @@ using Vantor::QOM_prop_fen_award;
 
 const char* const kScoreSound = "qom_audio/Sfx/sfx_score2.mp3";
 
-// The director's praise is called when the director has one.
-template <class D>
-auto tipCooldownOf(D* d, int) -> decltype(d->QOM_tips(), int()) {
-    return d->tipCooldown;
-}
-template <class D>
-int tipCooldownOf(D*, long) {
-    return -1;
-}
-
 class ScoreItemTest : public propstest::PropsBattle {
 protected:
     QOM_prop_fen* thrown(const engine::Vec2& at) {
@@ -165,7 +155,6 @@ TEST_F(ScoreItemTest, AFallenItemLeavesBelowTheScreen) {
 }
 
 TEST_F(ScoreItemTest, PraiseSeesTheScoreAfterAScoreItemAndBeforeAnAwardItem) {
-    if (tipCooldownOf(director(), 0) < 0) GTEST_SKIP() << "this build's director has no praise";
     hero()->heroPosition = engine::Vec2(240, 300);
     // From 195 a score item (5-15) lifts the score the praise sees to
     // 200-210: it shows for every worth but 5. An award item calls it first,
