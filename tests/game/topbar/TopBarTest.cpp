@@ -1,0 +1,221 @@
+// The top bar: its slide-in and resting place, the counters that follow the
+// preferences every frame, the tick it carries only on some hosts, the flying
+// currency icons and their credits, the light sweep, and the back button by
+// host screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ClippLight.h"
+#include "Fixture.h"
+#include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/ScreenGlobals.h"
+#include "menus/levelflow/XuanGuanLayer.h"
+#include "menus/title/DaoJiShiPackLayer.h"
+#include "menus/title/MainScene.h"
+#include "menus/title/UpTiaoLayer.h"
+#include "storage/UserDefault.h"
+
+namespace {
+
+class TopBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Global* g = Global::getInstance();
+        g->bannerAdsEnabled = false;
+        g->staminaMinutes = g->staminaSeconds = 0;
+        up_tiao_type = 1;
+        fixture.runScene();
+    }
+    void TearDown() override {
+        Global* g = Global::getInstance();
+        g->bannerAdsEnabled = true;
+        g->staminaMinutes = g->staminaSeconds = 0;
+        up_tiao_type = 1;
+        Game_GuanKa = 1;
+        XuanGuan_Type = 0;
+        MainMenu_music_type = 1;
+        engine::AutoreleasePool::instance().drain();
+    }
+    UpTiaoLayer* addBar(int host) {
+        up_tiao_type = host;
+        UpTiaoLayer* bar = UpTiaoLayer::create();
+        fixture.runningScene()->addChild(bar, 88);
+        return bar;
+    }
+    int soundsPlaying(const std::string& file) const {
+        int n = 0;
+        for (const auto& e : fixture.events("sound"))
+            if (e.details == "effect play " + file) ++n;
+        return n;
+    }
+    static int prefs(const char* key) { return engine::UserDefault::getInstance()->getIntegerForKey(key); }
+    engine::test::Fixture fixture;
+};
+
+TEST_F(TopBarTest, SlidesInAndRestsHigherOrLowerByTheBannerSwitch) {
+    for (bool banner : {false, true}) {
+        SCOPED_TRACE(banner ? "banner adverts" : "no banner");
+        Global::getInstance()->bannerAdsEnabled = banner;
+        UpTiaoLayer* bar = addBar(1);
+        EXPECT_EQ(Global::getInstance()->upTiaoLayer, bar);
+        EXPECT_EQ(bar->getPosition(), engine::Vec2(0, 160));
+        fixture.stepSeconds(1.0);
+        EXPECT_EQ(bar->getPosition(), engine::Vec2(0, banner ? -64.0f : 0.0f));
+        bar->removeFromParent();
+    }
+}
+
+TEST_F(TopBarTest, CountersFollowThePreferencesEveryFrame) {
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 1234);
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_ZuanShiNum", 7);
+    UpTiaoLayer* bar = addBar(8);
+    EXPECT_EQ(bar->coinLabel->getString(), "1234");
+    EXPECT_EQ(bar->diamondLabel->getString(), "7") << "no leading zero";
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 5);
+    fixture.step();
+    EXPECT_EQ(bar->coinLabel->getString(), "5");
+    EXPECT_EQ(bar->shownCoins, 5);
+}
+
+TEST_F(TopBarTest, OnlyTheStaminaScreensCarryTheTick) {
+    const struct {
+        int host;
+        bool tick;
+    } cases[] = {{1, true}, {8, true}, {9, true}, {12, true}, {13, true}, {15, false}, {16, false}, {17, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("host " + std::to_string(c.host));
+        Global* g = Global::getInstance();
+        g->staminaMinutes = 3;
+        g->staminaSeconds = 30;
+        UpTiaoLayer* bar = addBar(c.host);
+        EXPECT_EQ(fixture.findByType<DaoJiShiPackLayer>(bar) != nullptr, c.tick);
+        fixture.stepSeconds(2.05);
+        EXPECT_EQ(g->staminaSeconds, c.tick ? 28 : 30);
+        bar->removeFromParent();
+    }
+}
+
+TEST_F(TopBarTest, FlyingIconsCreditOnArrivalAndAddUp) {
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 100);
+    UpTiaoLayer* bar = addBar(17);
+    bar->Create_CaiFu(1, engine::Vec2(145, 260), engine::Vec2(125, 767), 1, 1, 10, 0, 0);
+    fixture.stepSeconds(0.1);
+    bar->Create_CaiFu(1, engine::Vec2(145, 260), engine::Vec2(125, 767), 1, 1, 15, 0, 0);
+    fixture.stepSeconds(0.5);
+    EXPECT_EQ(prefs("Game_JinBiNum"), 100) << "nothing before the icon lands";
+    // Someone else pays meanwhile; the credits add to it rather than overwrite it.
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 200);
+    fixture.stepSeconds(1.0);
+    EXPECT_EQ(prefs("Game_JinBiNum"), 225);
+    EXPECT_EQ(bar->coinLabel->getString(), "225");
+    EXPECT_EQ(soundsPlaying("MainUI/sound/jinbi1.mp3"), 2);
+    EXPECT_EQ(soundsPlaying("MainUI/sound/jinbi2.mp3"), 2);
+    fixture.stepSeconds(0.5);
+    for (engine::Node* child : bar->getChildren())
+        EXPECT_NE(child->getLocalZOrder(), 999) << "the icons are gone once they faded";
+
+    bar->Create_CaiFu(2, engine::Vec2(240, 400), engine::Vec2(308, 768), 0.83f, 0.83f, 3, 29, 0);
+    fixture.stepSeconds(1.5);
+    EXPECT_EQ(prefs("Game_ZuanShiNum"), 3);
+    EXPECT_EQ(prefs("Game_JinBiNum"), 225);
+    EXPECT_EQ(soundsPlaying("MainUI/sound/zuanshi1.mp3"), 1);
+    EXPECT_EQ(soundsPlaying("MainUI/sound/zuanshi2.mp3"), 1);
+}
+
+TEST_F(TopBarTest, AnIconThatGoesWithItsSceneCreditsNothing) {
+    UpTiaoLayer* bar = addBar(17);
+    bar->Create_CaiFu(1, engine::Vec2(145, 260), engine::Vec2(125, 767), 1, 1, 10, 0, 0);
+    fixture.stepSeconds(0.3);
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    fixture.stepSeconds(2.0);
+    EXPECT_EQ(prefs("Game_JinBiNum"), 0);
+    EXPECT_EQ(Global::getInstance()->upTiaoLayer, nullptr);
+}
+
+TEST_F(TopBarTest, TheNewBarKeepsTheSlotWhenTheOldOneGoes) {
+    UpTiaoLayer* oldBar = addBar(8);
+    UpTiaoLayer* newBar = addBar(8);
+    oldBar->removeFromParent();
+    fixture.step();
+    EXPECT_EQ(Global::getInstance()->upTiaoLayer, newBar);
+}
+
+TEST_F(TopBarTest, TheLightSweepStaysOnTheIconWhereverTheBarRests) {
+    Global::getInstance()->bannerAdsEnabled = true;
+    UpTiaoLayer* bar = addBar(8);
+    fixture.stepSeconds(4.8);
+    ASSERT_EQ(bar->getPosition(), engine::Vec2(0, -64));
+    // The periodic pass at 5 s: its coin sweep starts 0.2 s in.
+    fixture.stepSeconds(0.45);
+    ClippLight* light = fixture.findByType<ClippLight>(bar);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getParent(), bar);
+    EXPECT_EQ(light->getPosition(), bar->coinIcon->getPosition());
+}
+
+TEST_F(TopBarTest, BackLeadsByTheHostScreen) {
+    const struct {
+        int host;
+        int level;
+        const char* screen;  // type of the next scene's layer, or null to stay
+        int xuanGuanType;
+        int music;
+    } cases[] = {
+        {17, 99, "title", -1, 1},  {17, 5, "level select", 0, 1}, {15, 1, "level select", 0, 0},
+        {16, 1, "level select", 1, 1}, {1, 1, nullptr, -1, -1},   {9, 1, nullptr, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("host " + std::to_string(c.host) + " level " + std::to_string(c.level));
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        fixture.step();
+        Game_GuanKa = c.level;
+        XuanGuan_Type = -1;
+        MainMenu_music_type = -1;
+        UpTiaoLayer* bar = addBar(c.host);
+        fixture.stepSeconds(1.0);
+        const int backSounds = soundsPlaying("MainUI/sound/logo3.ogg");
+        bar->backItem->activate();
+        fixture.step(2);
+        EXPECT_EQ(soundsPlaying("MainUI/sound/logo3.ogg"), backSounds + 1);
+        EXPECT_EQ(XuanGuan_Type, c.xuanGuanType);
+        EXPECT_EQ(MainMenu_music_type, c.music);
+        engine::Scene* now = fixture.runningScene();
+        if (!c.screen) {
+            EXPECT_EQ(bar->getParent(), now) << "stays";
+        } else if (std::string(c.screen) == "title") {
+            EXPECT_NE(fixture.findByType<MainScene>(now), nullptr);
+        } else {
+            EXPECT_NE(fixture.findByType<XuanGuanLayer>(now), nullptr);
+        }
+    }
+}
+
+TEST_F(TopBarTest, BackOnTheLevelSelectWaitsForTheCloud) {
+    XuanGuan_Type = 1;
+    MainMenu_music_type = 0;
+    engine::Director::getInstance()->replaceScene(XuanGuanLayer::createScene());
+    fixture.step();
+    XuanGuanLayer* levelSelect = fixture.findByType<XuanGuanLayer>();
+    ASSERT_NE(levelSelect, nullptr);
+    ASSERT_FALSE(levelSelect->_getXuanGuanTouch());
+    UpTiaoLayer* bar = addBar(8);
+    fixture.clearLogs();
+    bar->menuSpriteCallback(nullptr);
+    EXPECT_FALSE(fixture.logged("UpTiaoLayer")) << "nothing but the sound while the cloud plays";
+    EXPECT_EQ(soundsPlaying("MainUI/sound/logo3.ogg"), 1);
+
+    // Once it has lifted the press goes on; without a hero select to go to
+    // the bar says so once and stays.
+    ASSERT_TRUE(fixture.stepUntil([levelSelect] { return levelSelect->_getXuanGuanTouch(); }, 300));
+    bar->menuSpriteCallback(nullptr);
+    bar->menuSpriteCallback(nullptr);
+    fixture.step();
+    int lines = 0;
+    for (const std::string& line : fixture.logs())
+        if (line.find("UpTiaoLayer: back from host 8") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(fixture.runningScene(), bar->getParent());
+}
+
+}  // namespace
