@@ -15,4 +15,6 @@ void KolEnemyBase::markOwnBulletsDead() const {
     scene->enemyBulletManager->markOwnerDead(serial);
 }
 
+KolGameScene* KolEnemyBase::battleScene() const { return battleSceneOfLayerChild(this); }
+
 }  // namespace Vantor

@@ -13,8 +13,12 @@ class Armature;
 
 namespace Vantor {
 
+class KolGameScene;
+
 class KolEnemyBase : public engine::Node {
 public:
+    // The battle this object fights in (see battleSceneOfLayerChild).
+    KolGameScene* battleScene() const;
     ~KolEnemyBase() override = default;
     bool init() override { return engine::Node::init(); }
 

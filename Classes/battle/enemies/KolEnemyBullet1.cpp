@@ -155,12 +155,6 @@ void KolEnemyBullet1::thisRemove() {
     removeFromParent(true);
 }
 
-KolGameScene* KolEnemyBullet1::battleScene() const {
-    Node* layer = getParent();
-    auto* scene = layer ? dynamic_cast<KolGameScene*>(layer->getParent()) : nullptr;
-    return scene ? scene : KolGameScene::getInstance();
-}
-
 bool KolEnemyBullet1::Collision() {
     KolGameScene* scene = battleScene();
     KolPlayerLayer* hero = scene ? scene->playerLayer : nullptr;

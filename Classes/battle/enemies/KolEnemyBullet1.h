@@ -49,7 +49,6 @@ public:
 
 private:
     KolEnemyBullet1() = default;
-    KolGameScene* battleScene() const;
 };
 
 }  // namespace Vantor

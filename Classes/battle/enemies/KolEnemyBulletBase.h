@@ -8,8 +8,12 @@
 
 namespace Vantor {
 
+class KolGameScene;
+
 class KolEnemyBulletBase : public engine::Node {
 public:
+    // The battle this object fights in (see battleSceneOfLayerChild).
+    KolGameScene* battleScene() const;
     ~KolEnemyBulletBase() override = default;
     bool init() override { return engine::Node::init(); }
 

@@ -1,5 +1,7 @@
 #include "battle/enemies/KolEnemyBulletManager.h"
 
+#include "battle/scene/KolGameScene.h"
+
 #include "battle/enemies/KolEnemyBullet1.h"
 #include "battle/enemies/QOM_Boss2_Bt.h"
 #include "battle/enemies/QOM_NpcBt_BaoKai.h"
@@ -47,5 +49,7 @@ void KolEnemyBulletManager::markOwnerDead(int ownerSerial) {
 void KolEnemyBulletManager::markAllOwnerDead() {
     for (KolEnemyBulletBase* bullet : bullets) bullet->ownerDead = true;
 }
+
+KolGameScene* KolEnemyBulletBase::battleScene() const { return battleSceneOfLayerChild(this); }
 
 }  // namespace Vantor

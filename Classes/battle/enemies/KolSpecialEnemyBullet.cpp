@@ -113,12 +113,6 @@ void KolSpecialEnemyBullet::thisRemove() {
     removeFromParent(true);
 }
 
-KolGameScene* KolSpecialEnemyBullet::battleScene() const {
-    Node* layer = getParent();
-    auto* scene = layer ? dynamic_cast<KolGameScene*>(layer->getParent()) : nullptr;
-    return scene ? scene : KolGameScene::getInstance();
-}
-
 KolEnemyBulletManager* KolSpecialEnemyBullet::bulletLayer() const {
     if (auto* layer = dynamic_cast<KolEnemyBulletManager*>(getParent())) return layer;
     KolGameScene* scene = battleScene();

@@ -66,7 +66,6 @@ protected:
     // velocity from direction and speedNow, and the move by it.
     void moveAlongHeading();
 
-    KolGameScene* battleScene() const;
     KolEnemyBulletManager* bulletLayer() const;
 
     static constexpr int kRampFrames = 45;

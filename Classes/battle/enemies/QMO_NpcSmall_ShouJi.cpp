@@ -146,12 +146,6 @@ bool QMO_NpcSmall_ShouJi::init(int kind, int mode, const Vec2& startPos, const V
     return true;
 }
 
-KolGameScene* QMO_NpcSmall_ShouJi::battleScene() const {
-    Node* layer = getParent();
-    auto* scene = layer ? dynamic_cast<KolGameScene*>(layer->getParent()) : nullptr;
-    return scene ? scene : KolGameScene::getInstance();
-}
-
 KolEnemyManager* QMO_NpcSmall_ShouJi::director() const {
     if (auto* layer = dynamic_cast<KolEnemyManager*>(getParent())) return layer;
     KolGameScene* scene = battleScene();

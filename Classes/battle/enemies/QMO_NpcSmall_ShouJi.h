@@ -70,7 +70,6 @@ public:
 
 private:
     QMO_NpcSmall_ShouJi() = default;
-    KolGameScene* battleScene() const;
     KolEnemyManager* director() const;
     void resumeMoveLocus();
     void onHitStart();

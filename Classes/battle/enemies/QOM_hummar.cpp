@@ -81,12 +81,6 @@ bool QOM_hummar::init(int look, const Vec2& position, int /*zOrder*/) {
     return true;
 }
 
-KolGameScene* QOM_hummar::battleScene() const {
-    Node* layer = getParent();
-    auto* scene = layer ? dynamic_cast<KolGameScene*>(layer->getParent()) : nullptr;
-    return scene ? scene : KolGameScene::getInstance();
-}
-
 KolEnemyManager* QOM_hummar::director() const {
     if (auto* layer = dynamic_cast<KolEnemyManager*>(getParent())) return layer;
     KolGameScene* scene = battleScene();

@@ -41,7 +41,6 @@ public:
 
 private:
     QOM_hummar() = default;
-    KolGameScene* battleScene() const;
     KolEnemyManager* director() const;
     bool _left = false;
 };

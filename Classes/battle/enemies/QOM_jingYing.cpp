@@ -92,12 +92,6 @@ void QOM_jingYing::onEnterTransitionDidFinish() {
     schedule(schedule_selector(QOM_jingYing::setMoveLocus));
 }
 
-KolGameScene* QOM_jingYing::battleScene() const {
-    Node* director = getParent();
-    auto* scene = director ? dynamic_cast<KolGameScene*>(director->getParent()) : nullptr;
-    return scene ? scene : KolGameScene::getInstance();
-}
-
 void QOM_jingYing::setMoveLocus(float /*dt*/) {
     if (!entered) {
         unschedule(schedule_selector(QOM_jingYing::setMoveLocus));

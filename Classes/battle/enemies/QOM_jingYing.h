@@ -58,7 +58,6 @@ public:
 
 private:
     QOM_jingYing() = default;
-    KolGameScene* battleScene() const;
     void finishDeath();
     void fireVolley();
 

@@ -164,12 +164,6 @@ void VEK_npcSmall::onEnter() {
     schedule(schedule_selector(VEK_npcSmall::setMoveLocus));
 }
 
-KolGameScene* VEK_npcSmall::battleScene() const {
-    Node* director = getParent();
-    auto* scene = director ? dynamic_cast<KolGameScene*>(director->getParent()) : nullptr;
-    return scene ? scene : KolGameScene::getInstance();
-}
-
 float VEK_npcSmall::facing() const {
     return armature && armature->getScaleX() < 0.0f ? -1.0f : 1.0f;
 }

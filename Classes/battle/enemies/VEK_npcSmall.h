@@ -63,7 +63,6 @@ public:
 
 private:
     VEK_npcSmall() = default;
-    KolGameScene* battleScene() const;
     // Out of the director's list and the scene graph; runs once.
     void leave();
     // Shared steps of the paths.

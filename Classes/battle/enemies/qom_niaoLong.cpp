@@ -114,12 +114,6 @@ bool qom_niaoLong::init(int kind) {
     return true;
 }
 
-KolGameScene* qom_niaoLong::battleScene() const {
-    Node* layer = getParent();
-    auto* scene = layer ? dynamic_cast<KolGameScene*>(layer->getParent()) : nullptr;
-    return scene ? scene : KolGameScene::getInstance();
-}
-
 void qom_niaoLong::setHeroFire(bool enabled) {
     KolGameScene* scene = battleScene();
     if (scene && scene->playerLayer) scene->playerLayer->fireEnabled = enabled;

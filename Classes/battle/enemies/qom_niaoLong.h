@@ -38,7 +38,6 @@ public:
 
 private:
     qom_niaoLong() = default;
-    KolGameScene* battleScene() const;
     void setHeroFire(bool enabled);
     void onCageMovementEvent(engine::Armature* body, int type, const std::string& movement);
     void releaseCaptive();

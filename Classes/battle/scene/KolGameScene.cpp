@@ -200,4 +200,10 @@ void KolGameScene::magnetUpdate(float) {
     unschedule(schedule_selector(KolGameScene::magnetUpdate));
 }
 
+KolGameScene* battleSceneOfLayerChild(const engine::Node* object) {
+    engine::Node* layer = object ? object->getParent() : nullptr;
+    auto* scene = layer ? dynamic_cast<KolGameScene*>(layer->getParent()) : nullptr;
+    return scene ? scene : KolGameScene::getInstance();
+}
+
 }  // namespace Vantor

@@ -24,6 +24,11 @@ class KolEnemyBulletManager;
 class KolPropManager;
 class KolEffectManager;
 class KolGameUiLayer;
+class KolGameScene;
+
+// The battle whose layer holds this object (the object's parent's parent),
+// else the live battle; null outside a battle.
+KolGameScene* battleSceneOfLayerChild(const engine::Node* object);
 
 class KolGameScene : public engine::Layer {
 public:
