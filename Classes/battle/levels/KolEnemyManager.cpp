@@ -11,6 +11,8 @@
 #include "battle/enemies/KolEnemyBase.h"
 #include "battle/enemies/QMO_NpcSmall_ShouJi.h"
 #include "battle/enemies/QOM_hummar.h"
+#include "battle/enemies/QOM_jingYing.h"
+#include "battle/enemies/Qom_boss.h"
 #include "battle/enemies/VEK_npcSmall.h"
 #include "battle/enemies/qom_niaoLong.h"
 #include "battle/scene/BattleGlobals.h"
@@ -18,6 +20,7 @@
 #include "battle/scene/KolGameScene.h"
 #include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolPlayerLayer.h"
+#include "battle/weapons/KolPropManager.h"
 #include "menus/levelflow/NewShiBaiLayer.h"
 #include "scene/BlendFunc.h"
 #include "scene/Sprite.h"
@@ -27,6 +30,11 @@ namespace Vantor {
 namespace {
 
 constexpr float kSpeedLineStep = 10.0f;
+// checkNow never advances a step before this frame, whatever its threshold.
+constexpr int kMinStepFrames = 100;
+// Elites and bosses draw above the ordinary enemies.
+constexpr int kBossZ = 1;
+constexpr int kResultBannerZ = 100;
 // The defeat overlay draws above everything on the HUD.
 constexpr int kDefeatOverlayZ = 999999;
 
@@ -127,11 +135,6 @@ void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engi
         case 4: enemy = QMO_NpcSmall_ShouJi::create(look, move, from, to, z); break;
         default: break;
     }
-    (void)look;
-    (void)move;
-    (void)from;
-    (void)to;
-    (void)fires;
     if (!enemy) {
         static std::set<int> reported;
         if (reported.insert(category).second) {
@@ -141,6 +144,53 @@ void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engi
     }
     addChild(enemy, z);
     enemies.pushBack(enemy);
+}
+
+void KolEnemyManager::QOM_createBoss(int category, int kind, int tag) {
+    ++serialCounter;
+    KolEnemyBase* enemy = nullptr;
+    if (category == 1) {
+        enemy = QOM_jingYing::create(kind, serialCounter, tag);
+    } else if (category == 2) {
+        // Every boss brings its music back, even a second boss of the level.
+        if (KolGameScene* battle = KolGameScene::getInstance()) battle->playMusic("qom_audio/Bgm/BGM_boss.mp3");
+        enemy = Qom_boss::create(kind, serialCounter, 1);
+        if (enemy) enemy->setLocalZOrder(kBossZ);
+    }
+    if (!enemy) {
+        ENGINE_LOG_WARN("KolEnemyManager: no elite or boss of category %d kind %d; nothing spawned", category, kind);
+        return;
+    }
+    addChild(enemy, kBossZ);
+    enemies.pushBack(enemy);
+}
+
+void KolEnemyManager::QOM_ZhangAi(int kind, const engine::Vec2& position) {
+    KolGameScene* battle = KolGameScene::getInstance();
+    if (!battle) return;
+    switch (kind) {
+        case 1:
+            if (battle->obstaclePropManager) battle->obstaclePropManager->createProp(101, 1, engine::Vec2(0, 0));
+            break;
+        case 2:
+            if (battle->propManager) battle->propManager->createProp(101, 2, engine::Vec2(0, 0));
+            break;
+        case 3:
+        case 4: {
+            engine::Vec2 target = position;
+            if (kind == 4) target = battle->playerLayer ? battle->playerLayer->heroPosition : position;
+            battle->playEffectSound("qom_audio/Sfx/sfx_daoDanTips.ogg");
+            // The fly sound is timed here, apart from the missile's own warning.
+            runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::CallFunc::create([] {
+                                                   if (KolGameScene* scene = KolGameScene::getInstance())
+                                                       scene->playEffectSound("qom_audio/Sfx/sfx_daoDanFly.mp3");
+                                               }),
+                                               nullptr));
+            if (battle->obstaclePropManager) battle->obstaclePropManager->createProp(101, 4, target);
+            break;
+        }
+        default: break;
+    }
 }
 
 void KolEnemyManager::QOM_createNiaoLong(int kind) {
@@ -167,7 +217,135 @@ void KolEnemyManager::externalCall() {
 
 void KolEnemyManager::QOM_guanKa(float) {
     ++scriptFrame;
+    runLevelScript();
     if (tipCooldown > 0) --tipCooldown;
+}
+
+void KolEnemyManager::runLevelScript() {
+    switch (currentLevelID) {
+        // The hammer levels are driven by their mode, levels 3 and 10 wholly.
+        case 3: case 10: case 18: case 25: case 28:
+            return;
+        default: break;
+    }
+    const bool scripted = (currentLevelID >= 1 && currentLevelID <= 30) || currentLevelID == kTutorialLevel;
+    if (!scripted) return;
+    // No level script is part of this build yet: the step machine stays idle
+    // and the level can end only through a mode calling checkWin.
+    if (!scriptMissingReported) {
+        scriptMissingReported = true;
+        ENGINE_LOG_WARN("KolEnemyManager: no script for level %d in this build; the level runs no waves",
+                        currentLevelID);
+    }
+    // The tutorial holds its frame while a hint waits for the player.
+    if (currentLevelID == kTutorialLevel && tutorialHint > 0) --scriptFrame;
+}
+
+void KolEnemyManager::checkNow() {
+    if (scriptFrame <= kMinStepFrames || !enemies.empty()) return;
+    unschedule(schedule_selector(KolEnemyManager::QOM_guanKa));
+    runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                       engine::CallFunc::create([this] { advanceScriptStep(); }), nullptr));
+}
+
+void KolEnemyManager::advanceScriptStep() {
+    schedule(schedule_selector(KolEnemyManager::QOM_guanKa));
+    ++scriptStep;
+    scriptFrame = 0;
+}
+
+void KolEnemyManager::checkWin() {
+    if (!enemies.empty() || levelOver) return;
+    KolGameScene* battle = KolGameScene::getInstance();
+    if (battle && battle->backgroundLayer) {
+        battle->backgroundLayer->unschedule(schedule_selector(KolGameBackground::createBgLingJian));
+    }
+    levelOver = true;
+    scriptStep = -1;
+    scriptFrame = 0;
+    using namespace engine;
+    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { easeOutAfterLastWave(); }),
+                               DelayTime::create(1.0f), CallFunc::create([this] { showLevelResultBanner(); }),
+                               DelayTime::create(3.0f), CallFunc::create([this] { startAwardStage(); }), nullptr));
+}
+
+void KolEnemyManager::easeOutAfterLastWave() {
+    KolGameScene* battle = KolGameScene::getInstance();
+    if (battle && battle->playerLayer) battle->playerLayer->fireEnabled = false;
+    setBgSpeed(0.0f);
+}
+
+void KolEnemyManager::showLevelResultBanner() {
+    KolGameScene* battle = KolGameScene::getInstance();
+    if (!battle || !battle->uiLayer) return;
+    engine::Armature* banner = engine::Armature::create("Quell_yxz_shenglishibai");
+    if (!banner) return;
+    battle->uiLayer->addChild(banner, kResultBannerZ);
+    banner->setPosition(engine::Vec2(240.0f, 400.0f));
+    if (stars_now > 0) {
+        battle->playEffectSound("qom_audio/Sfx/sfx_RWWC.ogg");
+        banner->getAnimation()->playWithIndex(0);
+    } else {
+        banner->getAnimation()->playWithIndex(1);
+        banner->getAnimation()->setMovementEventCallFunc(
+            [this](engine::Armature*, engine::MovementEventType type, const std::string&) {
+                if (type == engine::MovementEventType::COMPLETE) showFailScene();
+            });
+    }
+}
+
+void KolEnemyManager::startAwardStage() {
+    if (stars_now <= 0) return;
+    // The bonus stage is not part of this build: report it once. The hero
+    // then stays on the field until the battle is left through the menu.
+    if (!awardMissingReported) {
+        awardMissingReported = true;
+        ENGINE_LOG_WARN("KolEnemyManager: no bonus stage in this build; the won level stops at its banner");
+    }
+}
+
+void KolEnemyManager::showWarning() {
+    KolGameScene* battle = KolGameScene::getInstance();
+    if (!battle || !battle->uiLayer) return;
+    battle->playEffectSound("qom_audio/Sfx/sfx_warning.ogg");
+    unschedule(schedule_selector(KolEnemyManager::QOM_guanKa));
+    engine::Armature* warning = engine::Armature::create("warning");
+    if (!warning) {
+        // Without its animation the warning cannot end: let the script go on.
+        resumeAfterWarning();
+        return;
+    }
+    battle->uiLayer->addChild(warning, 0);
+    warning->setPosition(engine::Vec2(240.0f, 550.0f));
+    warningArmature = warning;
+    warning->getAnimation()->setMovementEventCallFunc(
+        [this](engine::Armature* armature, engine::MovementEventType type, const std::string&) {
+            if (type != engine::MovementEventType::COMPLETE) return;
+            armature->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.0f, 0.0f),
+                                                         engine::CallFunc::create([this] { resumeAfterWarning(); }),
+                                                         nullptr));
+        });
+    warning->getAnimation()->playWithIndex(0);
+}
+
+void KolEnemyManager::resumeAfterWarning() {
+    schedule(schedule_selector(KolEnemyManager::QOM_guanKa));
+    if (warningArmature) {
+        warningArmature->removeFromParent();
+        warningArmature = nullptr;
+    }
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                       engine::CallFunc::create([this] { playHeroWarningVoice(); }), nullptr));
+}
+
+void KolEnemyManager::playHeroWarningVoice() {
+    KolGameScene* battle = KolGameScene::getInstance();
+    if (!battle) return;
+    switch (currentPlayerID % 3) {
+        case 1: battle->playEffectSound("qom_audio/Sfx/sfx_kaQor_warning.ogg"); break;
+        case 2: battle->playEffectSound("qom_audio/Sfx/sfx_kaZeth_waring.ogg"); break;
+        default: battle->playEffectSound("qom_audio/Sfx/sfx_branNoc_waring.ogg"); break;
+    }
 }
 
 void KolEnemyManager::setBgSpeed(int speed) {

@@ -4,9 +4,9 @@
 // once a frame. The director also stages the battle: the background's speed
 // ramp with its speed lines, the dark background and the hero's fire switch.
 //
-// This is the first part of the director: the level scripts, the spawn
-// functions, the special modes, the level end with the bonus stage and the
-// result screens come with the level director itself.
+// Each level's script is a machine of numbered steps (scriptStep) timed by
+// driver frames (scriptFrame): a step ends when checkNow finds its wave
+// cleared, the last step asks checkWin whether the level is over.
 #pragma once
 
 #include "battle/enemies/KolEnemyBase.h"
@@ -25,8 +25,21 @@ public:
     // 70, the driver QOM_guanKa every frame, the hammer boss kind of the
     // hammer levels.
     void externalCall();
-    // The driver: counts the script frame and the tip cool-down.
+    // The driver, every frame: counts the script frame, runs the current
+    // level's script and counts the tip cool-down down.
     void QOM_guanKa(float dt);
+    // The wave-clear advance, called every frame at the end of a step: once
+    // past frame 100 with no enemy left, the driver stops for 1 s and the
+    // next step starts at frame 1.
+    void checkNow();
+    // The level-end test of the last step: with no enemy left, ends the level
+    // once (scriptStep -1), stops the hero's fire after 1 s, shows the result
+    // banner 1 s later and, for a won level, starts the bonus stage 3 s later.
+    void checkWin();
+    // The boss warning: plays the warning sound and animation on the HUD and
+    // holds the driver (so the script's frame count) until it has finished;
+    // the hero's voice follows half a second later.
+    void showWarning();
 
     // A new target for the background's scroll factor BeiJingSpeed, reached
     // by the ramp below in steps of 0.05 a frame; above 1 the speed lines
@@ -49,6 +62,15 @@ public:
     // creates nothing and is reported once.
     void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to,
                        bool fires, int z);
+
+    // Spawns an elite (category 1) or a boss (category 2, which starts the
+    // boss music again) of the kind: adds 1 to serialCounter (the enemy's
+    // serial), adds it at z 1 and lists it. Other categories spawn nothing.
+    void QOM_createBoss(int category, int kind, int tag);
+    // A hazard: 1 a falling obstacle, 2 a thrown bomb, 3 a warned missile at
+    // `position`, 4 a warned missile at the hero (position unused). Other
+    // kinds do nothing.
+    void QOM_ZhangAi(int kind, const engine::Vec2& position);
 
     // Spawns a captive cage of the kind (0 bird cage, 1-4 caged creatures):
     // adds 1 to serialCounter, adds the cage at z 0 and lists it.
@@ -90,6 +112,8 @@ public:
     // The speed lines, hidden children at (240, 400) and (240, 1200).
     engine::Sprite* speedLineA = nullptr;
     engine::Sprite* speedLineB = nullptr;
+    // The warning animation while it plays (a HUD child), else null.
+    engine::Node* warningArmature = nullptr;
     // The speed the background ramp approaches.
     float targetBgSpeed = 1.0f;
     // The tutorial's hint on screen in level 99 (0 none; 12 shield, 13
@@ -108,6 +132,22 @@ public:
     // x steps per frame of the balloon carriers moving right and left.
     float carrierSpeedRight = 1.5f;
     float carrierSpeedLeft = 0.5f;
+
+private:
+    // Runs the script of the current level; a level whose script is not in
+    // this build runs nothing and is reported once.
+    void runLevelScript();
+    // Steps of checkNow's and checkWin's sequences.
+    void advanceScriptStep();
+    void easeOutAfterLastWave();
+    void showLevelResultBanner();
+    void startAwardStage();
+    void resumeAfterWarning();
+    void playHeroWarningVoice();
+
+    // What this battle lacks is reported once.
+    bool scriptMissingReported = false;
+    bool awardMissingReported = false;
 };
 
 }  // namespace Vantor
