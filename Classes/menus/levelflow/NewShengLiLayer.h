@@ -17,4 +17,8 @@ public:
 
     // Removes the battle's animation exports, one by one in load order.
     void ClearGuGe();
+
+    // Cleared while a popup of the screen is open; the top bar's back button
+    // acts only while it is set.
+    bool inputEnabled = true;
 };

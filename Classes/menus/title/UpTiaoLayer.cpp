@@ -7,6 +7,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
+#include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/title/DaoJiShiPackLayer.h"
 #include "menus/title/MainScene.h"
@@ -188,7 +189,9 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
             XuanGuan_Type = 1;
             replaceScene(XuanGuanLayer::createScene());
             break;
-        case 17:
+        case 17: {
+            NewShengLiLayer* victory = global->newShengLiLayer;
+            if (victory && !victory->inputEnabled) break;
             MainMenu_music_type = 1;
             if (Game_GuanKa == 99) {
                 // After the tutorial battle the way leads to the title.
@@ -198,6 +201,7 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
                 replaceScene(XuanGuanLayer::createScene());
             }
             break;
+        }
         default:
             ENGINE_LOG_WARN("UpTiaoLayer: back pressed on unknown host %d", up_tiao_type);
             break;

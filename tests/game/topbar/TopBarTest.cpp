@@ -10,6 +10,7 @@
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/title/DaoJiShiPackLayer.h"
 #include "menus/title/MainScene.h"
@@ -175,7 +176,7 @@ TEST_F(TopBarTest, BackLeadsByTheHostScreen) {
         UpTiaoLayer* bar = addBar(c.host);
         fixture.stepSeconds(1.0);
         const int backSounds = soundsPlaying("MainUI/sound/logo3.ogg");
-        bar->backItem->activate();
+        fixture.tap(engine::Vec2(35, 762));
         fixture.step(2);
         EXPECT_EQ(soundsPlaying("MainUI/sound/logo3.ogg"), backSounds + 1);
         EXPECT_EQ(XuanGuan_Type, c.xuanGuanType);
@@ -216,6 +217,31 @@ TEST_F(TopBarTest, BackOnTheLevelSelectWaitsForTheCloud) {
         if (line.find("UpTiaoLayer: back from host 8") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(fixture.runningScene(), bar->getParent());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TopBarTest, BackOnTheVictoryScreenWaitsForItsInput) {
+    NewShengLiLayer* victory = NewShengLiLayer::create();
+    ASSERT_NE(victory, nullptr);
+    fixture.runningScene()->addChild(victory);
+    ASSERT_EQ(Global::getInstance()->newShengLiLayer, victory);
+    Game_GuanKa = 5;
+    MainMenu_music_type = 0;
+    UpTiaoLayer* bar = addBar(17);
+    victory->inputEnabled = false;
+    bar->menuSpriteCallback(nullptr);
+    fixture.step(2);
+    EXPECT_EQ(MainMenu_music_type, 0);
+    EXPECT_EQ(fixture.runningScene(), bar->getParent()) << "a popup of the victory screen is open";
+
+    victory->inputEnabled = true;
+    bar->menuSpriteCallback(nullptr);
+    fixture.step(2);
+    EXPECT_EQ(MainMenu_music_type, 1);
+    EXPECT_NE(fixture.findByType<XuanGuanLayer>(), nullptr);
 }
 
 }  // namespace
