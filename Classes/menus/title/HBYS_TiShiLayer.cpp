@@ -1,0 +1,73 @@
+#include "menus/title/HBYS_TiShiLayer.h"
+
+#include <cstdlib>
+
+#include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/ScreenGlobals.h"
+#include "menus/levelflow/XuanGuanLayer.h"
+#include "menus/title/JiaoXueLayer.h"
+#include "menus/title/PopupLook.h"
+
+int HBYS_TiShiLayer_type = 0;
+
+namespace {
+constexpr int kPlay = 1;
+constexpr int kClickSound = 3;
+constexpr int kOpenSound = 24;
+constexpr int kCloseSound = 25;
+// The tutorial progress at which the keys-shortage tip is the next step,
+// and the step type of its overlay.
+constexpr int kTutorialAtKeysTip = 2;
+constexpr int kKeysTipStep = 4;
+}  // namespace
+
+bool HBYS_TiShiLayer::init() {
+    if (!Layer::init()) return false;
+    Global::getInstance()->dealSoundEffect(kOpenSound, kPlay, false, 0);
+    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
+    dim->setPosition(engine::Vec2::ZERO);
+    addChild(dim);
+    popup_look::addTouchShield(this);
+
+    tipPanel = engine::Sprite::create("MainUI/ts_gm_bj.png");
+    tipPanel->setPosition(engine::Vec2(240, 430));
+    addChild(tipPanel);
+    engine::Sprite* picture = engine::Sprite::create();
+    picture->setTexture(HBYS_TiShiLayer_type == 1 ? "MainUI/hongbao_ts_bz.png" : "MainUI/yaoshi_buzu.png");
+    picture->setPosition(engine::Vec2(207.5f, 148));
+    tipPanel->addChild(picture);
+    auto callback = [this](engine::Ref* sender) { menuSpriteCallback(sender); };
+    goButton = popup_look::addButton(tipPanel, "MainUI/xinx_tanchu_qcg.png", engine::Vec2(206.5f, 58), callback);
+    closeButton = popup_look::addButton(tipPanel, "MainUI/closeBtn.png", engine::Vec2(390, 236), callback);
+    popup_look::popIn(tipPanel, [this] { openTutorialStep(); });
+    return true;
+}
+
+void HBYS_TiShiLayer::openTutorialStep() {
+    Global* global = Global::getInstance();
+    global->openToskSql();
+    if (std::atoi(global->searchDataFromTable(SavedKeys::GameZhiYin).c_str()) == kTutorialAtKeysTip) {
+        JiaoXueLayer_type = kKeysTipStep;
+        addChild(JiaoXueLayer::create(), 999999);
+        global->setDataValue(SavedKeys::GameZhiYin, "3");
+    }
+    global->closeToskSql();
+}
+
+void HBYS_TiShiLayer::menuSpriteCallback(engine::Ref* sender) {
+    Global* global = Global::getInstance();
+    if (sender == closeButton) {
+        global->dealSoundEffect(kCloseSound, kPlay, false, 0);
+        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        popup_look::popOutAndRemove(tipPanel, this);
+    } else if (sender == goButton) {
+        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        // From the building screen the level select enters under its cloud
+        // with its music; otherwise plainly.
+        const int flag = HBYS_TiShiLayer_type == 2 ? 1 : 0;
+        MainMenu_music_type = flag;
+        XuanGuan_Type = flag;
+        engine::Director::getInstance()->replaceScene(XuanGuanLayer::createScene());
+    }
+}

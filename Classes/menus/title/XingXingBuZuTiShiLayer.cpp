@@ -1,0 +1,36 @@
+#include "menus/title/XingXingBuZuTiShiLayer.h"
+
+#include "PX_uiLayer/CommonFile.h"
+#include "menus/title/PopupLook.h"
+
+namespace {
+constexpr int kPlay = 1;
+constexpr int kOpenSound = 24;
+constexpr int kCloseSound = 25;
+}  // namespace
+
+bool XingXingBuZuTiShiLayer::init() {
+    if (!Layer::init()) return false;
+    Global::getInstance()->dealSoundEffect(kOpenSound, kPlay, false, 0);
+    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 88));
+    dim->setPosition(engine::Vec2::ZERO);
+    addChild(dim);
+    popup_look::addTouchShield(this);
+
+    tipPanel = engine::Sprite::create("MainUI/ts_gm_bj.png");
+    tipPanel->setPosition(engine::Vec2(240, 430));
+    addChild(tipPanel);
+    engine::Sprite* picture = engine::Sprite::create("MainUI/XingJiJiangLi/slbz.png");
+    picture->setPosition(engine::Vec2(207.5f, 148));
+    tipPanel->addChild(picture);
+    okButton = popup_look::addButton(tipPanel, "MainUI/xinx_tanchu_qd.png", engine::Vec2(206.5f, 58),
+                                     [this](engine::Ref* sender) { menuSpriteCallback(sender); });
+    popup_look::popIn(tipPanel);
+    return true;
+}
+
+void XingXingBuZuTiShiLayer::menuSpriteCallback(engine::Ref* sender) {
+    if (sender != okButton) return;
+    Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
+    popup_look::popOutAndRemove(tipPanel, this);
+}

@@ -1,0 +1,42 @@
+#include "menus/title/YaoShiAndHongBaoLayer.h"
+
+#include "PX_uiLayer/CommonFile.h"
+#include "menus/title/PopupLook.h"
+
+int YaoShiAndHongBaoLayer_type = 0;
+
+namespace {
+constexpr int kPlay = 1;
+constexpr int kOpenSound = 24;
+constexpr int kCloseSound = 25;
+}  // namespace
+
+bool YaoShiAndHongBaoLayer::init() {
+    if (!Layer::init()) return false;
+    Global::getInstance()->dealSoundEffect(kOpenSound, kPlay, false, 0);
+    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
+    dim->setPosition(engine::Vec2::ZERO);
+    addChild(dim);
+    popup_look::addTouchShield(this);
+
+    tipPanel = engine::Sprite::create("MainUI/hongbaoyaositishi/xx_bangzhu.png");
+    tipPanel->setPosition(engine::Vec2(240, 400));
+    addChild(tipPanel);
+    engine::Sprite* picture = engine::Sprite::create();
+    if (YaoShiAndHongBaoLayer_type == 1)
+        picture->setTexture("MainUI/hongbaoyaositishi/xx_bangzhu02.png");
+    else if (YaoShiAndHongBaoLayer_type == 2)
+        picture->setTexture("MainUI/hongbaoyaositishi/xx_bangzhu01.png");
+    picture->setPosition(engine::Vec2(194, 217));
+    tipPanel->addChild(picture);
+    okButton = popup_look::addButton(tipPanel, "MainUI/hongbaoyaositishi/xx_bangzhu03_btn.png", engine::Vec2(194, 50),
+                                     [this](engine::Ref* sender) { menuSpriteCallback(sender); });
+    popup_look::popIn(tipPanel);
+    return true;
+}
+
+void YaoShiAndHongBaoLayer::menuSpriteCallback(engine::Ref* sender) {
+    if (sender != okButton) return;
+    Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
+    popup_look::popOutAndRemove(tipPanel, this);
+}
