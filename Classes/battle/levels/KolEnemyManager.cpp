@@ -112,6 +112,10 @@ bool KolEnemyManager::init() {
     carrierSpeedLeft = 0.5f;
     carrierSpeedRight = 1.5f;
     targetBgSpeed = 1.0f;
+    tapEnabled = false;
+    awardFrame = 0;
+    awardLaneX = 0.0f;
+    levelMidOfferShown = false;
 
     speedLineA = engine::Sprite::create("coucou01.png");
     speedLineB = engine::Sprite::create("coucou02.png");
@@ -312,28 +316,25 @@ void KolEnemyManager::showWarning() {
     engine::Armature* warning = engine::Armature::create("warning");
     if (!warning) {
         // Without its animation the warning cannot end: let the script go on.
-        resumeAfterWarning();
+        resumeAfterWarning(nullptr);
         return;
     }
     battle->uiLayer->addChild(warning, 0);
     warning->setPosition(engine::Vec2(240.0f, 550.0f));
-    warningArmature = warning;
+    // Each warning takes away its own animation, should two overlap.
     warning->getAnimation()->setMovementEventCallFunc(
         [this](engine::Armature* armature, engine::MovementEventType type, const std::string&) {
             if (type != engine::MovementEventType::COMPLETE) return;
-            armature->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.0f, 0.0f),
-                                                         engine::CallFunc::create([this] { resumeAfterWarning(); }),
-                                                         nullptr));
+            armature->runAction(engine::Sequence::create(
+                engine::ScaleTo::create(0.1f, 1.0f, 0.0f),
+                engine::CallFunc::create([this, armature] { resumeAfterWarning(armature); }), nullptr));
         });
     warning->getAnimation()->playWithIndex(0);
 }
 
-void KolEnemyManager::resumeAfterWarning() {
+void KolEnemyManager::resumeAfterWarning(engine::Node* warning) {
     schedule(schedule_selector(KolEnemyManager::QOM_guanKa));
-    if (warningArmature) {
-        warningArmature->removeFromParent();
-        warningArmature = nullptr;
-    }
+    if (warning) warning->removeFromParent();
     runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
                                        engine::CallFunc::create([this] { playHeroWarningVoice(); }), nullptr));
 }

@@ -9,6 +9,8 @@
 // cleared, the last step asks checkWin whether the level is over.
 #pragma once
 
+#include <vector>
+
 #include "battle/enemies/KolEnemyBase.h"
 #include "engine.h"
 #include "scene/Sprite.h"
@@ -91,6 +93,10 @@ public:
     // Only the first call of a battle does anything.
     void showFailScene();
 
+    // The hammer mode's conveyor-belt pictures.
+    std::vector<engine::Sprite*> beltSprites;
+    // The boss dialogue's page.
+    int dialoguePage = 0;
     // Every live enemy, in spawn order; each erases itself when it leaves.
     engine::Vector<KolEnemyBase*> enemies;
     // Frames since the current script step began, and the step (-1 once the
@@ -112,10 +118,13 @@ public:
     // The speed lines, hidden children at (240, 400) and (240, 1200).
     engine::Sprite* speedLineA = nullptr;
     engine::Sprite* speedLineB = nullptr;
-    // The warning animation while it plays (a HUD child), else null.
-    engine::Node* warningArmature = nullptr;
     // The speed the background ramp approaches.
     float targetBgSpeed = 1.0f;
+    // The tutorial waits for a tap.
+    bool tapEnabled = false;
+    // The bonus stage's frame counter and lane offset.
+    int awardFrame = 0;
+    float awardLaneX = 0.0f;
     // The tutorial's hint on screen in level 99 (0 none; 12 shield, 13
     // ultimate, 14 magnet) and the dark layer behind the hints (a HUD child).
     int tutorialHint = 0;
@@ -132,6 +141,8 @@ public:
     // x steps per frame of the balloon carriers moving right and left.
     float carrierSpeedRight = 1.5f;
     float carrierSpeedLeft = 0.5f;
+    // The hammer mode's mid-level offer has been made.
+    bool levelMidOfferShown = false;
 
 private:
     // Runs the script of the current level; a level whose script is not in
@@ -142,7 +153,7 @@ private:
     void easeOutAfterLastWave();
     void showLevelResultBanner();
     void startAwardStage();
-    void resumeAfterWarning();
+    void resumeAfterWarning(engine::Node* warning);
     void playHeroWarningVoice();
 
     // What this battle lacks is reported once.

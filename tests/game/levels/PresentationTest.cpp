@@ -105,6 +105,14 @@ TEST_F(PresentationTest, WarningHoldsTheScriptFramesUntilItHasPlayed) {
     EXPECT_EQ(director->scriptFrame, 53);  // going on where it stopped
 }
 
+TEST_F(PresentationTest, OverlappingWarningsEachTakeTheirAnimationAway) {
+    director->showWarning();
+    fixture.step(10);
+    director->showWarning();
+    EXPECT_TRUE(fixture.stepUntil([&] { return !warningOnHud(); }, 600));
+    EXPECT_TRUE(director->isScheduled(schedule_selector(Vantor::KolEnemyManager::QOM_guanKa)));
+}
+
 TEST_F(PresentationTest, HeroesShareTheirWarningVoiceInThrees) {
     struct Case {
         int hero;
