@@ -1,19 +1,60 @@
 #include "menus/title/MainScene.h"
 
+#include "GameAndroidManager.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/UiHelpers.h"
+#include "actions/Actions.h"
+#include "battle/scene/BattleGlobals.h"
+#include "input/EventListener.h"
+#include "input/Touch.h"
+#include "menus/title/GuanYuLayer.h"
+#include "menus/title/JuQingLayer.h"
+#include "menus/title/MeiRiLayer.h"
+#include "scene/Menu.h"
+#include "storage/UserDefault.h"
+
+bool SheZhi_visbale = false;
+int FanHuiXuanMurra = 0;
+int PX_TouSuScene_type = 0;
+int GongGao_type = 0;
 
 namespace {
 
-// Menu music 77, the title music.
 constexpr int kTitleMusic = 77;
 constexpr int kPlay = 1;
+constexpr int kStop = 2;
+constexpr int kSoundClick = 3;
+constexpr int kSoundExit = 4;
+constexpr float kBannerDrop = 64;
+const engine::Color3B kPressedGrey(166, 166, 166);
+const char* const kMusicOn = "MainUI/yinyueanniu.png";
+const char* const kMusicOff = "MainUI/guanboyinyueanniu.png";
+
+// Screens the title opens that this build does not have yet: each says so
+// once per process instead of doing anything.
+void reportMissingScreen(bool& reported, const char* screen) {
+    if (reported) return;
+    reported = true;
+    ENGINE_LOG_WARN("MainScene: %s is not available in this build", screen);
+}
+bool heroSelectReported = false;
+bool complaintReported = false;
+bool noticeReported = false;
+
+void playClick(int id) {
+    Global::getInstance()->dealSoundEffect(id, kPlay, false, 0);
+}
 
 }  // namespace
 
 engine::Scene* MainScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
-    if (MainScene* layer = MainScene::create()) scene->addChild(layer);
+    MainScene* layer = MainScene::create();
+    if (!layer) return scene;
+    scene->addChild(layer, 0);
+    // Built after the title so that the reward finds it in the registry.
+    if (MeiRiLayer* reward = MeiRiLayer::create()) layer->addChild(reward, 666);
     return scene;
 }
 
@@ -21,10 +62,220 @@ MainScene::~MainScene() {
     Global::unregisterScreen(Global::getInstance()->mainScene, this);
 }
 
+engine::MenuItemSprite* MainScene::addButton(engine::Node* parent, const std::string& file,
+                                             const engine::Vec2& position, float pressedScale, bool pressedTint) {
+    engine::Sprite* normal = engine::Sprite::create(file);
+    engine::Sprite* pressed = engine::Sprite::create(file);
+    if (pressedTint) {
+        pressed->setColor(kPressedGrey);
+        pressed->setScale(pressedScale);
+    }
+    engine::MenuItemSprite* item =
+        engine::MenuItemSprite::create(normal, pressed, [this](engine::Ref* sender) { menuCloseCallback(sender); });
+    engine::Menu* menu = engine::Menu::create(item);
+    menu->setPosition(position);
+    parent->addChild(menu, 0);
+    return item;
+}
+
 bool MainScene::init() {
     if (!Layer::init()) return false;
-    Global::registerScreen(Global::getInstance()->mainScene, this);
+    Global* global = Global::getInstance();
+    Global::registerScreen(global->mainScene, this);
     // Plays only while the music switch is on.
-    if (MainMenu_music_type == 1) Global::getInstance()->dealSoundMusic(kTitleMusic, kPlay, true);
+    if (MainMenu_music_type == 1) global->dealSoundMusic(kTitleMusic, kPlay, true);
+
+    const bool banner = global->bannerAdsEnabled;
+    const float drop = banner ? kBannerDrop : 0;
+
+    startItem = addButton(this, "MainUI/shezhianniu.png", engine::Vec2(240, 400), 1, false);
+    startItem->setScale(200);
+
+    engine::Sprite* title = engine::Sprite::create("MainUI/shouping.jpg");
+    title->setPosition(engine::Vec2(240, 400));
+    addChild(title, 0);
+
+    engine::Sprite* footer = engine::Sprite::create("MainUI/xxjkyxzg.png");
+    footer->setPosition(engine::Vec2(240, 51));
+    footer->setScale(0.49f);
+    addChild(footer, 0);
+
+    engine::Armature* logo = engine::Armature::create("vek_xin_shoup_sz");
+    logo->setPosition(engine::Vec2(240, 400));
+    logo->getAnimation()->play("vek_xin_shoup");
+    addChild(logo, 0);
+
+    logoTapItem = addButton(this, "MainUI/moreGame.png", engine::Vec2(97, 126), 1, false);
+    logoTapItem->setOpacity(0);
+    exitItem = addButton(this, "MainUI/guanbianniu.png", engine::Vec2(35, 762 - drop), 0.9f, true);
+    moreGameItem = addButton(this, "MainUI/moreGame.png", engine::Vec2(440, 130), 0.96f, true);
+
+    settingsPanel = engine::Sprite::create("MainUI/shezhianniudikuang.png");
+    settingsPanel->setAnchorPoint(engine::Vec2(1, 0.5f));
+    settingsPanel->setPosition(engine::Vec2(435, 764 - drop));
+    if (SheZhi_visbale) {
+        settingsPanel->setScale(1);
+    } else {
+        settingsPanel->setScaleX(0);
+    }
+    addChild(settingsPanel, 0);
+
+    settingsItem = addButton(this, "MainUI/shezhianniu.png", engine::Vec2(445, 762 - drop), 0.9f, true);
+
+    complaintAnimation = engine::Armature::create("tousujianyi1");
+    complaintAnimation->setPosition(banner ? engine::Vec2(446.5f, 221.5f) : engine::Vec2(447.5f, 689.5f));
+    complaintAnimation->getAnimation()->play("Animation1");
+    addChild(complaintAnimation, 0);
+    complaintItem =
+        addButton(this, "MainUI/moreGame.png", banner ? engine::Vec2(447, 216) : engine::Vec2(448, 684), 1, false);
+    complaintItem->setOpacity(0);
+
+    // The panel's buttons, with the tint overlays that show a press on them.
+    aboutOverlay = engine::Sprite::create("MainUI/guanyuanniu.png");
+    aboutOverlay->setPosition(engine::Vec2(21.32f, 24));
+    musicOverlay = engine::Sprite::create();
+    musicOverlay->setPosition(engine::Vec2(60.32f, 24));
+    storyOverlay = engine::Sprite::create("MainUI/yingpian.png");
+    storyOverlay->setPosition(engine::Vec2(99.32f, 24));
+    for (engine::Sprite* overlay : {aboutOverlay, musicOverlay, storyOverlay}) {
+        overlay->setScale(0);
+        settingsPanel->addChild(overlay, 0);
+    }
+    storyItem = addButton(settingsPanel, "MainUI/yingpian.png", engine::Vec2(99.32f, 24), 1, false);
+    aboutItem = addButton(settingsPanel, "MainUI/guanyuanniu.png", engine::Vec2(21.32f, 24), 1, false);
+    musicItem = addButton(settingsPanel, ShengYin ? kMusicOn : kMusicOff, engine::Vec2(60.32f, 24), 1, false);
+
+    if (!global->editionArt) {
+        title->setTexture(std::string("MainUI/shouping2.jpg"));
+        footer->setTexture(std::string("MainUI/mirnxinban.png"));
+    }
+    if (!global->moreGameShown) {
+        moreGameItem->setScale(0);
+        moreGameItem->setOpacity(0);
+        moreGameItem->setVisible(false);
+        moreGameItem->setEnabled(false);
+    }
+    const float complaintScale = global->customerServiceShown ? 1.0f : 0.0f;
+    complaintItem->setScale(complaintScale);
+    complaintAnimation->setScale(complaintScale);
+
+    touchEnabled = true;
+    logoTapCount = 0;
+    engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) { onKeyReleased(code, event); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    engine::EventListenerTouchOneByOne* touches = engine::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(false);
+    touches->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
+    touches->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+
+    // The toy notice, once per day after the tutorial.
+    engine::UserDefault* prefs = engine::UserDefault::getInstance();
+    if (global->toyClaimShown && prefs->getIntegerForKey("WanJuLingMei", 0) == 0) {
+        global->openToskSql();
+        const int guided = std::atoi(global->searchDataFromTable("GameZhiYin").c_str());
+        global->closeToskSql();
+        if (guided > 0) {
+            GongGao_type = prefs->getIntegerForKey("diertian", 0) != 0 ? 3 : 2;
+            // Marked as seen only once a notice can be shown.
+            reportMissingScreen(noticeReported, "the notice popup");
+        }
+    }
     return true;
+}
+
+void MainScene::menuCloseCallback(engine::Ref* sender) {
+    if (!touchEnabled || !sender) return;
+    if (sender == logoTapItem) {
+        if (++logoTapCount > 2) {
+            GameAndroidManager::VastelLoGo();
+            logoTapCount = 0;
+        }
+    } else if (sender == moreGameItem) {
+        GameAndroidManager::DaTing();
+    } else if (sender == exitItem) {
+        playClick(kSoundExit);
+        GameAndroidManager::exitAppFunc();
+    } else if (sender == aboutItem) {
+        playClick(kSoundClick);
+        engine::Director::getInstance()->replaceScene(GuanYuLayer::createScene());
+    } else if (sender == musicItem) {
+        playClick(kSoundClick);
+        toggleMusic();
+    } else if (sender == storyItem) {
+        playClick(kSoundClick);
+        engine::Director::getInstance()->replaceScene(JuQingLayer::createScene());
+    } else if (sender == complaintItem) {
+        playClick(kSoundClick);
+        PX_TouSuScene_type = 1;
+        reportMissingScreen(complaintReported, "the complaint form");
+    } else if (sender == startItem) {
+        playClick(kSoundClick);
+        MainMenu_music_type = 1;
+        FanHuiXuanMurra = 0;
+        reportMissingScreen(heroSelectReported, "hero select");
+    } else if (sender == settingsItem) {
+        playClick(kSoundClick);
+        toggleSettings();
+    }
+}
+
+void MainScene::toggleMusic() {
+    Global* global = Global::getInstance();
+    ShengYin = !ShengYin;
+    global->setMusic(ShengYin);
+    global->setSoundEffect(ShengYin);
+    const char* file = ShengYin ? kMusicOn : kMusicOff;
+    if (ShengYin) {
+        global->dealSoundMusic(kTitleMusic, kPlay, true);
+    } else {
+        global->dealSoundMusic(kTitleMusic, kStop, false);
+    }
+    musicItem->setNormalImage(engine::Sprite::create(file));
+    musicItem->setSelectedImage(engine::Sprite::create(file));
+    musicItem->setDisabledImage(engine::Sprite::create(file));
+}
+
+void MainScene::toggleSettings() {
+    SheZhi_visbale = !SheZhi_visbale;
+    settingsPanel->stopAllActions();
+    if (SheZhi_visbale) {
+        settingsPanel->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(0.3f, 1, 1), 0.15f));
+    } else {
+        // Anchored at its right edge, the panel folds toward the button.
+        settingsPanel->setScale(0.46f, 1);
+        settingsPanel->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(0.3f, 0, 1), 0.15f));
+    }
+}
+
+bool MainScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (!touchEnabled) return true;
+    for (engine::Sprite* overlay : {aboutOverlay, musicOverlay, storyOverlay}) {
+        if (overlay->getScaleX() == 0 || overlay->getScaleY() == 0) continue;
+        if (centredTextureRect(overlay).containsPoint(overlay->convertTouchToNodeSpaceAR(touch))) {
+            overlay->setColor(kPressedGrey);
+            overlay->setScale(0.9f);
+        }
+    }
+    return true;
+}
+
+void MainScene::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (!touchEnabled) return;
+    for (engine::Sprite* overlay : {aboutOverlay, musicOverlay, storyOverlay}) {
+        overlay->setColor(engine::Color3B(255, 255, 255));
+        overlay->setScale(0.98f);
+    }
+    if (Global::getInstance()->customerServiceShown) {
+        complaintAnimation->setColor(engine::Color3B(255, 255, 255));
+        complaintAnimation->setScale(1);
+    }
+}
+
+void MainScene::onKeyReleased(engine::KeyCode keyCode, engine::Event*) {
+    if (keyCode != engine::KeyCode::Back || !touchEnabled) return;
+    ENGINE_LOG_INFO("TuiChuYouXi");
+    playClick(kSoundExit);
+    GameAndroidManager::exitAppFunc();
 }

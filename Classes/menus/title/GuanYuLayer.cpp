@@ -1,0 +1,59 @@
+#include "menus/title/GuanYuLayer.h"
+
+#include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/ScreenGlobals.h"
+#include "input/EventListener.h"
+#include "menus/title/MainScene.h"
+
+namespace {
+
+constexpr float kCreditsStartY = -682;
+constexpr float kCreditsEndY = 1500;
+constexpr float kCreditsStep = 1.3f;
+
+}  // namespace
+
+engine::Scene* GuanYuLayer::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (GuanYuLayer* layer = GuanYuLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+GuanYuLayer::~GuanYuLayer() = default;
+
+bool GuanYuLayer::init() {
+    if (!Layer::init()) return false;
+    engine::Sprite* background = engine::Sprite::create("MainUI/shoupingbjmh.jpg");
+    background->setPosition(engine::Vec2(240, 400));
+    addChild(background, 0);
+    engine::Sprite* top = engine::Sprite::create("MainUI/shoupingbjmh1.png");
+    top->setPosition(engine::Vec2(240, 636));
+    addChild(top, 0);
+    creditsSprite = engine::Sprite::create("MainUI/guanyu.png");
+    creditsSprite->setPosition(engine::Vec2(240, kCreditsStartY));
+    addChild(creditsSprite, 0);
+
+    schedule([this](float dt) { _update(dt); }, "GuanYuLayer::_update");
+    engine::EventListenerTouchOneByOne* touches = engine::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
+    touches->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    return true;
+}
+
+void GuanYuLayer::_update(float) {
+    float y = creditsSprite->getPositionY() + kCreditsStep;
+    if (y >= kCreditsEndY) y = kCreditsStartY;
+    creditsSprite->setPosition(engine::Vec2(240, y));
+}
+
+bool GuanYuLayer::onTouchBegan(engine::Touch*, engine::Event*) {
+    return true;
+}
+
+void GuanYuLayer::onTouchEnded(engine::Touch*, engine::Event*) {
+    Global::getInstance()->dealSoundEffect(3, 1, false, 0);
+    // The title music goes on as it is.
+    MainMenu_music_type = 0;
+    engine::Director::getInstance()->replaceScene(MainScene::createScene());
+}

@@ -1,0 +1,282 @@
+#include "menus/title/MeiRiLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "PX_uiLayer/CommonFile.h"
+#include "actions/Actions.h"
+#include "armature/Armature.h"
+#include "menus/title/MainScene.h"
+#include "scene/Menu.h"
+#include "scene/Sprite.h"
+#include "storage/UserDefault.h"
+
+namespace {
+
+constexpr int kSoundClick = 3;
+constexpr int kSoundOpen = 24;
+constexpr int kSoundClose = 25;
+constexpr int kSoundReward = 30;
+constexpr int kPlay = 1;
+constexpr int kLastRewardDay = 7;
+constexpr int kStaminaRefill = 120;
+
+const engine::Vec2 kStampPositions[kLastRewardDay] = {
+    {128, 498}, {243, 498}, {360, 498}, {128, 375}, {243, 375}, {360, 375}, {240, 256},
+};
+
+int readStoreInt(const std::string& key) {
+    return std::atoi(Global::getInstance()->searchDataFromTable(key).c_str());
+}
+
+// One open-write-close batch of the key/value store.
+void writeStore(std::initializer_list<std::pair<const char*, int>> values) {
+    Global* global = Global::getInstance();
+    global->openToskSql();
+    for (const auto& kv : values) global->setDataValue(kv.first, std::to_string(kv.second));
+    global->closeToskSql();
+}
+
+void resetStreak() {
+    writeStore({{"continue", 0}});
+}
+
+int readStreak() {
+    Global* global = Global::getInstance();
+    global->openToskSql();
+    const int value = readStoreInt("continue");
+    global->closeToskSql();
+    return value;
+}
+
+// Whether the last claim fell on its month's last day, as the streak counts
+// it: the 28th and the 29th both end February, in every year.
+bool claimedOnMonthEnd(int month, int day) {
+    switch (month) {
+        case 2:
+            return day > 27;
+        case 4:
+        case 6:
+        case 9:
+        case 11:
+            return day > 29;
+        default:
+            return day > 30;
+    }
+}
+
+engine::MenuItemSprite* makeItem(const std::string& file, const engine::MenuCallback& callback) {
+    return engine::MenuItemSprite::create(engine::Sprite::create(file), engine::Sprite::create(file),
+                                          engine::Sprite::create(file), callback);
+}
+
+}  // namespace
+
+int MeiRiLayer::rewardDayAfter(int lastClaimed) {
+    return std::min(std::max(lastClaimed, 0) + 1, kLastRewardDay);
+}
+
+MeiRiLayer::~MeiRiLayer() = default;
+
+bool MeiRiLayer::init() {
+    if (!Layer::init()) return false;
+    const std::tm now = engine::Clock::localTime();
+    const int year = now.tm_year + 1900;
+    const int month = now.tm_mon + 1;
+    const int day = now.tm_mday;
+
+    Global* global = Global::getInstance();
+    global->openToskSql();
+    const int lastYear = readStoreInt("yearMr");
+    const int lastMonth = readStoreInt("monthMr");
+    const int lastDay = readStoreInt("dayMr");
+    global->closeToskSql();
+
+    if (lastYear != 0 && lastMonth != 0 && lastDay != 0) {
+        if (year < lastYear) {
+            resetStreak();
+            dismiss();
+            return true;
+        }
+        if (year > lastYear && month != 1 && day != 1) resetStreak();
+        if (year == lastYear && month > lastMonth && day != 1 && !claimedOnMonthEnd(lastMonth, lastDay)) resetStreak();
+        if (year == lastYear && month < lastMonth) {
+            resetStreak();
+            dismiss();
+            return true;
+        }
+        if (year == lastYear && month == lastMonth) {
+            if (day < lastDay) {
+                resetStreak();
+                dismiss();
+                return true;
+            }
+            if (day == lastDay) {
+                dismiss();
+                return true;
+            }
+            if (day > lastDay + 1) resetStreak();
+            writeStore({{"GameTiLi", kStaminaRefill}});
+        }
+    }
+
+    buildPopup(rewardDayAfter(readStreak()));
+    global->dealSoundEffect(kSoundOpen, kPlay, false, 0);
+    return true;
+}
+
+void MeiRiLayer::dismiss() {
+    _setMainMenuTouchtrue();
+    removeAllChildren();
+}
+
+void MeiRiLayer::buildPopup(int) {
+    addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 200)));
+
+    engine::Sprite* background = engine::Sprite::create("MainUI/meiri/mrjl_bj.png");
+    background->setPosition(engine::Vec2(242.5f, 430));
+    addChild(background);
+
+    engine::Armature* stars = engine::Armature::create("xx_mrjl_xint");
+    stars->setPosition(engine::Vec2(244.5f, 391));
+    stars->getAnimation()->playWithIndex(0);
+    addChild(stars);
+
+    auto callback = [this](engine::Ref* sender) { menuSpriteCallback(sender); };
+    claimItem = makeItem("MainUI/meiri/mianfeilingqu_xx.png", callback);
+    engine::Menu* claimMenu = engine::Menu::create(claimItem);
+    claimMenu->setPosition(engine::Vec2(240, 100));
+    addChild(claimMenu);
+
+    closeItem = makeItem("MainUI/zhuanpanchoujiang_033.png", callback);
+    closeItem->setScale(0);
+    engine::Menu* closeMenu = engine::Menu::create(closeItem);
+    closeMenu->setPosition(engine::Vec2(240, 239));
+    addChild(closeMenu, 1000);
+    closeShown = false;
+
+    // Two quick squeezes, then a rest, for as long as the popup lives.
+    claimItem->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::DelayTime::create(0.68f), engine::ScaleTo::create(0.08f, 0.9f), engine::ScaleTo::create(0.08f, 1.1f),
+        engine::ScaleTo::create(0.06f, 1.0f), engine::DelayTime::create(0.01f), engine::ScaleTo::create(0.08f, 0.9f),
+        engine::ScaleTo::create(0.08f, 1.1f), engine::ScaleTo::create(0.06f, 1.0f), engine::DelayTime::create(0.66f))));
+
+    schedule([this](float dt) { _update(dt); }, "MeiRiLayer::_update");
+}
+
+void MeiRiLayer::_update(float) {
+    MainScene* title = Global::getInstance()->mainScene;
+    if (!title) return;
+    title->touchEnabled = false;
+    if (title->startItem) title->startItem->setEnabled(false);
+}
+
+void MeiRiLayer::_setMainMenuTouchtrue() {
+    unschedule("MeiRiLayer::_update");
+    MainScene* title = Global::getInstance()->mainScene;
+    if (!title) return;
+    title->touchEnabled = true;
+    if (title->startItem) title->startItem->setEnabled(true);
+}
+
+void MeiRiLayer::menuSpriteCallback(engine::Ref* sender) {
+    Global* global = Global::getInstance();
+    if (sender == claimItem && claimItem) {
+        if (closeShown || !claimItem->isEnabled()) return;
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
+        const int day = rewardDayAfter(readStreak());
+        engine::Sprite* stamp = engine::Sprite::create("MainUI/meiri/yilingqu_bz.png");
+        stamp->setPosition(kStampPositions[day - 1]);
+        stamp->setScale(3.68f);
+        addChild(stamp);
+        stamp->runAction(engine::Sequence::create(engine::ScaleTo::create(0.168f, 1.0f),
+                                                  engine::DelayTime::create(0.6f),
+                                                  engine::CallFunc::create([this, day] { grantDailyReward(day); })));
+        claimItem->setEnabled(false);
+    } else if (sender == closeItem && closeItem) {
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
+        retain();
+        removeFromParent(true);
+        global->dealSoundEffect(kSoundClose, kPlay, false, 0);
+        closeShown = false;
+        _setMainMenuTouchtrue();
+        autorelease();
+    }
+}
+
+void MeiRiLayer::grantDailyReward(int day) {
+    day = std::min(std::max(day, 1), kLastRewardDay);
+    Global* global = Global::getInstance();
+    global->dealSoundEffect(kSoundReward, kPlay, false, 0);
+    addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 200)));
+
+    engine::Armature* congratulation = engine::Armature::create("gongxihuode_xin_01");
+    congratulation->setPosition(engine::Vec2(240, 460));
+    congratulation->getAnimation()->setMovementEventCallFunc(
+        [](engine::Armature* armature, engine::MovementEventType type, const std::string& name) {
+            if (type == engine::MovementEventType::COMPLETE && name == "Animation1")
+                armature->getAnimation()->playWithIndex(1);
+        });
+    congratulation->getAnimation()->playWithIndex(0);
+    addChild(congratulation, 999);
+
+    char picture[64];
+    std::snprintf(picture, sizeof picture, "MainUI/meiri/meirijiangli_tanchu_%02d.png", day);
+    engine::Sprite* prize = engine::Sprite::create(picture);
+    prize->setPosition(engine::Vec2(240, 430));
+    prize->setScale(0);
+    addChild(prize, 9999999);
+    prize->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.02f), engine::EaseElasticOut::create(engine::ScaleTo::create(0.2f, 0.88f), 0.1f)));
+
+    if (closeItem) {
+        closeItem->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.04f), engine::EaseElasticOut::create(engine::ScaleTo::create(0.2f, 1.0f), 0.1f),
+            engine::CallFunc::create([this] { closeShown = true; })));
+    }
+
+    engine::UserDefault* prefs = engine::UserDefault::getInstance();
+    int coins = prefs->getIntegerForKey("Game_JinBiNum", 0);
+    int diamonds = prefs->getIntegerForKey("Game_ZuanShiNum", 0);
+    int ultimate[3] = {prefs->getIntegerForKey("Game_DaZhao1Num", 0), prefs->getIntegerForKey("Game_DaZhao2Num", 0),
+                       prefs->getIntegerForKey("Game_DaZhao3Num", 0)};
+    global->openToskSql();
+    int envelopes = readStoreInt("Game_HongBaoNum");
+    global->closeToskSql();
+
+    switch (day) {
+        case 1:
+            envelopes += 3;
+            break;
+        case 2:
+            prefs->setIntegerForKey("JieSuo2", 1);
+            break;
+        case 3:
+            coins += 5000;
+            break;
+        case 4:
+            diamonds += 100;
+            break;
+        case 5:
+            diamonds += 200;
+            break;
+        case 6:
+            writeStore({{"CW_JieSuo2", 1}});
+            break;
+        default:
+            prefs->setIntegerForKey("JieSuo6", 1);
+            for (int& count : ultimate) count += 5;
+            break;
+    }
+    writeStore({{"Game_HongBaoNum", envelopes}});
+    prefs->setIntegerForKey("Game_JinBiNum", coins);
+    prefs->setIntegerForKey("Game_ZuanShiNum", diamonds);
+    prefs->setIntegerForKey("Game_DaZhao1Num", ultimate[0]);
+    prefs->setIntegerForKey("Game_DaZhao2Num", ultimate[1]);
+    prefs->setIntegerForKey("Game_DaZhao3Num", ultimate[2]);
+
+    const std::tm now = engine::Clock::localTime();
+    writeStore(
+        {{"continue", day}, {"yearMr", now.tm_year + 1900}, {"monthMr", now.tm_mon + 1}, {"dayMr", now.tm_mday}});
+}
