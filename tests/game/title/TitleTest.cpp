@@ -235,6 +235,26 @@ TEST_F(TitleTest, TheHostSwitchesShapeTheScreen) {
     EXPECT_EQ(hostCalls("DaTing"), 0);
 }
 
+TEST_F(TitleTest, TheToyNoticeIsChosenByTheSecondDayKeyAndNotMarkedSeenWhileItCannotShow) {
+    setLastClaim(2026, 3, 10, 1);
+    setStore("GameZhiYin", 1);
+    Global::getInstance()->toyClaimShown = true;
+    engine::UserDefault* prefs = engine::UserDefault::getInstance();
+    prefs->setIntegerForKey("WanJuLingMei", 0);
+    const struct {
+        int secondDay;
+        int type;
+    } cases[] = {{0, 2}, {1, 3}};
+    for (const auto& c : cases) {
+        prefs->setIntegerForKey("diertian", c.secondDay);
+        GongGao_type = 0;
+        openTitle();
+        EXPECT_EQ(GongGao_type, c.type);
+        EXPECT_EQ(prefs->getIntegerForKey("WanJuLingMei", 0), 0);
+    }
+    EXPECT_TRUE(fixture.logged("notice popup"));
+}
+
 TEST_F(TitleTest, TheMusicSwitchAndTheSettingsPanelKeepTheirStateAcrossVisits) {
     setLastClaim(2026, 3, 10, 1);
     MainScene* title = openTitle();
