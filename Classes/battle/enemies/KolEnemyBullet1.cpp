@@ -21,7 +21,6 @@ namespace {
 // The speed ramp runs over this many updates; the speed is exact afterwards.
 constexpr int kRampFrames = 45;
 // Only this share of an enemy bullet's box counts against the hero.
-constexpr float kContactShare = 0.6f;
 constexpr const char* kFireball = "fireball0.jpg";
 // Art no caller fires any more; it keeps its full scale and carries a flame.
 constexpr const char* kFlameBullet = "daoju4_1.png";
@@ -153,21 +152,6 @@ void KolEnemyBullet1::detection() {
 void KolEnemyBullet1::thisRemove() {
     if (auto* layer = dynamic_cast<KolEnemyBulletManager*>(getParent())) layer->bullets.eraseObject(this);
     removeFromParent(true);
-}
-
-bool KolEnemyBullet1::Collision() {
-    KolGameScene* scene = battleScene();
-    KolPlayerLayer* hero = scene ? scene->playerLayer : nullptr;
-    if (!hero || playerHp <= 0.0f) return false;
-    const Vec2& at = hero->heroPosition;
-    const Size& box = hero->hitBoxSize;
-    if (!(std::fabs(cachedPosition.x - at.x) < box.width / 2.0f + kContactShare * hitSize.width / 2.0f)) return false;
-    if (!(std::fabs(cachedPosition.y - at.y) < box.height / 2.0f + kContactShare * hitSize.height / 2.0f)) {
-        return false;
-    }
-    isAlive = false;
-    if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
-    return true;
 }
 
 }  // namespace Vantor

@@ -37,10 +37,6 @@ public:
     void detection();
     // Leaves the layer's list and the scene graph.
     void thisRemove();
-    // The contact with the hero: 60 % of this bullet's box against the
-    // hero's whole box, while the hero has hit points. On contact the bullet
-    // ends and the HUD is told; true then.
-    bool Collision();
     // After the grow-in: the endless pulse and/or turn.
     void startSpinOrPulse(bool spin, bool pulse);
 

@@ -14,6 +14,10 @@ class KolEnemyBulletBase : public engine::Node {
 public:
     // The battle this object fights in (see battleSceneOfLayerChild).
     KolGameScene* battleScene() const;
+    // The contact with the hero: 60 % of this bullet's box against the hero's
+    // whole box, while the hero has hit points. On contact the bullet ends and
+    // the HUD is told; true then.
+    bool Collision();
     ~KolEnemyBulletBase() override = default;
     bool init() override { return engine::Node::init(); }
 

@@ -1,6 +1,11 @@
 #include "battle/enemies/KolEnemyBulletManager.h"
 
+#include <cmath>
+
 #include "battle/scene/KolGameScene.h"
+#include "battle/scene/BattleGlobals.h"
+#include "battle/scene/KolGameUiLayer.h"
+#include "battle/scene/KolPlayerLayer.h"
 
 #include "battle/enemies/KolEnemyBullet1.h"
 #include "battle/enemies/QOM_Boss2_Bt.h"
@@ -51,5 +56,21 @@ void KolEnemyBulletManager::markAllOwnerDead() {
 }
 
 KolGameScene* KolEnemyBulletBase::battleScene() const { return battleSceneOfLayerChild(this); }
+
+bool KolEnemyBulletBase::Collision() {
+    constexpr float kContactShare = 0.6f;
+    KolGameScene* scene = battleScene();
+    KolPlayerLayer* hero = scene ? scene->playerLayer : nullptr;
+    if (!hero || playerHp <= 0.0f) return false;
+    const engine::Vec2& at = hero->heroPosition;
+    const engine::Size& box = hero->hitBoxSize;
+    if (!(std::fabs(cachedPosition.x - at.x) < box.width / 2.0f + kContactShare * hitSize.width / 2.0f)) return false;
+    if (!(std::fabs(cachedPosition.y - at.y) < box.height / 2.0f + kContactShare * hitSize.height / 2.0f)) {
+        return false;
+    }
+    isAlive = false;
+    if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
+    return true;
+}
 
 }  // namespace Vantor

@@ -17,7 +17,6 @@ namespace Vantor {
 
 namespace {
 // Only this share of an enemy bullet's box counts against the hero.
-constexpr float kContactShare = 0.6f;
 }  // namespace
 
 Sprite* KolSpecialEnemyBullet::initCommon(const std::string& image, const Vec2& position, float angle, float speedStart,
@@ -117,21 +116,6 @@ KolEnemyBulletManager* KolSpecialEnemyBullet::bulletLayer() const {
     if (auto* layer = dynamic_cast<KolEnemyBulletManager*>(getParent())) return layer;
     KolGameScene* scene = battleScene();
     return scene ? scene->enemyBulletManager : nullptr;
-}
-
-bool KolSpecialEnemyBullet::Collision() {
-    KolGameScene* scene = battleScene();
-    KolPlayerLayer* hero = scene ? scene->playerLayer : nullptr;
-    if (!hero || playerHp <= 0.0f) return false;
-    const Vec2& at = hero->heroPosition;
-    const Size& box = hero->hitBoxSize;
-    if (!(std::fabs(cachedPosition.x - at.x) < box.width / 2.0f + kContactShare * hitSize.width / 2.0f)) return false;
-    if (!(std::fabs(cachedPosition.y - at.y) < box.height / 2.0f + kContactShare * hitSize.height / 2.0f)) {
-        return false;
-    }
-    isAlive = false;
-    if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
-    return true;
 }
 
 }  // namespace Vantor

@@ -30,9 +30,6 @@ public:
     void detection();
     // Leaves the layer's list and the scene graph.
     void thisRemove();
-    // 60 % of this bullet's box against the hero's whole box, while the hero
-    // has hit points; on contact the bullet ends and the HUD is told.
-    bool Collision();
     // After a grow-in: pulse 1.0/0.9 every 0.1 s, or that pulse with a turn
     // of -360 degrees a second; nothing for neither or spin alone.
     void startSpinOrPulse(bool spin, bool pulse);

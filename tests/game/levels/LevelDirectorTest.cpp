@@ -105,7 +105,7 @@ TEST_F(LevelDirectorTest, StepAdvancesAfterOneSecondPauseWithoutCountingFrames) 
     while (director->scriptStep == step && frames < 120) {
         fixture.step();
         ++frames;
-        if (director->scriptStep == step) EXPECT_EQ(director->scriptFrame, 150);
+        if (director->scriptStep == step) { EXPECT_EQ(director->scriptFrame, 150); }
     }
     EXPECT_GE(frames, 60);
     EXPECT_LE(frames, 62);

@@ -97,7 +97,7 @@ TEST_F(PresentationTest, WarningHoldsTheScriptFramesUntilItHasPlayed) {
     while (warningOnHud() && frames < 600) {
         fixture.step();
         ++frames;
-        if (warningOnHud()) EXPECT_EQ(director->scriptFrame, 50);
+        if (warningOnHud()) { EXPECT_EQ(director->scriptFrame, 50); }
     }
     EXPECT_FALSE(warningOnHud());
     EXPECT_GT(frames, 6);

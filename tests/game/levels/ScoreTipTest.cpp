@@ -56,7 +56,7 @@ TEST_F(ScoreTipTest, ShowsOnlyJustPastAMultipleOf200AndAfterItsCoolDown) {
         size_t before = tipSounds();
         director->QOM_tips();
         EXPECT_EQ(tipSounds() > before, c.shows);
-        if (c.shows) EXPECT_EQ(director->tipCooldown, 50);
+        if (c.shows) { EXPECT_EQ(director->tipCooldown, 50); }
     }
 }
 

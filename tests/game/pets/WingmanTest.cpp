@@ -116,7 +116,7 @@ TEST_F(WingmanTest, EachSubtypeFiresItsVolley) {
             // The fans slow from 15 to 8.
             EXPECT_FLOAT_EQ(s.target, c.subtype >= 3 ? 8.0f : 15.0f);
             EXPECT_FLOAT_EQ(s.speed, 15.0f);
-            if (!c.angles.empty()) EXPECT_NEAR(s.rotation, c.angles[i % perFrame], 1e-4);
+            if (!c.angles.empty()) { EXPECT_NEAR(s.rotation, c.angles[i % perFrame], 1e-4); }
         }
         if (c.subtype == 2) {
             // Aimed along the line from the wingman to the enemy.

@@ -229,8 +229,8 @@ TEST(WoodenChest, MouthsFlyToTheEdgesAndTheChestGoesWhenThePatternsMouthsHaveGon
         EXPECT_FALSE(chest->armature->isVisible());
         EXPECT_EQ(battle.sounds("sfx_baoXiangBomb.mp3"), 1);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(chest->mouths.at(i)->isVisible(), c.shown[i]) << "mouth " << i;
-        if (c.shown[0]) EXPECT_NEAR(chest->mouthLeft->getPositionX(), 236.0f, 1e-3);
-        if (!c.shown[2]) EXPECT_EQ(chest->mouthDown->getPosition(), Vec2(240, 500));
+        if (c.shown[0]) { EXPECT_NEAR(chest->mouthLeft->getPositionX(), 236.0f, 1e-3); }
+        if (!c.shown[2]) { EXPECT_EQ(chest->mouthDown->getPosition(), Vec2(240, 500)); }
         int runs = 1;
         while (battle.listed(chest) && runs < 300) {
             fixture.step();

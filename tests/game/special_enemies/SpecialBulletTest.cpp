@@ -469,7 +469,7 @@ TEST(Emitter, RingArtStopsBouncesAndSendsARingOfSixEvery120Updates) {
     // Still while it bounces; the ring comes before the update that moves again.
     ASSERT_TRUE(fixture.stepUntil(
         [&] {
-            if (layer->bullets.size() == 1u) EXPECT_FLOAT_EQ(emitter->getPositionY(), stoppedAt);
+            if (layer->bullets.size() == 1u) { EXPECT_FLOAT_EQ(emitter->getPositionY(), stoppedAt); }
             return layer->bullets.size() == 7u;
         },
         30));
