@@ -3,4 +3,5 @@
 int RenWu_ID = 1;
 int ChongWu_ID = 1;
 int Game_GuanKa = 1;
+int Game_ZhangJie = 1;
 int MainMenu_music_type = 1;

@@ -9,5 +9,8 @@ extern int RenWu_ID;
 extern int ChongWu_ID;
 // The level chosen on the level select (1-50; 99 is the tutorial level).
 extern int Game_GuanKa;
+// The chapter page that the level select shows. The pre-battle popup sets it
+// from the highest unlocked level, five levels to a chapter (1-10).
+extern int Game_ZhangJie;
 // 1: the next menu screen that is built starts its own music.
 extern int MainMenu_music_type;

@@ -33,6 +33,9 @@ public:
     bool _getXuanGuanTouch() const { return xuanGuanTouch; }
 
     bool xuanGuanTouch = false;
+    // Set while a popup the level select opened over itself (the pre-battle
+    // popup) is up; the popup clears it when it closes or starts the battle.
+    bool popupOpen = false;
     // The entry cloud while it plays (a child of the layer), else null.
     engine::Armature* entryCloud = nullptr;
 
