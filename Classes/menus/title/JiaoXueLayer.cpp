@@ -6,6 +6,7 @@
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "menus/levelflow/XuanGuanLayer.h"
+#include "menus/levelflow/ZhanQianLayer.h"
 #include "ui/Button.h"
 
 int JiaoXueLayer_type = 0;
@@ -246,6 +247,11 @@ void JiaoXueLayer::runStepAction(int type) {
         case 4:
             replaceWithLevelSelect(1, 1);
             break;
+        case 6:
+        case 17:
+            // The start of the pre-battle popup, whatever its input flag.
+            if (ZhanQianLayer* popup = Global::getInstance()->zhanQianLayer) popup->GuanKaJianJie_GoToGame();
+            break;
         case 12:
             replaceWithLevelSelect(1, 0);
             break;
@@ -253,8 +259,8 @@ void JiaoXueLayer::runStepAction(int type) {
             replaceWithLevelSelect(0, 0);
             break;
         default:
-            // The building, red-envelope, pre-battle, level-up and victory
-            // screens' own actions are run from here once those screens
+            // The building, red-envelope, level-up and victory screens' own
+            // actions are run from here once those screens
             // offer them.
             ENGINE_LOG_WARN("JiaoXueLayer: the action of tutorial step %d has no screen to run on yet", type);
             break;
