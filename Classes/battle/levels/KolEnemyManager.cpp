@@ -15,6 +15,7 @@
 #include "battle/enemies/Qom_boss.h"
 #include "battle/enemies/VEK_npcSmall.h"
 #include "battle/enemies/qom_niaoLong.h"
+#include "battle/levels/LevelScripts.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameBackground.h"
 #include "battle/scene/KolGameScene.h"
@@ -227,6 +228,14 @@ void KolEnemyManager::QOM_guanKa(float) {
 
 void KolEnemyManager::runLevelScript() {
     switch (currentLevelID) {
+        case 1: QOM_guan1_1(); return;
+        case 2: QOM_guan1_2(); return;
+        case 4: QOM_guan1_4(); return;
+        case 5: QOM_guan1_5(); return;
+        case 6: QOM_guan1_6(); return;
+        case 7: QOM_guan1_7(); return;
+        case 8: QOM_guan1_8(); return;
+        case 9: QOM_guan1_9(); return;
         // The hammer levels are driven by their mode, levels 3 and 10 wholly.
         case 3: case 10: case 18: case 25: case 28:
             return;
@@ -234,7 +243,7 @@ void KolEnemyManager::runLevelScript() {
     }
     const bool scripted = (currentLevelID >= 1 && currentLevelID <= 30) || currentLevelID == kTutorialLevel;
     if (!scripted) return;
-    // No level script is part of this build yet: the step machine stays idle
+    // A level whose script is not in this build: the step machine stays idle
     // and the level can end only through a mode calling checkWin.
     if (!scriptMissingReported) {
         scriptMissingReported = true;
@@ -243,6 +252,40 @@ void KolEnemyManager::runLevelScript() {
     }
     // The tutorial holds its frame while a hint waits for the player.
     if (currentLevelID == kTutorialLevel && tutorialHint > 0) --scriptFrame;
+}
+
+void KolEnemyManager::runScript(const LevelScript& script) {
+    if (scriptActions) {
+        runScriptFrame(script, *this, *scriptActions);
+        return;
+    }
+    DirectorScriptActions own(*this);
+    runScriptFrame(script, *this, own);
+}
+
+void KolEnemyManager::QOM_guan1_1() {
+    runScript(kLevel1Script);
+}
+void KolEnemyManager::QOM_guan1_2() {
+    runScript(kLevel2Script);
+}
+void KolEnemyManager::QOM_guan1_4() {
+    runScript(kLevel4Script);
+}
+void KolEnemyManager::QOM_guan1_5() {
+    runScript(kLevel5Script);
+}
+void KolEnemyManager::QOM_guan1_6() {
+    runScript(kLevel6Script);
+}
+void KolEnemyManager::QOM_guan1_7() {
+    runScript(kLevel7Script);
+}
+void KolEnemyManager::QOM_guan1_8() {
+    runScript(kLevel8Script);
+}
+void KolEnemyManager::QOM_guan1_9() {
+    runScript(kLevel9Script);
 }
 
 void KolEnemyManager::checkNow() {

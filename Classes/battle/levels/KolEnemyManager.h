@@ -17,6 +17,9 @@
 
 namespace Vantor {
 
+class LevelScriptActions;
+struct ScriptRow;
+
 class KolEnemyManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEnemyManager)
@@ -30,6 +33,15 @@ public:
     // The driver, every frame: counts the script frame, runs the current
     // level's script and counts the tip cool-down down.
     void QOM_guanKa(float dt);
+    // The level scripts (tables in LevelScripts.h), one frame each.
+    void QOM_guan1_1();
+    void QOM_guan1_2();
+    void QOM_guan1_4();
+    void QOM_guan1_5();
+    void QOM_guan1_6();
+    void QOM_guan1_7();
+    void QOM_guan1_8();
+    void QOM_guan1_9();
     // The wave-clear advance, called every frame at the end of a step: once
     // past frame 100 with no enemy left, the driver stops for 1 s and the
     // next step starts at frame 1.
@@ -143,11 +155,15 @@ public:
     float carrierSpeedLeft = 0.5f;
     // The hammer mode's mid-level offer has been made.
     bool levelMidOfferShown = false;
+    // What the level scripts act through: null for the director itself (a
+    // test may put a recorder here).
+    LevelScriptActions* scriptActions = nullptr;
 
 private:
     // Runs the script of the current level; a level whose script is not in
     // this build runs nothing and is reported once.
     void runLevelScript();
+    void runScript(const std::vector<ScriptRow>& script);
     // Steps of checkNow's and checkWin's sequences.
     void advanceScriptStep();
     void easeOutAfterLastWave();

@@ -1,0 +1,67 @@
+// Level 2: fifteen steps with two captive cages (steps 5 and 14), the
+// mid-level offer in step 7 and an elite on a dark, fast background in step
+// 8 without a warning.
+#include "battle/levels/LevelScripts.h"
+
+namespace Vantor {
+
+const LevelScript kLevel2Script = {
+    {1, at(1), createGroup(2, false, true)},
+    {1, at(120), createGroup(2, false, true)},
+    {1, from(201), checkNow()},
+
+    {2, at(1), createGroup(7, false, true)},
+    {2, at(100), createGroup(10, false, true)},
+    {2, from(201), checkNow()},
+
+    {3, at(1), createGroup(34, false, false)},
+    {3, from(201), checkNow()},
+
+    {4, at(1), createGroup(35, false, false)},
+    {4, from(201), checkNow()},
+
+    {5, at(1), QOM_createNiaoLong(1)},
+    {5, from(201), checkNow()},
+
+    {6, at(1), createGroup(11, true, false)},
+    {6, from(201), checkNow()},
+
+    {7, at(1), showLiBao_LevelMid()},
+    {7, at(2), createGroup(666, true, false)},
+    {7, from(201), checkNow()},
+
+    {8, at(1), setBgBlack(true)},
+    {8, at(1), setBgSpeed(3)},
+    {8, at(100), QOM_createBoss(1, 2, 0)},
+    {8, from(501), checkNow()},
+
+    {9, at(1), createGroup(6, false, false)},
+    {9, at(1), setBgBlack(false)},
+    {9, at(1), setBgSpeed(1)},
+    {9, at(120), createGroup(6, false, true)},
+    {9, from(201), checkNow()},
+
+    {10, at(1), createGroup(10, false, false)},
+    {10, at(120), createGroup(8, false, true)},
+    {10, from(201), checkNow()},
+
+    {11, at(1), createGroup(15, false, true)},
+    {11, at(120), createGroup(15, false, true)},
+    {11, from(201), checkNow()},
+
+    {12, at(1), createGroup(38, false, true)},
+    {12, from(101), checkNow()},
+
+    {13, at(1), createGroup(38, false, true)},
+    {13, from(101), checkNow()},
+
+    {14, at(1), QOM_createNiaoLong(2)},
+    {14, at(100), QOM_ZhangAi(4, {0, 0})},
+    {14, from(201), checkNow()},
+
+    {15, at(1), createGroup(34, false, false)},
+    {15, at(100), createGroup(35, false, false)},
+    {15, from(201), checkWin()},
+};
+
+}  // namespace Vantor

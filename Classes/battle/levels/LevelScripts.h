@@ -1,0 +1,18 @@
+// The level scripts, one table per level in its own file (the format is
+// described in LevelScript.h). Each is run by its level's QOM_guan1_N.
+#pragma once
+
+#include "battle/levels/LevelScript.h"
+
+namespace Vantor {
+
+extern const LevelScript kLevel1Script;
+extern const LevelScript kLevel2Script;
+extern const LevelScript kLevel4Script;
+extern const LevelScript kLevel5Script;
+extern const LevelScript kLevel6Script;
+extern const LevelScript kLevel7Script;
+extern const LevelScript kLevel8Script;
+extern const LevelScript kLevel9Script;
+
+}  // namespace Vantor
