@@ -5,23 +5,11 @@
 // empties.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "PX_uiLayer/CommonFile.h"
-#include "assets/FileUtils.h"
-#include "audio/AudioEngine.h"
+#include "BattleBench.h"
 #include "battle/enemies/KolEnemyBase.h"
 #include "battle/levels/KolEnemyManager.h"
-#include "battle/scene/BattleGlobals.h"
-#include "battle/scene/KolGameScene.h"
 #include "battle/weapons/KolPlayerBulletBase.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
-#include "engine.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "storage/UserDefault.h"
 
 namespace {
 
@@ -37,30 +25,10 @@ public:
     void update(float) override { cachedPosition = getPosition(); }
 };
 
-std::string benchDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvoquest-bench-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
-}
-
 void BM_BattleFrame500Bullets50Enemies(benchmark::State& state) {
-    engine::Director::reset();
-    engine::AudioEngine::end();
-    engine::UserDefault::reset();
-    engine::FileUtils::reset();
-    const char* assets = std::getenv("TARVOQUEST_ASSETS");
-    engine::FileUtils::getInstance()->setAssetRoot(assets ? assets : TARVOQUEST_SOURCE_DIR "/assets");
-    const std::string dataDir = benchDataDir();
-    engine::FileUtils::getInstance()->setWritablePath(dataDir);
-    engine::setLogSink([](engine::LogLevel, const std::string&) {});
-
-    Game_GuanKa = 1;
-    RenWu_ID = 1;
-    ChongWu_ID = 1;
-    engine::HeadlessBackend backend;
-    engine::Director::getInstance()->runWithScene(Vantor::KolGameScene::createScene());
-    backend.stepFrames(2);
-    Vantor::KolGameScene* battle = Vantor::KolGameScene::getInstance();
+    benchbattle::BenchBattle bench(1);
+    engine::HeadlessBackend& backend = bench.backend;
+    Vantor::KolGameScene* battle = bench.scene();
     if (!battle) {
         state.SkipWithError("the battle did not open");
         return;
@@ -69,7 +37,8 @@ void BM_BattleFrame500Bullets50Enemies(benchmark::State& state) {
     Vantor::KolEnemyManager* director = battle->enemyManager;
     for (int i = 0; i < 50; ++i) {
         BenchEnemy* enemy = BenchEnemy::create();
-        enemy->setPosition(engine::Vec2(static_cast<float>(8 + (i % 10) * 47), static_cast<float>(560 + (i / 10) * 45)));
+        enemy->setPosition(
+            engine::Vec2(static_cast<float>(8 + (i % 10) * 47), static_cast<float>(560 + (i / 10) * 45)));
         enemy->hitSize = engine::Size(40.0f, 40.0f);
         enemy->hp = 1.0e9f;
         director->addChild(enemy);
@@ -77,8 +46,7 @@ void BM_BattleFrame500Bullets50Enemies(benchmark::State& state) {
     }
     for (int i = 0; i < 500; ++i) {
         const engine::Vec2 at(static_cast<float>(10 + (i % 25) * 19), static_cast<float>(40 + (i / 25) * 22));
-        battle->playerBulletManager->createPlayerBullet(1, "danmu1_1.png", at, 0.0f, 0.0f, 0.0f, 1.0f, false, 0,
-                                                        false);
+        battle->playerBulletManager->createPlayerBullet(1, "danmu1_1.png", at, 0.0f, 0.0f, 0.0f, 1.0f, false, 0, false);
     }
     backend.stepFrames(120);  // past the cloud and the bullets' grow-in
 
@@ -87,12 +55,6 @@ void BM_BattleFrame500Bullets50Enemies(benchmark::State& state) {
     state.counters["bullets"] = static_cast<double>(battle->playerBulletManager->bullets.size());
     state.counters["enemies"] = static_cast<double>(director->enemies.size());
     state.SetLabel("one frame, headless");
-    engine::Director::reset();
-    engine::UserDefault::reset();
-    engine::FileUtils::reset();
-    engine::setLogSink(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_BattleFrame500Bullets50Enemies)->Unit(benchmark::kMicrosecond);
 

@@ -437,7 +437,9 @@ void QMO_NpcSmall_ShouJi::bombBlast(const Vec2& position) {
                              DelayTime::create(0.6f),
                              CallFunc::create([scene, position] { bombWave(scene, position, Size(500, 500), true); }),
                              DelayTime::create(0.5f), CallFunc::create([scene] {
-                                 if (scene->enemyManager) scene->enemyManager->setPlayerFire(true);
+                                 // A level that ended meanwhile keeps the hero's fire off.
+                                 KolEnemyManager* director = scene->enemyManager;
+                                 if (director && !director->levelOver) director->setPlayerFire(true);
                              })));
     }
 }

@@ -149,13 +149,15 @@ void QOM_jingYing::fireVolley() {
             break;
         }
         default: {
-            // A wall over four lanes of 120 points across the screen with
-            // one lane left open, drawn at random.
+            // A wall over four lanes 120 points apart, centred at -60, 60,
+            // 180 and 300, with one lane left open, drawn at random. The
+            // first lane lies off the screen (its bullet is gone at once)
+            // and the strip right of 360 is never a lane.
             const int gap = engine::random(0, 3);
             for (int i = 0; i < 4; ++i) {
                 if (i == gap) continue;
-                fire("bt_jingYing3_0.png", Vec2(static_cast<float>(i) * 120.0f + 60.0f, cachedPosition.y - 33.0f), 0.0f,
-                     true, 4, false, true);
+                fire("bt_jingYing3_0.png", Vec2(static_cast<float>(i - 1) * 120.0f + 60.0f, cachedPosition.y - 33.0f),
+                     0.0f, true, 4, false, true);
             }
             break;
         }

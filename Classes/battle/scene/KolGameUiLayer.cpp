@@ -376,7 +376,8 @@ void KolGameUiLayer::useShield() {
         showCount(shieldCountLabel, shieldCount);
         engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_HuDunNum, shieldCount);
         player->shieldActive = true;
-        if (player->heroArmature) {
+        // A shield broken while the hero could not move left its mark.
+        if (player->heroArmature && !player->heroArmature->getChildByName(kShieldMark)) {
             engine::Sprite* mark = engine::Sprite::create("huDun.png");
             mark->setName(kShieldMark);
             player->heroArmature->addChild(mark, 100);
@@ -401,7 +402,8 @@ void KolGameUiLayer::useMagnet() {
         KolGameScene* scene = battle();
         if (scene) scene->cutDown(1);
         KolPlayerLayer* player = hero();
-        if (player && player->heroArmature) {
+        // A mark the countdown has not taken away yet stays the only one.
+        if (player && player->heroArmature && !player->heroArmature->getChildByName(kMagnetMark)) {
             engine::Armature* mark = engine::Armature::create("Daoju_1");
             mark->setRotation(90.0f);
             mark->getAnimation()->playWithIndex(1);

@@ -21,13 +21,13 @@ namespace {
 // The pick-up caption's movement for each subtype (the red envelope has none).
 int captionMovement(int subtype) {
     switch (subtype) {
-        case 7:
+        case VEK_props::kHeart:
             return 1;
-        case 8:
+        case VEK_props::kMagnet:
             return 3;
-        case 9:
+        case VEK_props::kDoubleFire:
             return 0;
-        case 10:
+        case VEK_props::kShield:
             return 4;
         default:
             return -1;
@@ -58,6 +58,10 @@ VEK_props* VEK_props::create(int subtype, const engine::Vec2& position) {
 }
 
 bool VEK_props::init(int type, const engine::Vec2& position) {
+    if (type < kHeart || type > kRedEnvelope) {
+        ENGINE_LOG_WARN("VEK_props: no power-up of subtype %d; nothing created", type);
+        return false;
+    }
     if (!KolPropBase::init()) return false;
     removePending = false;
     subtype = type;
@@ -112,7 +116,7 @@ bool VEK_props::Collision() {
     if (!hero || playerHp <= 0.0f) return false;
     if (!KolTools::isCollsionWithRect(cachedPosition, hitSize, hero->heroPosition, hero->hitBoxSize)) return false;
 
-    if (subtype != 11) {
+    if (subtype != kRedEnvelope) {
         scene->playEffectSound("qom_audio/Sfx/sfx_prop.mp3", false);
         const int movement = captionMovement(subtype);
         if (scene->uiLayer && movement >= 0) {
@@ -131,7 +135,7 @@ void VEK_props::applyEffect(KolGameScene* scene) {
     KolGameUiLayer* hud = scene->uiLayer;
     engine::Node* body = hero->heroArmature;
     switch (subtype) {
-        case 7: {
+        case kHeart: {
             if (body) {
                 engine::Armature* mark = playOnce("Daoju_1", 0);
                 mark->setRotation(90.0f);
@@ -148,11 +152,12 @@ void VEK_props::applyEffect(KolGameScene* scene) {
             }
             break;
         }
-        case 8:
+        case kMagnet:
             scene->playEffectSound("qom_audio/Sfx/sfx_ciTie.ogg", false);
             if (timeOfMagnet <= 0.0f) {
                 scene->cutDown(1);
-                if (body) {
+                // A mark the countdown has not taken away yet stays the only one.
+                if (body && !body->getChildByName("ciTie")) {
                     engine::Armature* mark = engine::Armature::create("Daoju_1");
                     mark->setRotation(90.0f);
                     mark->getAnimation()->playWithIndex(1);
@@ -162,23 +167,24 @@ void VEK_props::applyEffect(KolGameScene* scene) {
             }
             timeOfMagnet = kClockSeconds;
             break;
-        case 9:
+        case kDoubleFire:
             scene->playEffectSound("qom_audio/Sfx/sfx_doubleFire.ogg", false);
             if (timeOfDoubleFire <= 0.0f) scene->cutDown(0);
             timeOfDoubleFire = kClockSeconds;
             break;
-        case 10:
+        case kShield:
             scene->playEffectSound("qom_audio/Sfx/sfx_shield.mp3", false);
             if (!hero->shieldActive) {
                 hero->shieldActive = true;
-                if (body) {
+                // A shield broken while the hero could not move left its mark.
+                if (body && !body->getChildByName("huDunNow")) {
                     engine::Sprite* shield = engine::Sprite::create("huDun.png");
                     shield->setName("huDunNow");
                     body->addChild(shield, 100);
                 }
             }
             break;
-        case 11: {
+        case kRedEnvelope: {
             if (!hud) break;
             engine::Sprite* envelope = engine::Sprite::create("kol_prop_11.png");
             envelope->setPosition(hero->heroPosition);

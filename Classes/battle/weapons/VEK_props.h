@@ -15,7 +15,8 @@ namespace Vantor {
 
 class VEK_props : public KolPropBase {
 public:
-    // Subtypes: 7 heart, 8 magnet, 9 double fire, 10 shield, 11 red envelope.
+    // The subtypes; any other is refused with a log line (create gives null).
+    enum Subtype { kHeart = 7, kMagnet = 8, kDoubleFire = 9, kShield = 10, kRedEnvelope = 11 };
     static VEK_props* create(int subtype, const engine::Vec2& position);
     ~VEK_props() override = default;
 

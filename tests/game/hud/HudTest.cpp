@@ -187,6 +187,44 @@ TEST_F(HudTest, MagnetRunsFifteenSecondsAndARefreshOfTheStocksLeavesItAlone) {
     EXPECT_LE(timeOfMagnet, 0.0f);
 }
 
+// The magnet and shield buttons hang their mark only when the hero wears
+// none: a magnet pressed after its clock ran out but before the countdown's
+// next tick took the old mark away, and a shield raised after one that broke
+// while the hero could not move (which leaves its mark).
+TEST_F(HudTest, MagnetAndShieldButtonsNeverHangASecondMark) {
+    BattleSetup setup;
+    setup.shields = 2;
+    setup.magnets = 2;
+    openBattle(setup);
+    ASSERT_TRUE(stepToFight());
+    auto marks = [this](const std::string& name) {
+        int n = 0;
+        for (engine::Node* c : hero()->heroArmature->getChildren()) n += c->getName() == name;
+        return n;
+    };
+
+    tapNode(hud()->magnetButton);
+    ASSERT_TRUE(fixture.stepUntil([] { return timeOfMagnet <= 0.0f; }, 16 * 60));
+    ASSERT_EQ(marks("ciTie"), 1);
+    tapNode(hud()->magnetButton);
+    EXPECT_FLOAT_EQ(timeOfMagnet, 15.0f);
+    EXPECT_EQ(marks("ciTie"), 1);
+    ASSERT_TRUE(fixture.stepUntil([&] { return marks("ciTie") == 0; }, 16 * 60));
+
+    tapNode(hud()->shieldButton);
+    ASSERT_EQ(marks("huDunNow"), 1);
+    isPlayerMove = false;
+    hud()->playerBeiGongJi();
+    isPlayerMove = true;
+    ASSERT_FALSE(hero()->shieldActive);
+    ASSERT_EQ(marks("huDunNow"), 1);
+    hero()->invincibleTimer = 0;
+    tapNode(hud()->shieldButton);
+    EXPECT_TRUE(hero()->shieldActive);
+    EXPECT_EQ(hud()->shieldCount, 0);
+    EXPECT_EQ(marks("huDunNow"), 1);
+}
+
 TEST_F(HudTest, PressesWhileAnItemRunsOnlyClick) {
     BattleSetup setup;
     setup.shields = 3;

@@ -173,6 +173,20 @@ TEST_F(PowerUpTest, MagnetStartsItsClockAndMarkOnlyWhenNoneRuns) {
     EXPECT_EQ(namedMarks("ciTie"), 0);
 }
 
+TEST_F(PowerUpTest, MagnetPickedUpAfterTheClockRanOutButBeforeTheMarkWentHangsNoSecondMark) {
+    pickUp(8);
+    // The clock reaches 0 on one tick; the mark goes only on the next one.
+    ASSERT_TRUE(fixture.stepUntil([] { return timeOfMagnet <= 0.0f; }, 6 * 60));
+    ASSERT_EQ(namedMarks("ciTie"), 1);
+    pickUp(8);
+    EXPECT_FLOAT_EQ(timeOfMagnet, 5.0f);
+    EXPECT_EQ(namedMarks("ciTie"), 1);
+    // The countdown of the new clock takes the one mark away at its end.
+    ASSERT_TRUE(fixture.stepUntil([this] { return namedMarks("ciTie") == 0; }, 6 * 60));
+    fixture.stepSeconds(1.0);
+    EXPECT_EQ(namedMarks("ciTie"), 0);
+}
+
 TEST_F(PowerUpTest, DoubleFireSetsFiveSecondsAndCountsDown) {
     pickUp(9);
     EXPECT_FLOAT_EQ(timeOfDoubleFire, 5.0f);
@@ -198,6 +212,27 @@ TEST_F(PowerUpTest, ShieldRaisesOneShieldMarkOnly) {
     EXPECT_EQ(sounds("qom_audio/Sfx/sfx_shield.mp3"), 2);
 }
 
+TEST_F(PowerUpTest, AShieldBrokenWhileTheHeroCouldNotMoveLeavesOneMarkForTheNextShield) {
+    hero()->shieldActive = false;
+    pickUp(10);
+    ASSERT_EQ(namedMarks("huDunNow"), 1);
+    // A hint holds the hero: the shield breaks and its mark stays.
+    isPlayerMove = false;
+    hud()->playerBeiGongJi();
+    isPlayerMove = true;
+    ASSERT_FALSE(hero()->shieldActive);
+    ASSERT_EQ(namedMarks("huDunNow"), 1);
+    hero()->invincibleTimer = 0;
+    pickUp(10);
+    EXPECT_TRUE(hero()->shieldActive);
+    EXPECT_EQ(namedMarks("huDunNow"), 1);
+    // The next break bursts the one mark, and none is left on the hero.
+    hud()->playerBeiGongJi();
+    fixture.stepSeconds(0.3);
+    EXPECT_FALSE(hero()->shieldActive);
+    EXPECT_EQ(namedMarks("huDunNow"), 0);
+}
+
 TEST_F(PowerUpTest, RedEnvelopeCountsWhenItLandsOnItsCounter) {
     hud()->redEnvelopeLabel->setString("0");
     pickUp(11);
@@ -216,6 +251,21 @@ TEST_F(PowerUpTest, RedEnvelopeCountsWhenItLandsOnItsCounter) {
     EXPECT_EQ(hud()->redEnvelopeLabel->getString(), "1");
     EXPECT_EQ(envelope->getParent(), nullptr);
     envelope->release();
+}
+
+TEST_F(PowerUpTest, SubtypesOutsideSevenToElevenAreRefusedWithOneLogLine) {
+    for (int subtype : {0, 6, 12, 107}) {
+        SCOPED_TRACE(testing::Message() << "subtype " << subtype);
+        fixture.clearLogs();
+        EXPECT_EQ(props()->createProp(107, subtype, engine::Vec2(240, 500)), nullptr);
+        EXPECT_TRUE(props()->props.empty());
+        int lines = 0;
+        for (const std::string& line : fixture.logs())
+            lines += line.find("no power-up of subtype") != std::string::npos;
+        EXPECT_EQ(lines, 1);
+        EXPECT_TRUE(fixture.logged("subtype " + std::to_string(subtype)));
+    }
+    for (int subtype = 7; subtype <= 11; ++subtype) EXPECT_NE(drop(subtype, engine::Vec2(240, 500)), nullptr);
 }
 
 TEST_F(PowerUpTest, ADeadHeroPicksUpNothing) {

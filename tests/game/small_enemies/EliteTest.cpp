@@ -153,7 +153,7 @@ TEST(EliteFire, VolleysOfEachKind) {
     }
 }
 
-TEST(EliteFire, KindThreeWallLeavesOneOfFourOnScreenLanesOpen) {
+TEST(EliteFire, KindThreeWallSkipsOneOfFourLanesFromMinus60To300) {
     std::set<float> gaps;
     for (unsigned seed = 1; seed <= 10; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -165,7 +165,7 @@ TEST(EliteFire, KindThreeWallLeavesOneOfFourOnScreenLanesOpen) {
         ASSERT_TRUE(fixture.stepUntil([&] { return !battle.enemyBullets()->bullets.empty(); }, 200));
         const auto& bullets = battle.enemyBullets()->bullets;
         ASSERT_EQ(bullets.size(), 3u);
-        std::set<float> lanes = {60.0f, 180.0f, 300.0f, 420.0f};
+        std::set<float> lanes = {-60.0f, 60.0f, 180.0f, 300.0f};
         for (KolEnemyBulletBase* b : bullets) {
             EXPECT_EQ(lanes.erase(b->getPositionX()), 1u) << "x " << b->getPositionX();
             EXPECT_NEAR(b->getPositionY(), elite->cachedPosition.y - 33.0f, 1e-3);
@@ -173,10 +173,17 @@ TEST(EliteFire, KindThreeWallLeavesOneOfFourOnScreenLanesOpen) {
             EXPECT_EQ(b->ownerSerial, elite->serial);
         }
         ASSERT_EQ(lanes.size(), 1u);
-        gaps.insert(*lanes.begin());
-        // Every bullet of the wall is on screen and flies.
+        const float gap = *lanes.begin();
+        gaps.insert(gap);
+        // The lane at -60 lies off the screen: its bullet is gone at once, so
+        // a wall that skips it is the only one with three bullets in flight.
         fixture.step(2);
-        EXPECT_EQ(battle.enemyBullets()->bullets.size(), 3u);
+        const auto& flying = battle.enemyBullets()->bullets;
+        EXPECT_EQ(flying.size(), gap == -60.0f ? 3u : 2u);
+        for (KolEnemyBulletBase* b : flying) {
+            EXPECT_GT(b->getPositionX(), 0.0f);
+            EXPECT_LT(b->getPositionX(), 360.0f);
+        }
     }
     EXPECT_GE(gaps.size(), 3u);
 }

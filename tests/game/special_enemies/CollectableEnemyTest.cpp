@@ -229,8 +229,12 @@ TEST(WoodenChest, MouthsFlyToTheEdgesAndTheChestGoesWhenThePatternsMouthsHaveGon
         EXPECT_FALSE(chest->armature->isVisible());
         EXPECT_EQ(battle.sounds("sfx_baoXiangBomb.mp3"), 1);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(chest->mouths.at(i)->isVisible(), c.shown[i]) << "mouth " << i;
-        if (c.shown[0]) { EXPECT_NEAR(chest->mouthLeft->getPositionX(), 236.0f, 1e-3); }
-        if (!c.shown[2]) { EXPECT_EQ(chest->mouthDown->getPosition(), Vec2(240, 500)); }
+        if (c.shown[0]) {
+            EXPECT_NEAR(chest->mouthLeft->getPositionX(), 236.0f, 1e-3);
+        }
+        if (!c.shown[2]) {
+            EXPECT_EQ(chest->mouthDown->getPosition(), Vec2(240, 500));
+        }
         int runs = 1;
         while (battle.listed(chest) && runs < 300) {
             fixture.step();
@@ -355,6 +359,26 @@ TEST(Bomb, StopsTheHerosFireAndDestroysItsNeighboursInTwoWaves) {
     EXPECT_FALSE(battle.listed(outer));
     EXPECT_TRUE(battle.listed(away));
     EXPECT_GT(away->hp, 0.0f);
+}
+
+TEST(Bomb, AfterTheLevelHasEndedTheHerosFireStaysOff) {
+    engine::test::Fixture fixture;
+    SpecialBattle battle(fixture);
+    battle.open();
+    Vantor::KolPlayerLayer* hero = battle.hero();
+    hero->fireEnabled = true;
+    QMO_NpcSmall_ShouJi* bomb = standing(battle, 2, Vec2(240, 500));
+    fixture.step();
+    bomb->hp = 0.0f;
+    fixture.step();
+    ASSERT_FALSE(hero->fireEnabled);
+    fixture.stepSeconds(1.3);
+    // The level ends just before the waves would give the fire back.
+    battle.director()->levelOver = true;
+    fixture.stepSeconds(0.2);  // 1.5 s: past the restore
+    EXPECT_FALSE(hero->fireEnabled);
+    fixture.stepSeconds(2.0);
+    EXPECT_FALSE(hero->fireEnabled);
 }
 
 TEST(Carrier, EachCarrierCallsUpOneFollowerOfItsRow) {
