@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -90,7 +91,68 @@ bool parseNumber(const std::string& text, Number* value) {
     return result.ec == std::errc() && result.ptr == last;
 }
 
+const char* const kEscapedAttribute = "escaped";
+
+// The length of the character of `text` at `i` when it is well-formed UTF-8
+// of a character that XML text may hold (CR aside: it would read back as LF);
+// 0 otherwise.
+size_t xmlCharLength(const std::string& text, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n') ? 1 : 0;
+    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (length == 0 || c > 0xF4 || i + length > text.size()) return 0;
+    uint32_t code = c & (0x3F >> (length - 1));
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF) return 0;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return 0;
+    return length;
+}
+
+// The escaped form of `value` (escapeAll) or just whether it needs one.
+bool escapeText(const std::string& value, std::string* out) {
+    size_t first = value.find_first_not_of(" \t\n\r");
+    size_t last = value.find_last_not_of(" \t\n\r");
+    bool needed = false;
+    for (size_t i = 0; i < value.size(); ++i) {
+        bool edge = first == std::string::npos || i < first || i > last;
+        size_t length = (edge || value[i] == '\r') ? 0 : xmlCharLength(value, i);
+        if (length == 0) needed = true;
+        if (!out) continue;
+        if (length == 0 || value[i] == '_') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "_x%02X_", static_cast<unsigned char>(value[i]));
+            *out += escape;
+        } else {
+            out->append(value, i, length);
+            i += length - 1;
+        }
+    }
+    return needed;
+}
+
+// The value of a stored element.
+std::string elementValue(const tinyxml2::XMLElement* e) {
+    const char* text = e->GetText();
+    std::string value = text ? text : "";
+    return e->Attribute(kEscapedAttribute, "1") ? UserDefault::decodeKey(value) : value;
+}
+
 }  // namespace
+
+bool UserDefault::needsEscape(const std::string& value) {
+    return escapeText(value, nullptr);
+}
+
+std::string UserDefault::escapeValue(const std::string& value) {
+    std::string out;
+    escapeText(value, &out);
+    return out;
+}
 
 UserDefault* UserDefault::getInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
@@ -196,8 +258,7 @@ void UserDefault::load() {
             ++unreadable;
             continue;
         }
-        const char* value = e->GetText();
-        _values[decodeKey(e->Name())] = value ? value : "";
+        _values[decodeKey(e->Name())] = elementValue(e);
     }
     if (unreadable > 0) {
         // Rewriting would drop these entries: keep the file for a person to look at.
@@ -223,10 +284,15 @@ void UserDefault::salvage(const std::string& text) {
         }
         std::string name = text.substr(nameBegin, nameEnd - nameBegin);
         size_t fragmentEnd = std::string::npos;
+        static const std::string kEscapedStart = std::string(" ") + kEscapedAttribute + "=\"1\">";
+        size_t textBegin = text[nameEnd] == '>' ? nameEnd + 1
+                           : text.compare(nameEnd, kEscapedStart.size(), kEscapedStart) == 0
+                               ? nameEnd + kEscapedStart.size()
+                               : std::string::npos;
         if (text.compare(nameEnd, 2, "/>") == 0) {
             fragmentEnd = nameEnd + 2;
-        } else if (text[nameEnd] == '>') {
-            size_t close = text.find('<', nameEnd + 1);
+        } else if (textBegin != std::string::npos) {
+            size_t close = text.find('<', textBegin);
             std::string closing = "</" + name + ">";
             if (close != std::string::npos && text.compare(close, closing.size(), closing) == 0) {
                 fragmentEnd = close + closing.size();
@@ -238,10 +304,8 @@ void UserDefault::salvage(const std::string& text) {
         }
         // Let the XML reader decode entities in the value.
         tinyxml2::XMLDocument fragment;
-        if (fragment.Parse(text.data() + pos, fragmentEnd - pos) == tinyxml2::XML_SUCCESS && fragment.RootElement()) {
-            const char* value = fragment.RootElement()->GetText();
-            _values[decodeKey(name)] = value ? value : "";
-        }
+        if (fragment.Parse(text.data() + pos, fragmentEnd - pos) == tinyxml2::XML_SUCCESS && fragment.RootElement())
+            _values[decodeKey(name)] = elementValue(fragment.RootElement());
         pos = fragmentEnd;
     }
 }
@@ -267,7 +331,12 @@ bool UserDefault::save() {
     doc.InsertEndChild(root);
     for (const auto& entry : _values) {
         tinyxml2::XMLElement* e = doc.NewElement(encodeKey(entry.first).c_str());
-        e->SetText(entry.second.c_str());
+        if (needsEscape(entry.second)) {
+            e->SetAttribute(kEscapedAttribute, "1");
+            e->SetText(escapeValue(entry.second).c_str());
+        } else {
+            e->SetText(entry.second.c_str());
+        }
         root->InsertEndChild(e);
     }
     tinyxml2::XMLPrinter printer;
@@ -315,6 +384,24 @@ void UserDefault::setValue(const char* key, const std::string& text) {
     if (it != _values.end() && it->second == text && !_unsaved) return;
     _values[key] = text;
     _unsaved = !save();
+}
+
+bool UserDefault::setValuesForKeys(const std::vector<std::pair<std::string, std::string>>& values) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    bool changed = _unsaved;
+    for (const auto& entry : values) {
+        if (entry.first.empty()) {
+            ENGINE_LOG_WARN("UserDefault: ignoring a write with an empty key");
+            continue;
+        }
+        auto it = _values.find(entry.first);
+        if (it != _values.end() && it->second == entry.second) continue;
+        _values[entry.first] = entry.second;
+        changed = true;
+    }
+    if (!changed) return true;
+    _unsaved = !save();
+    return !_unsaved;
 }
 
 bool UserDefault::lookup(const char* key, std::string* text) {

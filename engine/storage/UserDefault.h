@@ -3,12 +3,16 @@
 // disk when the setter returns (temporary file, fsync, rename), so a crash or
 // a power cut leaves either the old store or the new one, never half of it.
 // A damaged file is moved aside as "<name>.bad" and reported; the store then
-// starts from whatever could still be read from it.
+// starts from whatever could still be read from it. Every value the setters
+// accept reads back byte for byte (whitespace-only text, CR, bytes that are not
+// UTF-8 and NUL included).
 #pragma once
 
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +35,11 @@ public:
     void setBoolForKey(const char* key, bool value);
     void setFloatForKey(const char* key, float value);
     void setStringForKey(const char* key, const std::string& value);
+    // Sets several values with one write of the file, so that either all of
+    // them reach the disk or none does. Returns whether they are on disk; the
+    // store holds them either way (like the single setters, which log a failed
+    // write and keep the value for the next one).
+    bool setValuesForKeys(const std::vector<std::pair<std::string, std::string>>& values);
 
     // Whether a key has been stored.
     bool hasKey(const char* key);
@@ -46,6 +55,12 @@ public:
     // _xHH_ (one per UTF-8 byte) so that any key round-trips.
     static std::string encodeKey(const std::string& key);
     static std::string decodeKey(const std::string& name);
+    // Values that the XML text cannot carry as they are (whitespace-only or
+    // with whitespace at either end, CR, control characters, bytes that are
+    // not UTF-8) are written with the same _xHH_ escapes and the attribute
+    // escaped="1"; every other value is written as it is.
+    static bool needsEscape(const std::string& value);
+    static std::string escapeValue(const std::string& value);
 
 private:
     explicit UserDefault(std::string path);

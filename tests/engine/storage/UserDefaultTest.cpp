@@ -229,4 +229,69 @@ TEST_F(UserDefaultTest, KeysWithOddCharactersRoundTrip) {
     EXPECT_EQ(reopen()->getIntegerForKey("", -1), -1);
 }
 
+TEST_F(UserDefaultTest, EveryValueRoundTripsAndTheFileStaysWellFormed) {
+    const std::vector<std::string> values = {
+        "",
+        "100",
+        "   ",
+        "\n",
+        "\t",
+        " 12 ",
+        "line\r\nbreak",
+        "only\rcr",
+        "a\r",
+        std::string("nul\0inside", 11),
+        "\x01\x1f control",
+        "\xff\xfe not utf-8",
+        "cut \xe4\xb8",
+        "\xc0\xaf overlong",
+        "\xed\xa0\x80 surrogate",
+        "\xef\xbf\xbe",
+        "金币 and ключ",
+        "_x41_",
+        " _x41_",
+        "a<b>&\"'",
+    };
+    UserDefault* ud = UserDefault::getInstance();
+    for (size_t i = 0; i < values.size(); ++i) ud->setStringForKey(("v" + std::to_string(i)).c_str(), values[i]);
+    EXPECT_TRUE(quiet());
+
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.LoadFile(store().c_str()), tinyxml2::XML_SUCCESS) << readAll(store());
+    EXPECT_NE(readAll(store()).find("<v1>100</v1>"), std::string::npos) << "plain values are written as they are";
+
+    ud = reopen();
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(ud->getStringForKey(("v" + std::to_string(i)).c_str(), "<absent>"), values[i]) << "value " << i;
+    EXPECT_TRUE(quiet());
+
+    // The escaped values are also kept by the salvage of a damaged file.
+    std::string text = readAll(store());
+    writeAll(store(), text.substr(0, text.rfind("</userDefaultRoot>")));
+    ud = reopen();
+    EXPECT_TRUE(warned("damaged"));
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(ud->getStringForKey(("v" + std::to_string(i)).c_str(), "<absent>"), values[i]) << "value " << i;
+}
+
+TEST_F(UserDefaultTest, SeveralValuesReachTheDiskTogetherOrNotAtAll) {
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("gold", 1);
+    EXPECT_TRUE(ud->setValuesForKeys({{"gold", "5"}, {"gem", "7"}}));
+    ud = reopen();
+    EXPECT_EQ(ud->getIntegerForKey("gold"), 5);
+    EXPECT_EQ(ud->getIntegerForKey("gem"), 7);
+
+    std::string before = readAll(store());
+    ASSERT_EQ(::mkdir((store() + ".tmp").c_str(), 0700), 0);  // the write cannot be made
+    EXPECT_FALSE(ud->setValuesForKeys({{"gold", "6"}, {"gem", "8"}}));
+    EXPECT_EQ(readAll(store()), before) << "neither value is on disk";
+    EXPECT_EQ(ud->getIntegerForKey("gold"), 6) << "the store holds them for its next write";
+    ::rmdir((store() + ".tmp").c_str());
+    EXPECT_TRUE(ud->setValuesForKeys({{"gem", "8"}}));  // unchanged, but the earlier write is still owed
+    ud = reopen();
+    EXPECT_EQ(ud->getIntegerForKey("gold"), 6);
+    EXPECT_EQ(ud->getIntegerForKey("gem"), 8);
+}
+
 }  // namespace
