@@ -165,6 +165,13 @@ public:
     bool commitToskTransaction();
     // Nesting depth of the open batches (0: closed).
     int getToskBatchDepth() const { return dbBatchDepth; }
+    // Closes the connection that is kept between batches (outside a batch);
+    // the next batch opens the file again and checks it as at a start.
+    void releaseToskConnection();
+    // A batch of this run found the database damaged and replaced it by what
+    // could still be read (see ToskConnection.h); the first-run step then adds
+    // the start values of the keys that have no row.
+    bool dbRepaired = false;
 
     // Registry helpers for the screens: store on set-up, clear on destruction.
     template <class Screen>

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/ToskConnection.h"
 #include "assets/FileUtils.h"
 #include "base/Log.h"
@@ -122,6 +123,18 @@ void Global::openToskSql() {
         if (dbConnection) dbConnection->setHasKeyIndex(false);  // a new table has none
     }
     ensureKeyIndex();
+    if (dbConnection->takeRepaired()) dbRepaired = true;
+    // The file opened anew (a start, or a file replaced under us): a grant
+    // recorded before the last stop is completed before anything reads it.
+    if (db && dbConnection->takeFreshOpen()) SaveGrant::completePending();
+}
+
+void Global::releaseToskConnection() {
+    if (dbBatchDepth > 0) {
+        engine::logMessage(engine::LogLevel::Warning, "releaseToskConnection inside a batch; ignored");
+        return;
+    }
+    if (dbConnection) dbConnection->close();
 }
 
 void Global::ensureKeyIndex() {

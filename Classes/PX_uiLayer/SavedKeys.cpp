@@ -1,6 +1,9 @@
 #include "PX_uiLayer/SavedKeys.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,15 @@ std::string formatKey(const char* pattern, int number) {
     char key[64];
     std::snprintf(key, sizeof key, pattern, number);
     return key;
+}
+
+int storedInt(const std::string& text) {
+    long long value = std::strtoll(text.c_str(), nullptr, 10);  // saturates, 0 without a number
+    return static_cast<int>(std::min<long long>(std::max<long long>(value, INT_MIN), INT_MAX));
+}
+
+int storedInt(const std::string& text, int low, int high) {
+    return std::min(std::max(storedInt(text), low), high);
 }
 
 namespace {
@@ -68,13 +80,24 @@ std::vector<KeyValue> firstRunKeyValues() {
 
 void writeFirstRunDefaults() {
     engine::UserDefault* preferences = engine::UserDefault::getInstance();
-    if (preferences->getBoolForKey(InitProps, false)) return;
-
-    for (const KeyValue& entry : firstRunPreferences())
-        preferences->setIntegerForKey(entry.first.c_str(), entry.second);
-
     Global* global = Global::getInstance();
-    global->openToskSql();
+    global->openToskSql();  // checks the database first: a damaged one is replaced by its salvage
+    const bool repaired = global->dbRepaired;
+    global->dbRepaired = false;
+    if (preferences->getBoolForKey(InitProps, false) && !repaired) {
+        global->closeToskSql();
+        return;
+    }
+
+    // Like the database's, preference defaults go only to keys without a
+    // value: a damaged preferences file that lost the first-run mark keeps
+    // what could be read from it. One file write for all of them.
+    std::vector<std::pair<std::string, std::string>> missing;
+    for (const KeyValue& entry : firstRunPreferences()) {
+        if (!preferences->hasKey(entry.first.c_str())) missing.emplace_back(entry.first, std::to_string(entry.second));
+    }
+    if (!missing.empty()) preferences->setValuesForKeys(missing);
+
     bool stored = global->beginToskTransaction();
     // Only keys without a row get their default: progress that survived in
     // the database is kept when the preferences were lost.

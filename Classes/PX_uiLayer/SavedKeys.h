@@ -71,9 +71,17 @@ constexpr const char* ShengJiGongNengJieSuo = "ShengJiGongNengJieSuo";
 constexpr const char* UnClockJianZao2 = "UnClockJianZao2";
 constexpr const char* WanJu_Ri = "WanJu_Ri";
 constexpr const char* WanJuLingMei = "WanJuLingMei";
+// Number of the last grant written to the preferences (SaveGrant.h).
+constexpr const char* GrantApplied = "grantApplied";
 
 // A numbered key: the pattern's "%d" replaced by the decimal number.
 std::string formatKey(const char* pattern, int number);
+
+// A stored value as a number: the leading decimal integer of the text (as
+// atoi reads it), held to the int range; 0 when the text starts with none.
+int storedInt(const std::string& text);
+// The same held to [low, high]: for values used as counts or indices.
+int storedInt(const std::string& text, int low, int high);
 
 // The first-run step: on the first boot after installation (no "initProps"
 // yet), writes the start values of both stores. The key/value defaults go in

@@ -5,6 +5,11 @@
 // file open and a schema read. The connection is reopened whenever the data
 // folder changes or the file at that path is not the one that was opened
 // (deleted or replaced), so nothing of the store outlives its file.
+//
+// Each time the file is opened anew it is checked (PRAGMA quick_check). A
+// damaged file is replaced by a fresh one holding every row that can still be
+// read from it, and kept beside it as "toskData.tz.bad"; a file of which
+// nothing can be read is set aside the same way and the store starts empty.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +22,11 @@ struct sqlite3_stmt;
 
 class ToskConnection {
 public:
+    // The table of grants recorded but not yet written to the preferences
+    // (SaveGrant.h); a salvage keeps its rows too.
+    static constexpr const char* kGrantTableSql =
+        "create table if not exists toskGrant(id integer, key text, value text)";
+
     ToskConnection() = default;
     ~ToskConnection();
     ToskConnection(const ToskConnection&) = delete;
@@ -29,6 +39,12 @@ public:
     int open(const std::string& path, std::string* error);
     // Finalizes the statements and closes the handle.
     void close();
+    // Whether open() has opened the file anew (not kept the connection) since
+    // the last call; cleared by the call.
+    bool takeFreshOpen();
+    // Whether an open has replaced a damaged file since the last call;
+    // cleared by the call.
+    bool takeRepaired();
     sqlite3* handle() const { return _db; }
     // Whether the lookup index has been made sure of on this connection.
     bool hasKeyIndex() const { return _hasKeyIndex; }
@@ -41,11 +57,20 @@ public:
 
 private:
     bool isSameFile(const std::string& path) const;
+    int openHandle(const std::string& path, std::string* error);
+    // What quick_check finds wrong with the open file; empty when it is sound
+    // (or cannot be read for a reason that is not damage, such as a lock).
+    std::string damage();
+    // Replaces the damaged file at `path` by its salvage; false when that
+    // could not be done (the damaged file then stays in use).
+    bool repair(const std::string& path, const std::string& damage);
 
     sqlite3* _db = nullptr;
     std::string _path;
     dev_t _device = 0;
     ino_t _inode = 0;
     bool _hasKeyIndex = false;
+    bool _freshOpen = false;
+    bool _repaired = false;
     std::unordered_map<std::string, sqlite3_stmt*> _statements;
 };

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
+#include "PX_uiLayer/SavedKeys.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
 #include "menus/title/MainScene.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
-#include "storage/UserDefault.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const engine::Vec2 kStampPositions[kLastRewardDay] = {
 };
 
 int readStoreInt(const std::string& key) {
-    return std::atoi(Global::getInstance()->searchDataFromTable(key).c_str());
+    return SavedKeys::storedInt(Global::getInstance()->searchDataFromTable(key));
 }
 
 // One open-write-close batch of the key/value store.
@@ -74,7 +75,8 @@ engine::MenuItemSprite* makeItem(const std::string& file, const engine::MenuCall
 }  // namespace
 
 int MeiRiLayer::rewardDayAfter(int lastClaimed) {
-    return std::min(std::max(lastClaimed, 0) + 1, kLastRewardDay);
+    // Any stored streak, however large or negative, offers a day of the table.
+    return std::min(std::max(lastClaimed, 0), kLastRewardDay - 1) + 1;
 }
 
 MeiRiLayer::~MeiRiLayer() = default;
@@ -116,7 +118,7 @@ bool MeiRiLayer::init() {
                 dismiss();
                 return true;
             }
-            if (day > lastDay + 1) resetStreak();
+            if (day - 1 > lastDay) resetStreak();  // (no overflow for any stored day)
             writeStore({{"GameTiLi", kStaminaRefill}});
         }
     }
@@ -236,47 +238,39 @@ void MeiRiLayer::grantDailyReward(int day) {
             engine::CallFunc::create([this] { closeShown = true; })));
     }
 
-    engine::UserDefault* prefs = engine::UserDefault::getInstance();
-    int coins = prefs->getIntegerForKey("Game_JinBiNum", 0);
-    int diamonds = prefs->getIntegerForKey("Game_ZuanShiNum", 0);
-    int ultimate[3] = {prefs->getIntegerForKey("Game_DaZhao1Num", 0), prefs->getIntegerForKey("Game_DaZhao2Num", 0),
-                       prefs->getIntegerForKey("Game_DaZhao3Num", 0)};
-    global->openToskSql();
-    int envelopes = readStoreInt("Game_HongBaoNum");
-    global->closeToskSql();
-
+    // The prize, the streak and the date of the claim in one grant: given
+    // whole or not at all, whenever the game stops.
+    SaveGrant grant;
     switch (day) {
         case 1:
-            envelopes += 3;
+            grant.addData(SavedKeys::Game_HongBaoNum, 3);
             break;
         case 2:
-            prefs->setIntegerForKey("JieSuo2", 1);
+            grant.setPreference(SavedKeys::formatKey(SavedKeys::JieSuo, 2), 1);
             break;
         case 3:
-            coins += 5000;
+            grant.addPreference(SavedKeys::Game_JinBiNum, 5000);
             break;
         case 4:
-            diamonds += 100;
+            grant.addPreference(SavedKeys::Game_ZuanShiNum, 100);
             break;
         case 5:
-            diamonds += 200;
+            grant.addPreference(SavedKeys::Game_ZuanShiNum, 200);
             break;
         case 6:
-            writeStore({{"CW_JieSuo2", 1}});
+            grant.setData(SavedKeys::formatKey(SavedKeys::CW_JieSuo, 2), 1);
             break;
         default:
-            prefs->setIntegerForKey("JieSuo6", 1);
-            for (int& count : ultimate) count += 5;
+            grant.setPreference(SavedKeys::formatKey(SavedKeys::JieSuo, 6), 1);
+            for (int kind = 1; kind <= 3; ++kind) grant.addPreference(SavedKeys::formatKey(SavedKeys::Game_DaZhao, kind), 5);
             break;
     }
-    writeStore({{"Game_HongBaoNum", envelopes}});
-    prefs->setIntegerForKey("Game_JinBiNum", coins);
-    prefs->setIntegerForKey("Game_ZuanShiNum", diamonds);
-    prefs->setIntegerForKey("Game_DaZhao1Num", ultimate[0]);
-    prefs->setIntegerForKey("Game_DaZhao2Num", ultimate[1]);
-    prefs->setIntegerForKey("Game_DaZhao3Num", ultimate[2]);
-
     const std::tm now = engine::Clock::localTime();
-    writeStore(
-        {{"continue", day}, {"yearMr", now.tm_year + 1900}, {"monthMr", now.tm_mon + 1}, {"dayMr", now.tm_mday}});
+    grant.setData(SavedKeys::Continue, day)
+        .setData(SavedKeys::YearMr, now.tm_year + 1900)
+        .setData(SavedKeys::MonthMr, now.tm_mon + 1)
+        .setData(SavedKeys::DayMr, now.tm_mday);
+    // A grant that could not be stored has been logged; the next title offers
+    // the same day again.
+    grant.commit();
 }

@@ -143,15 +143,17 @@ TEST_F(SaveStoreTest, StoreThatCannotBeOpenedReadsZeroAndDropsWrites) {
     EXPECT_EQ(g->getToskBatchDepth(), 0);
 }
 
-TEST_F(SaveStoreTest, DamagedFileReadsZeroAndDropsWrites) {
+TEST_F(SaveStoreTest, AFileThatIsNoDatabaseIsSetAsideAndTheStoreStartsAfresh) {
     {
         std::ofstream out(dbFile(), std::ios::binary);
         out << std::string(4096, 'x');
     }
     EXPECT_EQ(read("GameTiLi"), "0");
     write("GameTiLi", "50");
-    EXPECT_EQ(read("GameTiLi"), "0");
-    EXPECT_TRUE(fixture.logged("search table failed"));
+    EXPECT_EQ(read("GameTiLi"), "50");
+    EXPECT_TRUE(fixture.logged("kept as " + dbFile() + ".bad"));
+    std::ifstream aside(dbFile() + ".bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), std::string(4096, 'x'));
 }
 
 TEST_F(SaveStoreTest, ReadOrWriteOutsideABatchActsAsAFailedOpen) {
