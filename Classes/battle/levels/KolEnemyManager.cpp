@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <set>
 
+#include "KolTools.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
 #include "audio/AudioEngine.h"
+#include "base/Recorder.h"
 #include "battle/enemies/KolEnemyBase.h"
 #include "battle/enemies/QMO_NpcSmall_ShouJi.h"
 #include "battle/enemies/QOM_hummar.h"
@@ -20,6 +22,7 @@
 #include "battle/scene/KolGameBackground.h"
 #include "battle/scene/KolGameScene.h"
 #include "battle/scene/KolGameUiLayer.h"
+#include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "battle/weapons/KolPropManager.h"
 #include "menus/levelflow/NewShiBaiLayer.h"
@@ -99,7 +102,15 @@ int starsWithExtraMissions(int level, int stars, int secondsLeft) {
     }
 }
 
+void traceLevel(const std::string& details) {
+    engine::Recorder::instance().record("level", details);
+}
+
 }  // namespace
+
+KolEnemyManager::~KolEnemyManager() {
+    engine::Director::getInstance()->setTimeScale(1.0f);
+}
 
 bool KolEnemyManager::init() {
     if (!Layer::init()) return false;
@@ -126,7 +137,47 @@ bool KolEnemyManager::init() {
     speedLineB->setPosition(engine::Vec2(240.0f, 1200.0f));
     speedLineA->setVisible(false);
     speedLineB->setVisible(false);
+
+    if (currentLevelID == kTutorialLevel) {
+        engine::EventListenerTouchOneByOne* taps = engine::EventListenerTouchOneByOne::create();
+        taps->setSwallowTouches(false);
+        taps->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(taps, this);
+    }
     return true;
+}
+
+bool KolEnemyManager::onTouchBegan(engine::Touch*, engine::Event*) {
+    if (!tapEnabled) return true;
+    tapEnabled = false;
+    if ((tutorialHint != 11 && tutorialHint != 15) || !tutorialDimLayer) return true;
+    const bool rescue = tutorialHint == 15;
+    tutorialDimLayer->runAction(engine::Sequence::create(
+        engine::FadeOut::create(0.3f), engine::CallFunc::create([this, rescue] {
+            if (rescue) {
+                closeRescueHint();
+            } else {
+                closeFirstHint();
+            }
+        }),
+        nullptr));
+    tutorialDimLayer->removeChildByName("spr_zhiYin_tips");
+    return true;
+}
+
+void KolEnemyManager::closeFirstHint() {
+    tutorialHint = 0;
+    isPlayerMove = true;
+    setPlayerFire(true);
+}
+
+void KolEnemyManager::closeRescueHint() {
+    closeFirstHint();
+    KolGameScene* battle = KolGameScene::getInstance();
+    if (!battle) return;
+    KolTools::pauseOrResumeNode(battle->enemyManager, false);
+    KolTools::pauseOrResumeNode(battle->enemyBulletManager, false);
+    KolTools::pauseOrResumeNode(battle->propManager, false);
 }
 
 void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engine::Vec2& from,
@@ -202,27 +253,46 @@ void KolEnemyManager::QOM_createNiaoLong(int kind) {
     // Counted like every spawn, though the cage carries no serial.
     ++serialCounter;
     qom_niaoLong* cage = qom_niaoLong::create(kind);
-    if (!cage) return;
+    if (!cage) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            ENGINE_LOG_WARN("KolEnemyManager: no captive cage of kind %d; nothing spawned", kind);
+        }
+        return;
+    }
     addChild(cage, 0);
     enemies.pushBack(cage);
 }
 
 void KolEnemyManager::externalCall() {
+    traceLevel("start " + std::to_string(currentLevelID));
     secondsLeft = 70;
     schedule(schedule_selector(KolEnemyManager::QOM_guanKa));
+    int hammerKind = 0;
     switch (currentLevelID) {
-        case 3: hammerBossKind = 1; break;
-        case 10: hammerBossKind = 2; break;
-        case 18: hammerBossKind = 3; break;
-        case 25: hammerBossKind = 5; break;
-        case 28: hammerBossKind = 4; break;
+        case 3: hammerKind = 1; break;
+        case 10: hammerKind = 2; break;
+        case 18: hammerKind = 3; break;
+        case 25: hammerKind = 5; break;
+        case 28: hammerKind = 4; break;
+        case 7: case 13: case 21: initLianJi(); break;
+        case 11: case 26: initJiShiQi(60); break;
         default: break;
     }
+    if (hammerKind > 0) {
+        initLianJi();
+        schedule(schedule_selector(KolEnemyManager::updateHammer));
+        hammerBossKind = hammerKind;
+    }
+    showLiBao_LevelBegin(currentLevelID);
 }
 
 void KolEnemyManager::QOM_guanKa(float) {
     ++scriptFrame;
     runLevelScript();
+    // The balloon levels change their step themselves.
+    traceStep();
     if (tipCooldown > 0) --tipCooldown;
 }
 
@@ -299,6 +369,13 @@ void KolEnemyManager::advanceScriptStep() {
     schedule(schedule_selector(KolEnemyManager::QOM_guanKa));
     ++scriptStep;
     scriptFrame = 0;
+    traceStep();
+}
+
+void KolEnemyManager::traceStep() {
+    if (scriptStep <= 0 || scriptStep == tracedStep) return;
+    tracedStep = scriptStep;
+    traceLevel("step " + std::to_string(scriptStep));
 }
 
 void KolEnemyManager::checkWin() {
@@ -450,6 +527,7 @@ void KolEnemyManager::setPlayerFire(bool enabled) {
 void KolEnemyManager::showWinScene() {
     stars_now = starsWithExtraMissions(currentLevelID, stars_now, secondsLeft);
     engine::log("win  xingShu : %d", stars_now);
+    traceLevel("end won " + std::to_string(stars_now));
     if (KolGameScene* battle = KolGameScene::getInstance()) battle->setPauseState(true);
 
     Global* global = Global::getInstance();
@@ -474,6 +552,7 @@ void KolEnemyManager::showFailScene() {
     // the caller's animation call-back, whatever is paused. Once per battle.
     if (failSceneShown) return;
     failSceneShown = true;
+    traceLevel("end lost " + std::to_string(stars_now));
     engine::Director::getInstance()->runOnEngineThread([]() {
         KolGameScene* battle = KolGameScene::getInstance();
         if (!battle || !battle->uiLayer) return;

@@ -15,6 +15,11 @@
 #include "engine.h"
 #include "scene/Sprite.h"
 
+namespace engine {
+class Armature;
+class Label;
+}  // namespace engine
+
 namespace Vantor {
 
 class LevelScriptActions;
@@ -23,12 +28,15 @@ struct ScriptRow;
 class KolEnemyManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEnemyManager)
-    ~KolEnemyManager() override = default;
+    // Puts the engine's time scale back to 1: the menus never inherit a
+    // slowed clock from a battle.
+    ~KolEnemyManager() override;
+    // In the tutorial level also listens for taps (onTouchBegan).
     bool init() override;
 
     // Starts the level (once, when the goal panel has docked): secondsLeft =
-    // 70, the driver QOM_guanKa every frame, the hammer boss kind of the
-    // hammer levels.
+    // 70, the driver QOM_guanKa every frame, the level's special mode (combo
+    // box, hammer mode, countdown) and then the level-start hook.
     void externalCall();
     // The driver, every frame: counts the script frame, runs the current
     // level's script and counts the tip cool-down down.
@@ -67,6 +75,48 @@ public:
     void setBgBlack(bool dark);
     // Writes the hero layer's fireEnabled.
     void setPlayerFire(bool enabled);
+
+    // Spawns wave formation `group` (KolEnemyFormations.cpp): lines of small
+    // enemies falling from the top (1-12, 32, 33), side entries that stop at
+    // targets (13-24), fixed-look waves (25-28, 30, 31, 40, 666), timed
+    // streams of one spawn every 0.5 s starting on the next frame (29, 34-39),
+    // chest rows (100-111) and the ring with a bomb (112). `fires` is handed
+    // on by 1-24, 28 and 29; `jitter` moves the spawns of 1-5, 7-11, 13-17,
+    // 19-23, 28 and 29 by up to 20 points. Other numbers spawn nothing.
+    void createGroup(int group, bool fires, bool jitter);
+
+    // The combo box on the HUD (hidden at scale 0 until the first raise) and
+    // its per-frame watch showLianJiBox; comboCount ends 120 frames after its
+    // last raise.
+    void initLianJi();
+    void showLianJiBox(float dt);
+    // Pops the box for a raised count, shrinks it away for 0.
+    void changeLianJi();
+    // A countdown of `seconds` on the HUD: jiShiQi every second (red with a
+    // tick sound from 10 s on; once out of time it sets scriptFrame back to 0
+    // at every tick), and the running hundredths figure updateGuanTime.
+    void initJiShiQi(int seconds);
+    void jiShiQi(float dt);
+    void updateGuanTime(float dt);
+    // The balloon levels' missiles: a one-shot timer that re-arms itself
+    // (3-5 s above level 19, else 5-7 s, after a 1 s delay) and attacks one
+    // time in two (above level 19) or three, until the level is over.
+    void balloonModeCreateMissile(float dt);
+    // The hammer mode's per-frame update (not in this build: reported once).
+    void updateHammer(float dt);
+
+    // The level-start hook: marks the battle as running (isInLevel), reports
+    // the level to the host's analytics (the tutorial as 0), asks for an
+    // advert and, in levels 1-4 and 99 while free gift packs are on, pauses
+    // the battle under the gift-pack popup.
+    void showLiBao_LevelBegin(int level);
+    // The mid-level hook: the gift pack again in levels 1-4 and 99 while free
+    // gift packs are on, and an advert request in every level.
+    void showLiBao_LevelMid(int level);
+
+    // The tutorial level's tap: closes the hint that waits for a tap (the
+    // first hint and the rescue hint). Always true; touches are not swallowed.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
     // Spawns an ordinary enemy: adds 1 to serialCounter (its new value is the
     // enemy's serial), creates the enemy of the category (1 small enemy, 3
@@ -146,10 +196,21 @@ public:
     int hammerBossKind = 0;
     int hammerEnergy = 0;
     float hammerBossHp = 0.0f;
-    // Combo levels: the combo count.
+    // Combo levels: the box (a HUD child) with its flash and figure, the
+    // combo count, the frames before it ends and the count the box shows.
+    engine::Sprite* comboBox = nullptr;
+    engine::Sprite* comboFlash = nullptr;
+    engine::Label* comboLabel = nullptr;
     int comboCount = 0;
-    // The level countdown in seconds.
+    int comboTimer = 0;
+    int shownComboCount = 0;
+    // The level countdown in seconds (below 0 once time is out), its clock
+    // face (a HUD child) and the clock's three figures.
     int secondsLeft = 70;
+    engine::Armature* countdownArmature = nullptr;
+    engine::Label* minutesLabel = nullptr;
+    engine::Label* secondsLabel = nullptr;
+    engine::Label* hundredthsLabel = nullptr;
     // x steps per frame of the balloon carriers moving right and left.
     float carrierSpeedRight = 1.5f;
     float carrierSpeedLeft = 0.5f;
@@ -171,10 +232,24 @@ private:
     void startAwardStage();
     void resumeAfterWarning(engine::Node* warning);
     void playHeroWarningVoice();
+    // The tutorial's two close steps after a tap.
+    void closeFirstHint();
+    void closeRescueHint();
+    // Shows the countdown's minutes and seconds.
+    void showCountdownTime();
+    // Pauses the battle and opens the gift-pack popup of `type`.
+    void openGiftPack(int type);
+    // One of the timed formations' spawns (KolEnemyFormations.cpp).
+    void spawnTimed(int group, bool fires, const engine::Vec2& jitter);
+    // Writes "level step <k>" to the trace when the step has changed.
+    void traceStep();
 
     // What this battle lacks is reported once.
     bool scriptMissingReported = false;
     bool awardMissingReported = false;
+    bool hammerMissingReported = false;
+    // The step last written to the trace.
+    int tracedStep = 1;
 };
 
 }  // namespace Vantor

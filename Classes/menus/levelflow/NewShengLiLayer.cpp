@@ -2,6 +2,7 @@
 
 #include "LoadingResourceLists.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "battle/scene/BattleGlobals.h"
 
 NewShengLiLayer::~NewShengLiLayer() {
     Global::unregisterScreen(Global::getInstance()->newShengLiLayer, this);
@@ -10,6 +11,7 @@ NewShengLiLayer::~NewShengLiLayer() {
 bool NewShengLiLayer::init() {
     if (!Layer::init()) return false;
     Global::registerScreen(Global::getInstance()->newShengLiLayer, this);
+    isInLevel = false;
     ClearGuGe();
     return true;
 }

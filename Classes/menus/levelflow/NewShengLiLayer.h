@@ -2,9 +2,9 @@
 // data, which the battle and its retries shared; it keeps itself in Global's
 // screen registry while it lives.
 //
-// This is the start of the class: its factory, its registry slot and the
-// release. The stars, the coin payout and the buttons come with the result
-// screens themselves.
+// This is the start of the class: its factory, its registry slot, the end of
+// the running battle (isInLevel) and the release. The stars, the coin payout
+// and the buttons come with the result screens themselves.
 #pragma once
 
 #include "engine.h"

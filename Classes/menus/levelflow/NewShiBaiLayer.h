@@ -2,8 +2,9 @@
 // releases the battle's animation data; a retry keeps it, so the battle that
 // follows needs no new load.
 //
-// This is the start of the class: its factory and the release. The panel,
-// its buttons and the retry come with the result screens themselves.
+// This is the start of the class: its factory, the end of the running battle
+// (isInLevel) and the release. The panel, its buttons and the retry come with
+// the result screens themselves.
 #pragma once
 
 #include "engine.h"
