@@ -120,6 +120,11 @@ bool stepToFight(engine::test::Fixture& fixture, int maxFrames) {
         maxFrames);
 }
 
+void holdLevelScript() {
+    if (Vantor::KolEnemyManager* director = BattleLayers::director())
+        director->unschedule(schedule_selector(Vantor::KolEnemyManager::QOM_guanKa));
+}
+
 engine::Vec2 onScreen(const engine::Node* node) {
     return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }

@@ -65,6 +65,10 @@ struct BattleLayers {
 // and may be dragged, and the HUD's buttons answer.
 bool stepToFight(engine::test::Fixture& fixture, int maxFrames = 900);
 
+// Stops the director's driver: the level's own waves stay away from a test
+// that places its enemies itself.
+void holdLevelScript();
+
 // Where a node's position lies on the screen.
 engine::Vec2 onScreen(const engine::Node* node);
 

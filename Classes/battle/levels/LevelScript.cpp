@@ -194,13 +194,8 @@ int stepCount(const LevelScript& script) {
 
 // ---- the director's own actions ------------------------------------------------
 
-void DirectorScriptActions::createGroup(int group, bool, bool) {
-    // The wave formations join the director apart from the scripts.
-    static bool reported = false;
-    if (!reported) {
-        reported = true;
-        ENGINE_LOG_WARN("KolEnemyManager: no wave formations in this build; formation %d spawns nothing", group);
-    }
+void DirectorScriptActions::createGroup(int group, bool fires, bool jitter) {
+    director.createGroup(group, fires, jitter);
 }
 
 void DirectorScriptActions::QOM_createNpc(int category, int look, int move, const engine::Vec2& from,
@@ -242,11 +237,7 @@ void DirectorScriptActions::setPlayerFire(bool enabled) {
 }
 
 void DirectorScriptActions::showLiBao_LevelMid() {
-    static bool reported = false;
-    if (!reported) {
-        reported = true;
-        ENGINE_LOG_WARN("KolEnemyManager: no mid-level offer in this build (level %d)", currentLevelID);
-    }
+    director.showLiBao_LevelMid(currentLevelID);
 }
 
 void DirectorScriptActions::checkNow() {

@@ -254,6 +254,8 @@ protected:
         ASSERT_TRUE(battletest::stepToFight(fixture));
         director = Vantor::KolGameScene::getInstance()->enemyManager;
         director->setPlayerFire(false);
+        // The level's own script stays out of the way of the formations.
+        director->unschedule(schedule_selector(Vantor::KolEnemyManager::QOM_guanKa));
     }
 
     // The spawns listed since the last look, stamped with `frame`.
@@ -403,6 +405,8 @@ TEST_F(FormationTest, NumbersOutsideTheVocabularySpawnNothing) {
 
 TEST_F(FormationTest, ATimedStreamRunsOnIntoTheNextStep) {
     const int start = director->serialCounter;
+    director->schedule(schedule_selector(Vantor::KolEnemyManager::QOM_guanKa));
+    currentLevelID = 50;  // a level without a script
     director->scriptFrame = 200;
     director->createGroup(34, false, false);
     fixture.step();

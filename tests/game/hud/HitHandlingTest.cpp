@@ -78,6 +78,7 @@ TEST_F(HitHandlingTest, ContactRules) {
         setup.heroLevel = "4";  // hero 1: 3 hit points
         openBattle(setup);
         ASSERT_TRUE(stepToFight()) << c.what;
+        battletest::holdLevelScript();
         // Two enemy bullets far from the hero, standing still.
         enemyBullets()->createEnemyBullet(1, "npcBt_test.png", engine::Vec2(60, 700), 0, 0, 0, 1, false, 0, 1, false,
                                           false);
@@ -134,6 +135,7 @@ TEST_F(HitHandlingTest, EnemyFireBreaksTheShieldThenTakesTheHeartsUntilTheRevive
     setup.shields = 1;
     openBattle(setup);
     ASSERT_TRUE(stepToFight());
+    battletest::holdLevelScript();
     ASSERT_EQ(hearts(), "11100");
     tapNode(hud()->shieldButton);
     ASSERT_TRUE(hero()->shieldActive);

@@ -19,6 +19,9 @@ namespace {
 
 using Vantor::KolEnemyManager;
 
+// A level number without a script or a special mode.
+constexpr int kPlainLevel = 50;
+
 class LevelStartTest : public ::testing::Test {
 protected:
     engine::test::Fixture fixture;
@@ -99,7 +102,7 @@ TEST_F(LevelStartTest, TheLevelStartReportsAndMarksTheBattleAsRunning) {
 }
 
 TEST_F(LevelStartTest, TheHostPausesARunningBattleUntilAResultScreenOpens) {
-    KolEnemyManager* director = fight(5);
+    KolEnemyManager* director = fight(kPlainLevel);
     JniTestHelper::GamePause();
     fixture.step(2);
     const int frame = director->scriptFrame;
@@ -127,7 +130,7 @@ TEST_F(LevelStartTest, TheHostPausesARunningBattleUntilAResultScreenOpens) {
 }
 
 TEST_F(LevelStartTest, TheTraceFollowsTheStepsAndTheEnd) {
-    KolEnemyManager* director = fight(5);
+    KolEnemyManager* director = fight(kPlainLevel);
     director->scriptFrame = 150;
     director->checkNow();
     fixture.step(62);
@@ -140,11 +143,12 @@ TEST_F(LevelStartTest, TheTraceFollowsTheStepsAndTheEnd) {
     fixture.step();
     director->showFailScene();
     director->showFailScene();
-    const std::vector<std::string> expected = {"start 5", "step 2", "step 3", "step 4", "end lost 0"};
+    const std::vector<std::string> expected = {"start 50", "step 2", "step 3", "step 4", "end lost 0"};
     EXPECT_EQ(battletest::eventDetails(fixture, "level"), expected);
 
     // A won level's end carries its stars.
-    director = fight(5);
+    director = fight(kPlainLevel);
+    currentLevelID = 5;  // whose extra missions are an unhurt hero and few escapes
     stars_now = 1;
     RWMB_playerHadBeHurt = false;
     RWMB_numOfEnemyTaoPao = 0;
@@ -153,7 +157,7 @@ TEST_F(LevelStartTest, TheTraceFollowsTheStepsAndTheEnd) {
 }
 
 TEST_F(LevelStartTest, TheClockIsBackToNormalSpeedWhenADirectorGoes) {
-    fight(5);
+    fight(kPlainLevel);
     engine::Director::getInstance()->setTimeScale(0.2f);
     engine::Director::getInstance()->replaceScene(engine::Scene::create());
     fixture.step(2);

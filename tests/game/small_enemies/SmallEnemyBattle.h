@@ -49,9 +49,11 @@ public:
         ASSERT_NE(director(), nullptr);
         ASSERT_NE(enemyBullets(), nullptr);
         ASSERT_NE(scene()->propManager, nullptr);
-        // Past the hero's fly-in (which would bring it back), its own fire
-        // switched off and the shots in flight gone.
+        // Past the hero's fly-in (which would bring it back), the level's
+        // waves held, the hero's fire switched off and the shots in flight
+        // gone.
         ASSERT_TRUE(battletest::stepToFight(_fixture));
+        battletest::holdLevelScript();
         director()->setPlayerFire(false);
         _fixture.step(60);
         parkHero();
