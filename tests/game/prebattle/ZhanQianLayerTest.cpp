@@ -376,6 +376,21 @@ TEST_F(ZhanQianLayerTest, TheStartStepOfTheTutorialStartsTheBattleFromTheOverlay
     }
 }
 
+TEST_F(ZhanQianLayerTest, TheOverlaysStartDoesNothingWithoutAnOpenPopup) {
+    for (int type : {6, 17}) {
+        SCOPED_TRACE(type);
+        JiaoXueLayer_type = type;
+        JiaoXueLayer* overlay = JiaoXueLayer::create();
+        levelSelect->addChild(overlay, 999999);
+        ASSERT_TRUE(fixture.stepUntil([overlay] { return overlay->tapReady; }, 60));
+        fixture.tap(kStart);
+        fixture.stepSeconds(1.5);
+        EXPECT_EQ(fixture.findByType<JiaoXueLayer>(), nullptr) << "the tap was taken";
+        EXPECT_EQ(battletest::screenName(fixture), "XuanGuanLayer");
+        EXPECT_EQ(stamina(), 120);
+    }
+}
+
 TEST_F(ZhanQianLayerTest, CloseClearsTheLevelSelectsFlagAtThePressAndLeavesAfterThePopOut) {
     ZhanQianLayer* popup = openGrown(2);
     fixture.tap(kClose);
