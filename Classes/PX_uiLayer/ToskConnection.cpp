@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "base/Log.h"
@@ -85,6 +86,15 @@ std::vector<Row> readableRows(sqlite3* db, const SalvagedTable& table) {
         sqlite3_reset(probe);
         sqlite3_bind_int64(probe, 1, rowid);
         if (sqlite3_step(probe) != SQLITE_ROW) continue;
+        // A cell cut by the damage reads with zero bytes, which no value of
+        // the store holds: such a row is lost, not kept half.
+        bool whole = true;
+        for (int column = 0; column < table.columns; ++column) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(probe, column));
+            int bytes = sqlite3_column_bytes(probe, column);
+            if (text && std::memchr(text, 0, static_cast<size_t>(bytes))) whole = false;
+        }
+        if (!whole) continue;
         Row row{rowid, {}};
         for (int column = 0; column < table.columns; ++column)
             row.cells.push_back(sqlite3_value_dup(sqlite3_column_value(probe, column)));
@@ -200,6 +210,9 @@ bool ToskConnection::repair(const std::string& path, const std::string& damage) 
     std::vector<std::vector<Row>> tables;
     sqlite3* damaged = nullptr;
     if (sqlite3_open_v2(path.c_str(), &damaged, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // Nothing is written through this connection; with this set, SQLite
+        // reads a file shorter than its header says instead of refusing it.
+        sqlite3_exec(damaged, "pragma writable_schema = on", nullptr, nullptr, nullptr);
         for (const SalvagedTable& table : kSalvagedTables) tables.push_back(readableRows(damaged, table));
     } else {
         tables.resize(sizeof kSalvagedTables / sizeof kSalvagedTables[0]);

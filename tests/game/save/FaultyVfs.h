@@ -1,0 +1,25 @@
+// A default SQLite file layer for tests that passes everything through to the
+// real one and can, from the Nth step that changes a file on (a write, a
+// truncate, a sync or a delete), end the process as a kill would, or fail the
+// writes as a full disk does.
+#pragma once
+
+namespace savetest {
+
+enum class Fault {
+    None,
+    KillBefore,  // _exit just before step N
+    KillAfter,   // _exit just after step N
+    DiskFull,    // writes and truncates from step N on fail with SQLITE_FULL
+};
+
+// Registers the layer as the default (once per process). Connections opened
+// before keep the layer they were opened with.
+void installFaultyVfs();
+// Counting starts again at 1 with each call.
+void armFault(Fault fault, int step);
+void disarmFault();
+// Steps seen since the last armFault().
+int stepsSeen();
+
+}  // namespace savetest
