@@ -17,25 +17,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 data="$work/data"
 db="$data/toskData.tz"
 
-sql() {
-    if command -v sqlite3 >/dev/null 2>&1; then
-        sqlite3 "$db" "$1"
-    else
-        python3 - "$db" "$1" <<'EOF'
-import sqlite3, sys
-con = sqlite3.connect(sys.argv[1])
-for row in con.execute(sys.argv[2]):
-    print("|".join(str(v) for v in row))
-con.commit()
-con.close()
-EOF
-    fi
-}
-if ! command -v sqlite3 >/dev/null 2>&1 && ! python3 -c 'import sqlite3' >/dev/null 2>&1; then
-    echo "SKIP: neither the sqlite3 program nor Python's sqlite3 module is available"
-    exit 77
-fi
-value() { sql "select value from toskData where key = '$1'"; }
+source "$(dirname "$0")/sql.sh"
+value() { sql "$db" "select value from toskData where key = '$1'"; }
 
 # --- first boot: splash, loading screen, tutorial battle -----------------------
 out=$("$app" --headless --seconds 8 --data-dir "$data" --trace 2>"$work/err1") || fail "first boot exited $?"
@@ -65,8 +48,8 @@ grep -q '<Game_HuDunNum>1</Game_HuDunNum>' "$data/UserDefault.xml" || fail "Game
 grep -q '<initProps>true</initProps>' "$data/UserDefault.xml" || fail "initProps is not true in the preferences"
 
 # --- second boot, tutorial done: the title menu --------------------------------
-sql "update toskData set value = '1' where key = 'GameZhiYin'" >/dev/null
-sql "update toskData set value = '90' where key = 'GameTiLi'" >/dev/null
+sql "$db" "update toskData set value = '1' where key = 'GameZhiYin'" >/dev/null
+sql "$db" "update toskData set value = '90' where key = 'GameTiLi'" >/dev/null
 [ "$(value GameZhiYin)" = "1" ] || fail "could not mark the tutorial done"
 out=$("$app" --headless --seconds 8 --data-dir "$data" --trace 2>"$work/err2") || fail "second boot exited $?"
 trace=$(echo "$out" | grep -E '^[0-9]+ [a-z]+ ')

@@ -15,24 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-sql() {
-    if command -v sqlite3 >/dev/null 2>&1; then
-        sqlite3 "$1" "$2"
-    else
-        python3 - "$1" "$2" <<'PY'
-import sqlite3, sys
-con = sqlite3.connect(sys.argv[1])
-for row in con.execute(sys.argv[2]):
-    print("|".join(str(v) for v in row))
-con.commit()
-con.close()
-PY
-    fi
-}
-if ! command -v sqlite3 >/dev/null 2>&1 && ! python3 -c 'import sqlite3' >/dev/null 2>&1; then
-    echo "SKIP: neither the sqlite3 program nor Python's sqlite3 module is available"
-    exit 77
-fi
+source "$(dirname "$0")/sql.sh"
 value() { sql "$1/toskData.tz" "select value from toskData where key = '$2'"; }
 coins() { sed -n 's:.*<Game_JinBiNum>\([0-9]*\)</Game_JinBiNum>.*:\1:p' "$1/UserDefault.xml"; }
 
