@@ -18,6 +18,7 @@
 #include "battle/enemies/VEK_npcSmall.h"
 #include "battle/enemies/qom_niaoLong.h"
 #include "battle/levels/LevelScripts.h"
+#include "battle/levels/MissionStars.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameBackground.h"
 #include "battle/scene/KolGameScene.h"
@@ -25,6 +26,7 @@
 #include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "battle/weapons/KolPropManager.h"
+#include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/NewShiBaiLayer.h"
 #include "scene/BlendFunc.h"
 #include "scene/Sprite.h"
@@ -53,53 +55,6 @@ int readInt(Global* global, const std::string& key) {
 
 void writeInt(Global* global, const std::string& key, int value) {
     global->setDataValue(key, std::to_string(value));
-}
-
-// Stars of the level's two extra missions, added to (or replacing) the one of
-// its goal.
-int starsWithExtraMissions(int level, int stars, int secondsLeft) {
-    const bool unhurt = !RWMB_playerHadBeHurt;
-    const int escaped = RWMB_numOfEnemyTaoPao;
-    const int score = currentScoreNum;
-    const int balloons = RWMB_numOfShouJi;
-    switch (level) {
-        case 1: case 2: case 4: case 5: case 6: case 8: case 9: case 12: case 14: case 15: case 16: case 17: case 19:
-            return stars + (unhurt ? 1 : 0) + (escaped <= 5 ? 1 : 0);
-        case 3:
-            return stars + (score > 6000 ? 1 : 0) + (score > 7000 ? 1 : 0);
-        case 7: case 13:
-            if (escaped <= 0) return 3;
-            if (escaped <= 2) return 2;
-            return stars;
-        case 10:
-            if (secondsLeft > 19) return 3;
-            if (secondsLeft > 14) return 2;
-            return stars;
-        case 11:
-            if (balloons > 39) return 3;
-            if (balloons > 34) return 2;
-            return stars;
-        case 18: case 28:
-            return stars + (score > 7500 ? 1 : 0) + (score > 9000 ? 1 : 0);
-        case 20:
-            return stars + (unhurt ? 1 : 0) + (escaped <= 3 ? 1 : 0);
-        case 21:
-            return stars + (escaped <= 0 ? 1 : 0) + (unhurt ? 1 : 0);
-        case 22: case 23: case 24: case 27: case 29: case 30:
-            return stars + (unhurt ? 1 : 0) + (escaped <= 0 ? 1 : 0);
-        case 25:
-            if (secondsLeft > 24) return 3;
-            if (secondsLeft > 19) return 2;
-            return stars;
-        case 26:
-            if (balloons > 59) return 3;
-            if (balloons > 49) return 2;
-            return stars;
-        case kTutorialLevel:
-            return 3;
-        default:
-            return stars;
-    }
 }
 
 void traceLevel(const std::string& details) {
@@ -419,13 +374,7 @@ void KolEnemyManager::showLevelResultBanner() {
 }
 
 void KolEnemyManager::startAwardStage() {
-    if (stars_now <= 0) return;
-    // The bonus stage is not part of this build: report it once. The hero
-    // then stays on the field until the battle is left through the menu.
-    if (!awardMissingReported) {
-        awardMissingReported = true;
-        ENGINE_LOG_WARN("KolEnemyManager: no bonus stage in this build; the won level stops at its banner");
-    }
+    if (stars_now > 0) schedule(schedule_selector(KolEnemyManager::Award));
 }
 
 void KolEnemyManager::showWarning() {
@@ -525,7 +474,7 @@ void KolEnemyManager::setPlayerFire(bool enabled) {
 }
 
 void KolEnemyManager::showWinScene() {
-    stars_now = starsWithExtraMissions(currentLevelID, stars_now, secondsLeft);
+    stars_now = starsWithExtraMissions(currentLevelID, stars_now, MissionTally::ofBattle(secondsLeft));
     engine::log("win  xingShu : %d", stars_now);
     traceLevel("end won " + std::to_string(stars_now));
     if (KolGameScene* battle = KolGameScene::getInstance()) battle->setPauseState(true);
@@ -543,6 +492,8 @@ void KolEnemyManager::showWinScene() {
         if (currentLevelID >= unlocked) writeInt(global, SavedKeys::LevelUnlock, unlocked + 1);
     }
     global->closeToskSql();
+
+    engine::Director::getInstance()->replaceScene(NewShengLiLayer::createScene());
 }
 
 void KolEnemyManager::showFailScene() {

@@ -143,11 +143,17 @@ public:
     // multiple of 200 (the score pickups call it on every collection).
     void QOM_tips();
 
+    // The bonus stage, every frame from 5 s after a won level ended: award
+    // items fall in patterns by the level's parity until frame 920 (even
+    // levels) or 930 (odd), then the background slows and, 2 s later,
+    // awardFinished lets the hero fly off. It is never unscheduled: past its
+    // last frame it only counts.
+    void Award(float dt);
+
     // The victory, once the hero has flown off after the bonus stage: adds
     // the stars of the level's two extra missions to stars_now, pauses the
-    // battle and saves the red envelopes, the best stars, the tutorial step
-    // and the unlocked level. (The victory screen it then opens comes with
-    // the result screens.)
+    // battle, saves the red envelopes, the best stars, the tutorial step and
+    // the unlocked level, and replaces the battle by the victory screen.
     void showWinScene();
     // The defeat: at the start of the next frame (also while the battle is
     // paused, as it is under the revive offer) stops every battle sound and
@@ -230,6 +236,10 @@ private:
     void easeOutAfterLastWave();
     void showLevelResultBanner();
     void startAwardStage();
+    void openAwardStage();
+    void dropEvenAwardItems();
+    void dropOddAwardItems();
+    void closeAwardStage();
     void resumeAfterWarning(engine::Node* warning);
     void playHeroWarningVoice();
     // The tutorial's two close steps after a tap.
@@ -246,7 +256,6 @@ private:
 
     // What this battle lacks is reported once.
     bool scriptMissingReported = false;
-    bool awardMissingReported = false;
     bool hammerMissingReported = false;
     // The step last written to the trace.
     int tracedStep = 1;
