@@ -5,3 +5,4 @@ int ChongWu_ID = 1;
 int Game_GuanKa = 1;
 int Game_ZhangJie = 1;
 int MainMenu_music_type = 1;
+int ShengJiLayer_type = 1;

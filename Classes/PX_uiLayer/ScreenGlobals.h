@@ -14,3 +14,5 @@ extern int Game_GuanKa;
 extern int Game_ZhangJie;
 // 1: the next menu screen that is built starts its own music.
 extern int MainMenu_music_type;
+// Where the level-up screen returns to: 1 hero select, 2 the level select.
+extern int ShengJiLayer_type;

@@ -14,7 +14,6 @@ int HBYS_TiShiLayer_type = 0;
 namespace {
 constexpr int kPlay = 1;
 constexpr int kClickSound = 3;
-constexpr int kOpenSound = 24;
 constexpr int kCloseSound = 25;
 // The tutorial progress at which the keys-shortage tip is the next step,
 // and the step type of its overlay.
@@ -24,11 +23,7 @@ constexpr int kKeysTipStep = 4;
 
 bool HBYS_TiShiLayer::init() {
     if (!Layer::init()) return false;
-    Global::getInstance()->dealSoundEffect(kOpenSound, kPlay, false, 0);
-    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
-    dim->setPosition(engine::Vec2::ZERO);
-    addChild(dim);
-    popup_look::addTouchShield(this);
+    popup_look::openPopup(this);
 
     tipPanel = engine::Sprite::create("MainUI/ts_gm_bj.png");
     tipPanel->setPosition(engine::Vec2(240, 430));

@@ -11,6 +11,7 @@
 #include "menus/title/GuanYuLayer.h"
 #include "menus/title/JuQingLayer.h"
 #include "menus/title/MeiRiLayer.h"
+#include "menus/title/XuanMurraLayer.h"
 #include "scene/Menu.h"
 #include "storage/UserDefault.h"
 
@@ -38,7 +39,6 @@ void reportMissingScreen(bool& reported, const char* screen) {
     reported = true;
     ENGINE_LOG_WARN("MainScene: %s is not available in this build", screen);
 }
-bool heroSelectReported = false;
 bool complaintReported = false;
 bool noticeReported = false;
 
@@ -214,7 +214,7 @@ void MainScene::menuCloseCallback(engine::Ref* sender) {
         playClick(kSoundClick);
         MainMenu_music_type = 1;
         FanHuiXuanMurra = 0;
-        reportMissingScreen(heroSelectReported, "hero select");
+        engine::Director::getInstance()->replaceScene(XuanMurraLayer::createScene());
     } else if (sender == settingsItem) {
         playClick(kSoundClick);
         toggleSettings();

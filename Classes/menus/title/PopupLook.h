@@ -1,11 +1,13 @@
 // The look that the small menu popups share: a button made of three sprites
 // of one image whose pressed sprite is greyed and slightly smaller, each in a
-// menu of its own; the panel's elastic pop-in and its quick pop-out.
+// menu of its own; the panel's elastic pop-in and its quick pop-out; and the
+// drifting tip that the menu screens show a short message with.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "PX_uiLayer/CommonFile.h"
 #include "actions/Actions.h"
 #include "engine.h"
 #include "scene/Menu.h"
@@ -55,6 +57,36 @@ inline void addTouchShield(engine::Node* parent) {
     shield->setScale(100.0f);
     shield->setOpacity(0);
     parent->addChild(shield);
+}
+
+// The opening of a popup: sound 24, then a black layer of the given alpha
+// over the whole screen and the touch shield (below).
+inline void openPopup(engine::Node* popup, uint8_t dimAlpha = 200) {
+    Global::getInstance()->dealSoundEffect(24, 1, false, 0);
+    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, dimAlpha));
+    dim->setPosition(engine::Vec2::ZERO);
+    popup->addChild(dim);
+    addTouchShield(popup);
+}
+
+// A drifting tip: `image` at (240, 400) on `parent` at z `z`, growing from
+// scale 0 to 1 in 0.15 s (elastic ease-out, period 0.3), waiting `wait`, then
+// rising by 260 while it fades to opacity 36 over `rise`; then `then` runs and
+// the tip removes itself.
+inline engine::Sprite* showDriftingTip(engine::Node* parent, const std::string& image, int z, float wait, float rise,
+                                       const std::function<void()>& then = nullptr) {
+    engine::Sprite* tip = engine::Sprite::create(image);
+    tip->setPosition(engine::Vec2(240, 400));
+    tip->setScale(0.0f);
+    parent->addChild(tip, z);
+    tip->runAction(engine::Sequence::create(
+        engine::EaseElasticOut::create(engine::ScaleTo::create(0.15f, 1.0f), 0.3f), engine::DelayTime::create(wait),
+        engine::Spawn::create(engine::MoveBy::create(rise, engine::Vec2(0, 260)), engine::FadeTo::create(rise, 36)),
+        engine::CallFunc::create([then] {
+            if (then) then();
+        }),
+        engine::RemoveSelf::create()));
+    return tip;
 }
 
 }  // namespace popup_look

@@ -1,19 +1,22 @@
 #include "menus/title/UpTiaoLayer.h"
 
-#include <set>
 #include <vector>
 
 #include "ClippLight.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
-#include "menus/levelflow/NewShengLiLayer.h"
-#include "menus/levelflow/XuanGuanLayer.h"
-#include "menus/title/DaoJiShiPackLayer.h"
-#include "menus/title/MainScene.h"
 #include "actions/ActionEase.h"
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
+#include "menus/levelflow/NewShengLiLayer.h"
+#include "menus/levelflow/XuanGuanLayer.h"
+#include "menus/progression/ChongWuLayer.h"
+#include "menus/progression/ShengJiLayer.h"
+#include "menus/progression/ShengXingLayer.h"
+#include "menus/title/DaoJiShiPackLayer.h"
+#include "menus/title/MainScene.h"
+#include "menus/title/XuanMurraLayer.h"
 #include "scene/BlendFunc.h"
 #include "storage/UserDefault.h"
 
@@ -43,7 +46,9 @@ constexpr float kBannerDrop = 64.0f;
 
 const engine::BlendFunc kAdditive{engine::blend::SRC_ALPHA, engine::blend::ONE};
 
-void playSound(int id) { Global::getInstance()->dealSoundEffect(id, kPlay, false, 0); }
+void playSound(int id) {
+    Global::getInstance()->dealSoundEffect(id, kPlay, false, 0);
+}
 
 // Grows and spins the shine, then shrinks it away still spinning.
 void runStarAnimation(engine::Sprite* shine) {
@@ -54,14 +59,48 @@ void runStarAnimation(engine::Sprite* shine) {
         engine::Spawn::create(engine::ScaleTo::create(1.0f, 0.0f), engine::RotateBy::create(1.0f, 450.0f))));
 }
 
-// Screens the back button can lead to that this build does not have yet: the
-// press plays its sound and the bar stays, with one log line per host kind.
-void stayForMissingScreen(int hostType, const char* screen) {
-    static std::set<int> logged;
-    if (logged.insert(hostType).second)
-        ENGINE_LOG_WARN("UpTiaoLayer: back from host %d needs the %s, which is not available; staying", hostType,
-                        screen);
+// Adds the amount to the stored count (re-read first, so that icons landing
+// one after another add up and a count changed elsewhere meanwhile is kept);
+// the new count.
+int addToStore(int kind, int amount) {
+    engine::UserDefault* prefs = engine::UserDefault::getInstance();
+    const char* key = kind == 1 ? kCoinKey : kDiamondKey;
+    const int count = prefs->getIntegerForKey(key) + amount;
+    prefs->setIntegerForKey(key, count);
+    return count;
 }
+
+// A flying coin or diamond icon. Its amount is credited when it lands; an
+// icon that leaves the scene before that (its screen was left at once)
+// credits the amount as it goes, silently, so that no payout is lost.
+class FlyingCurrencyIcon : public engine::Sprite {
+public:
+    static FlyingCurrencyIcon* create(int kind, int amount) {
+        auto* icon = new (std::nothrow) FlyingCurrencyIcon(kind, amount);
+        if (icon && icon->initWithFile(kind == 1 ? kCoinImage : kDiamondImage)) {
+            icon->autorelease();
+            return icon;
+        }
+        delete icon;
+        return nullptr;
+    }
+    // False when the amount has already gone to the store.
+    bool takeCredit() {
+        if (_credited) return false;
+        _credited = true;
+        return true;
+    }
+    void onExit() override {
+        if (takeCredit()) addToStore(_kind, _amount);
+        Sprite::onExit();
+    }
+
+private:
+    FlyingCurrencyIcon(int kind, int amount) : _kind(kind), _amount(amount) {}
+    int _kind;
+    int _amount;
+    bool _credited = false;
+};
 
 void replaceScene(engine::Scene* scene) {
     if (scene) engine::Director::getInstance()->replaceScene(scene);
@@ -116,8 +155,8 @@ bool UpTiaoLayer::init() {
     engine::Sprite* pressed = engine::Sprite::create("MainUI/back.png");
     pressed->setColor(engine::Color3B(166, 166, 166));
     pressed->setScale(0.9f);
-    backItem = engine::MenuItemSprite::create(normal, pressed,
-                                              [this](engine::Ref* sender) { menuSpriteCallback(sender); });
+    backItem =
+        engine::MenuItemSprite::create(normal, pressed, [this](engine::Ref* sender) { menuSpriteCallback(sender); });
     backItem->setPosition(engine::Vec2(0, 0));
     engine::Menu* menu = engine::Menu::create(backItem);
     menu->setPosition(engine::Vec2(35, 762));
@@ -146,6 +185,11 @@ bool UpTiaoLayer::init() {
     return true;
 }
 
+void UpTiaoLayer::slideAway() {
+    if (UpTiaoLayer* bar = Global::getInstance()->upTiaoLayer)
+        bar->runAction(engine::EaseBackIn::create(engine::MoveBy::create(0.3f, engine::Vec2(0, kSlideHeight))));
+}
+
 void UpTiaoLayer::showCounts() {
     engine::UserDefault* prefs = engine::UserDefault::getInstance();
     shownCoins = prefs->getIntegerForKey(kCoinKey);
@@ -154,30 +198,42 @@ void UpTiaoLayer::showCounts() {
     setIntString(diamondLabel, shownDiamonds, 2);
 }
 
-void UpTiaoLayer::_update(float) { showCounts(); }
+void UpTiaoLayer::_update(float) {
+    showCounts();
+}
 
 void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
     playSound(kSoundBack);
     Global* global = Global::getInstance();
     switch (up_tiao_type) {
         case 1:
-            stayForMissingScreen(1, "hero select");
+            // Hero select slides out first and ignores the press while its
+            // input is off.
+            if (XuanMurraLayer* heroSelect = global->xuanMurraLayer) heroSelect->close_Menu(2);
             break;
         case 8: {
             // Not while the entry cloud still covers the level select.
             XuanGuanLayer* levelSelect = global->xuanGuanLayer;
-            if (levelSelect && !levelSelect->_getXuanGuanTouch()) break;
-            stayForMissingScreen(8, "hero select");
+            if (!levelSelect || !levelSelect->_getXuanGuanTouch()) break;
+            MainMenu_music_type = 0;
+            FanHuiXuanMurra = 1;
+            replaceScene(XuanMurraLayer::createScene());
             break;
         }
         case 9:
-            stayForMissingScreen(9, "level-up screen");
+            if (ShengJiLayer* levelUp = global->shengJiLayer) {
+                if (levelUp->inputEnabled) levelUp->cloae_layer();
+            }
             break;
         case 12:
-            stayForMissingScreen(12, "star-up screen");
+            if (ShengXingLayer* starUp = global->shengXingLayer) {
+                if (starUp->inputEnabled) starUp->cloae_layer();
+            }
             break;
         case 13:
-            stayForMissingScreen(13, "pet screen");
+            if (ChongWuLayer* pets = global->chongWuLayer) {
+                if (pets->inputEnabled) pets->cloae_layer();
+            }
             break;
         case 15:
             MainMenu_music_type = 0;
@@ -208,23 +264,24 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
     }
 }
 
-void UpTiaoLayer::Create_CaiFu(int kind, engine::Vec2 from, engine::Vec2 to, float scaleX, float scaleY,
-                               int amount, float startRotation, float endRotation) {
-    engine::Sprite* icon = engine::Sprite::create(kind == 1 ? kCoinImage : kDiamondImage);
+void UpTiaoLayer::Create_CaiFu(int kind, engine::Vec2 from, engine::Vec2 to, float scaleX, float scaleY, int amount,
+                               float startRotation, float endRotation) {
+    FlyingCurrencyIcon* icon = FlyingCurrencyIcon::create(kind, amount);
+    if (!icon) return;
     icon->setPosition(from);
     addChild(icon, 999);
     icon->setRotation(startRotation);
     icon->setScale(0.0f);
 
     const int flySound = kind == 1 ? kSoundCoinFlies : kSoundDiamondFlies;
-    // The credit belongs to the icon's own action: an icon removed with its
-    // scene before it lands credits nothing.
     icon->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.1f), engine::CallFunc::create([flySound] { playSound(flySound); }),
         engine::EaseElasticOut::create(engine::ScaleTo::create(0.4f, scaleX, scaleY), 0.2f),
         engine::Spawn::create(engine::MoveTo::create(0.3f, to), engine::ScaleTo::create(0.3f, 1.0f),
                               engine::RotateTo::create(0.3f, endRotation)),
-        engine::CallFunc::create([this, kind, amount] { credit(kind, amount); }),
+        engine::CallFunc::create([this, icon, kind, amount] {
+            if (icon->takeCredit()) credit(kind, amount);
+        }),
         engine::Spawn::create(engine::ScaleTo::create(0.3f, 2.0f), engine::FadeTo::create(0.3f, 0)),
         engine::RemoveSelf::create()));
 
@@ -240,23 +297,18 @@ void UpTiaoLayer::Create_CaiFu(int kind, engine::Vec2 from, engine::Vec2 to, flo
 }
 
 void UpTiaoLayer::credit(int kind, int amount) {
-    // Re-read first, so that icons landing one after another add up and a
-    // count changed elsewhere meanwhile is kept.
     showCounts();
-    engine::UserDefault* prefs = engine::UserDefault::getInstance();
     engine::LabelAtlas* label = nullptr;
     if (kind == 1) {
         playSound(kSoundCoinCredited);
-        shownCoins += amount;
+        shownCoins = addToStore(kind, amount);
         setIntString(coinLabel, shownCoins, 2);
         label = coinLabel;
-        prefs->setIntegerForKey(kCoinKey, shownCoins);
     } else {
         playSound(kSoundDiamondCredited);
-        shownDiamonds += amount;
+        shownDiamonds = addToStore(kind, amount);
         setIntString(diamondLabel, shownDiamonds, 2);
         label = diamondLabel;
-        prefs->setIntegerForKey(kDiamondKey, shownDiamonds);
     }
     if (label)
         label->runAction(
@@ -294,7 +346,9 @@ void UpTiaoLayer::saoGuang() {
     runAction(engine::Sequence::create(steps));
 }
 
-void UpTiaoLayer::SanGuang_update(float) { saoGuang(); }
+void UpTiaoLayer::SanGuang_update(float) {
+    saoGuang();
+}
 
 void UpTiaoLayer::Xing_update(float) {
     engine::Sprite* coinShine = shineSprites[0];

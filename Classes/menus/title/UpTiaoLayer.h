@@ -27,13 +27,16 @@ public:
     ~UpTiaoLayer() override;
     bool init() override;
 
+    // The live bar (Global's slot), if any, slides up out of sight: the
+    // screens that own it call this as they leave.
+    static void slideAway();
     // Every frame: both counters from the preferences store.
     void _update(float dt);
     // The back button.
     void menuSpriteCallback(engine::Ref* sender);
     // Flies a coin (kind 1) or diamond (any other kind) icon from `from` to
     // `to` in the bar's space and credits `amount` when it arrives; an icon
-    // removed on the way credits nothing.
+    // removed on the way (its screen left at once) credits it as it goes.
     void Create_CaiFu(int kind, engine::Vec2 from, engine::Vec2 to, float scaleX, float scaleY, int amount,
                       float startRotation, float endRotation);
     // One light sweep over the coin icon, then over the diamond icon.

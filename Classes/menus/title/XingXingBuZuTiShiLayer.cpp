@@ -5,17 +5,12 @@
 
 namespace {
 constexpr int kPlay = 1;
-constexpr int kOpenSound = 24;
 constexpr int kCloseSound = 25;
 }  // namespace
 
 bool XingXingBuZuTiShiLayer::init() {
     if (!Layer::init()) return false;
-    Global::getInstance()->dealSoundEffect(kOpenSound, kPlay, false, 0);
-    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 88));
-    dim->setPosition(engine::Vec2::ZERO);
-    addChild(dim);
-    popup_look::addTouchShield(this);
+    popup_look::openPopup(this, 88);
 
     tipPanel = engine::Sprite::create("MainUI/ts_gm_bj.png");
     tipPanel->setPosition(engine::Vec2(240, 430));

@@ -7,17 +7,12 @@ int YaoShiAndHongBaoLayer_type = 0;
 
 namespace {
 constexpr int kPlay = 1;
-constexpr int kOpenSound = 24;
 constexpr int kCloseSound = 25;
 }  // namespace
 
 bool YaoShiAndHongBaoLayer::init() {
     if (!Layer::init()) return false;
-    Global::getInstance()->dealSoundEffect(kOpenSound, kPlay, false, 0);
-    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
-    dim->setPosition(engine::Vec2::ZERO);
-    addChild(dim);
-    popup_look::addTouchShield(this);
+    popup_look::openPopup(this);
 
     tipPanel = engine::Sprite::create("MainUI/hongbaoyaositishi/xx_bangzhu.png");
     tipPanel->setPosition(engine::Vec2(240, 400));

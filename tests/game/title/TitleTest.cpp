@@ -12,6 +12,7 @@
 #include "menus/title/JuQingLayer.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/MeiRiLayer.h"
+#include "menus/title/XuanMurraLayer.h"
 #include "storage/UserDefault.h"
 
 namespace {
@@ -221,11 +222,11 @@ TEST_F(TitleTest, TheHostSwitchesShapeTheScreen) {
     EXPECT_EQ(title->complaintAnimation->getScale(), 0);
     EXPECT_FLOAT_EQ(title->exitItem->getParent()->getPositionY(), 698);
     EXPECT_FLOAT_EQ(title->settingsPanel->getPositionY(), 700);
-    fixture.tap(engine::Vec2(240, 400));
+    // A tap on the (lowered) settings button.
+    fixture.tap(engine::Vec2(445, 698));
     fixture.step();
     EXPECT_EQ(title->complaintAnimation->getScale(), 0) << "touch end leaves the absent animation alone";
-    // With no more-games button a tap there starts the game (hero select is
-    // not in this build: it says so once and stays on the title).
+    // With no more-games button a tap there starts the game.
     MainMenu_music_type = 0;
     FanHuiXuanMurra = 5;
     fixture.tap(engine::Vec2(440, 130));
@@ -233,6 +234,7 @@ TEST_F(TitleTest, TheHostSwitchesShapeTheScreen) {
     EXPECT_EQ(MainMenu_music_type, 1);
     EXPECT_EQ(FanHuiXuanMurra, 0);
     EXPECT_EQ(hostCalls("DaTing"), 0);
+    EXPECT_NE(fixture.findByType<XuanMurraLayer>(), nullptr);
 }
 
 TEST_F(TitleTest, TheToyNoticeIsChosenByTheSecondDayKeyAndNotMarkedSeenWhileItCannotShow) {

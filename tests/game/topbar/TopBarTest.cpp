@@ -15,6 +15,7 @@
 #include "menus/title/DaoJiShiPackLayer.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/UpTiaoLayer.h"
+#include "menus/title/XuanMurraLayer.h"
 #include "storage/UserDefault.h"
 
 namespace {
@@ -124,14 +125,22 @@ TEST_F(TopBarTest, FlyingIconsCreditOnArrivalAndAddUp) {
     EXPECT_EQ(soundsPlaying("MainUI/sound/zuanshi2.mp3"), 1);
 }
 
-TEST_F(TopBarTest, AnIconThatGoesWithItsSceneCreditsNothing) {
+TEST_F(TopBarTest, AnIconThatGoesWithItsSceneStillCreditsItsAmountOnce) {
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_ZuanShiNum", 4);
     UpTiaoLayer* bar = addBar(17);
     bar->Create_CaiFu(1, engine::Vec2(145, 260), engine::Vec2(125, 767), 1, 1, 10, 0, 0);
+    bar->Create_CaiFu(2, engine::Vec2(145, 260), engine::Vec2(308, 768), 1, 1, 3, 0, 0);
     fixture.stepSeconds(0.3);
+    // The screen is left at once: the payout is not lost, and no sound of
+    // arrival plays on the next screen.
     engine::Director::getInstance()->replaceScene(engine::Scene::create());
     fixture.stepSeconds(2.0);
-    EXPECT_EQ(prefs("Game_JinBiNum"), 0);
+    EXPECT_EQ(prefs("Game_JinBiNum"), 10);
+    EXPECT_EQ(prefs("Game_ZuanShiNum"), 7);
+    EXPECT_EQ(soundsPlaying("MainUI/sound/jinbi2.mp3"), 0);
     EXPECT_EQ(Global::getInstance()->upTiaoLayer, nullptr);
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_EQ(prefs("Game_JinBiNum"), 10) << "credited once";
 }
 
 TEST_F(TopBarTest, TheNewBarKeepsTheSlotWhenTheOldOneGoes) {
@@ -163,8 +172,8 @@ TEST_F(TopBarTest, BackLeadsByTheHostScreen) {
         int xuanGuanType;
         int music;
     } cases[] = {
-        {17, 99, "title", -1, 1},  {17, 5, "level select", 0, 1}, {15, 1, "level select", 0, 0},
-        {16, 1, "level select", 1, 1}, {1, 1, nullptr, -1, -1},   {9, 1, nullptr, -1, -1},
+        {17, 99, "title", -1, 1},      {17, 5, "level select", 0, 1}, {15, 1, "level select", 0, 0},
+        {16, 1, "level select", 1, 1}, {1, 1, nullptr, -1, -1},       {9, 1, nullptr, -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("host " + std::to_string(c.host) + " level " + std::to_string(c.level));
@@ -206,17 +215,17 @@ TEST_F(TopBarTest, BackOnTheLevelSelectWaitsForTheCloud) {
     EXPECT_FALSE(fixture.logged("UpTiaoLayer")) << "nothing but the sound while the cloud plays";
     EXPECT_EQ(soundsPlaying("MainUI/sound/logo3.ogg"), 1);
 
-    // Once it has lifted the press goes on; without a hero select to go to
-    // the bar says so once and stays.
+    // Once it has lifted the press leads back to hero select, which then
+    // plays no new music and asks for the interstitial.
     ASSERT_TRUE(fixture.stepUntil([levelSelect] { return levelSelect->_getXuanGuanTouch(); }, 300));
-    bar->menuSpriteCallback(nullptr);
+    FanHuiXuanMurra = 0;
+    MainMenu_music_type = 1;
     bar->menuSpriteCallback(nullptr);
     fixture.step();
-    int lines = 0;
-    for (const std::string& line : fixture.logs())
-        if (line.find("UpTiaoLayer: back from host 8") != std::string::npos) ++lines;
-    EXPECT_EQ(lines, 1);
-    EXPECT_EQ(fixture.runningScene(), bar->getParent());
+    EXPECT_EQ(MainMenu_music_type, 0);
+    EXPECT_EQ(FanHuiXuanMurra, 1);
+    EXPECT_NE(fixture.findByType<XuanMurraLayer>(), nullptr);
+    FanHuiXuanMurra = 0;
 }
 
 }  // namespace

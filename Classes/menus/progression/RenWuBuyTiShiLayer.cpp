@@ -1,0 +1,115 @@
+#include "menus/progression/RenWuBuyTiShiLayer.h"
+
+#include "GameAndroidManager.h"
+#include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SavedKeys.h"
+#include "actions/Actions.h"
+#include "menus/title/PopupLook.h"
+#include "menus/title/XuanMurraLayer.h"
+#include "storage/UserDefault.h"
+
+namespace {
+
+constexpr int kPlay = 1;
+constexpr int kSoundClick = 3;
+constexpr int kCloseSound = 25;
+
+struct HeroOffer {
+    int hero;
+    int diamonds;
+    const char* picture;
+};
+const HeroOffer kOffers[] = {
+    {4, 179, "MainUI/jifeitc_kjkq.png"},
+    {5, 399, "MainUI/jifeitc_kjkz.png"},
+};
+
+const HeroOffer* offerFor(int hero) {
+    for (const HeroOffer& offer : kOffers)
+        if (offer.hero == hero) return &offer;
+    return nullptr;
+}
+
+void playSound(int id) {
+    Global::getInstance()->dealSoundEffect(id, kPlay, false, 0);
+}
+
+// Hero select takes input again, in a new touch.
+XuanMurraLayer* giveInputBack() {
+    XuanMurraLayer* heroSelect = Global::getInstance()->xuanMurraLayer;
+    if (heroSelect) {
+        heroSelect->touchEnabled = true;
+        heroSelect->slideDone = false;
+    }
+    return heroSelect;
+}
+
+}  // namespace
+
+RenWuBuyTiShiLayer::~RenWuBuyTiShiLayer() {
+    Global::unregisterScreen(Global::getInstance()->renWuBuyTiShiLayer, this);
+}
+
+bool RenWuBuyTiShiLayer::init() {
+    if (!Layer::init()) return false;
+    Global::registerScreen(Global::getInstance()->renWuBuyTiShiLayer, this);
+    popup_look::openPopup(this);
+
+    popupPanel = engine::Sprite::create("MainUI/jifeitc_bjk.png");
+    popupPanel->setPosition(engine::Vec2(260, 98));
+    addChild(popupPanel);
+    engine::Sprite* picture = engine::Sprite::create();
+    picture->setPosition(engine::Vec2(148, 95));
+    popupPanel->addChild(picture);
+    if (const HeroOffer* offer = offerFor(RenWuBuyTiShiLayer_type)) {
+        picture->setTexture(std::string(offer->picture));
+    } else {
+        ENGINE_LOG_WARN("RenWuBuyTiShiLayer: hero %d is not sold here", RenWuBuyTiShiLayer_type);
+    }
+
+    auto callback = [this](engine::Ref* sender) { menuSpriteCallback(sender); };
+    cancelItem = popup_look::addButton(popupPanel, "MainUI/jifeitc_btn_qx.png", engine::Vec2(167, 48), callback);
+    buyItem = popup_look::addButton(popupPanel, "MainUI/jifeitc_btn_gm.png", engine::Vec2(317, 48), callback);
+    auto beat = [] {
+        return engine::Sequence::create(engine::ScaleTo::create(0.08f, 0.9f), engine::ScaleTo::create(0.08f, 1.1f),
+                                        engine::ScaleTo::create(0.06f, 1.0f));
+    };
+    buyItem->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::DelayTime::create(0.68f), beat(),
+                                                                              engine::DelayTime::create(0.01f), beat(),
+                                                                              engine::DelayTime::create(0.66f))));
+    popup_look::popIn(popupPanel);
+    return true;
+}
+
+void RenWuBuyTiShiLayer::menuSpriteCallback(engine::Ref* sender) {
+    if (closing) return;
+    if (sender == buyItem) {
+        playSound(kSoundClick);
+        engine::UserDefault* prefs = engine::UserDefault::getInstance();
+        const int diamonds = prefs->getIntegerForKey(SavedKeys::Game_ZuanShiNum, 0);
+        const HeroOffer* offer = offerFor(RenWuBuyTiShiLayer_type);
+        if (offer && diamonds >= offer->diamonds) {
+            GameAndroidManager::UmengPropsStatistics(1, offer->diamonds);
+            prefs->setIntegerForKey(SavedKeys::Game_ZuanShiNum, diamonds - offer->diamonds);
+            GouMaiChengGong();
+        } else {
+            // Nothing is paid; hero select keeps showing the locked hero.
+            giveInputBack();
+        }
+        close();
+    } else if (sender == cancelItem) {
+        playSound(kCloseSound);
+        if (XuanMurraLayer* heroSelect = giveInputBack())
+            heroSelect->QieHuanDaoJiaoSe(XuanMurraLayer::highestUnlockedHero());
+        close();
+    }
+}
+
+void RenWuBuyTiShiLayer::GouMaiChengGong() {
+    if (XuanMurraLayer* heroSelect = giveInputBack()) heroSelect->GouMaiJiaoSe_Succer();
+}
+
+void RenWuBuyTiShiLayer::close() {
+    closing = true;
+    popup_look::popOutAndRemove(popupPanel, this);
+}
