@@ -79,10 +79,14 @@ protected:
 
 TEST_F(SdlAudioTest, SoundsPlayAndEndByThemselves) {
     auto* menu = SimpleAudioEngine::getInstance();
+    // A busy machine may let a 50 ms sound finish before the next line runs,
+    // so "playing" is checked on a 2 s one.
+    unsigned longOne = menu->playEffect("long.wav");
     unsigned shortOne = menu->playEffect("short.wav");
     unsigned looping = menu->playEffect("short.wav", true);
     int battle = AudioEngine::play2d("long.wav", true, 0.5f);
-    EXPECT_TRUE(menu->isEffectActive(shortOne));
+    EXPECT_TRUE(menu->isEffectActive(longOne));
+    menu->stopEffect(longOne);
     EXPECT_TRUE(waitFor([&] { return !menu->isEffectActive(shortOne); }, 5.0))
         << "a 50 ms effect ends by itself";
     EXPECT_TRUE(menu->isEffectActive(looping)) << "a looping effect goes on";
