@@ -1,0 +1,98 @@
+// The busiest frame of the level harness: levels 1, 2 and 4 to 9 are flown
+// once by the harness's pilot (tests/support/LevelPilot.h) to find the frame
+// with the most live enemies, bullets and props; each iteration then replays
+// that level up to it (untimed) and times that one frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "LevelPilot.h"
+#include "assets/FileUtils.h"
+#include "audio/AudioEngine.h"
+#include "base/Random.h"
+#include "battle/scene/BattleGlobals.h"
+#include "battle/scene/KolGameScene.h"
+#include "engine.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "storage/UserDefault.h"
+
+namespace {
+
+std::string benchDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarvoquest-bench-XXXXXX").string();
+    const char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}
+
+// A fresh engine running a battle of the level, with the same random draws
+// every time.
+void openLevel(engine::HeadlessBackend& backend, int level) {
+    engine::Director::reset();
+    engine::AudioEngine::end();
+    engine::UserDefault::reset();
+    engine::FileUtils::reset();
+    const char* assets = std::getenv("TARVOQUEST_ASSETS");
+    engine::FileUtils::getInstance()->setAssetRoot(assets ? assets : TARVOQUEST_SOURCE_DIR "/assets");
+    static const std::string dataDir = benchDataDir();
+    engine::FileUtils::getInstance()->setWritablePath(dataDir);
+    engine::setLogSink([](engine::LogLevel, const std::string&) {});
+    engine::seedRandom(1);
+    Game_GuanKa = level;
+    RenWu_ID = 1;
+    ChongWu_ID = 1;
+    (void)backend;
+    engine::Director::getInstance()->runWithScene(Vantor::KolGameScene::createScene());
+}
+
+// Flies the level for `frames` frames (all of it when negative: until the
+// battle has gone); returns the pilot.
+battletest::LevelPilot fly(engine::HeadlessBackend& backend, int level, long frames) {
+    openLevel(backend, level);
+    battletest::LevelPilot pilot;
+    for (long i = 0; frames < 0 ? i < 20L * 60 * 60 : i < frames; ++i) {
+        if (frames < 0 && !Vantor::KolGameScene::getInstance()) break;
+        pilot.beforeFrame();
+        backend.step();
+    }
+    return pilot;
+}
+
+struct Busiest {
+    int level = 0;
+    long frame = 0;
+    int load = 0;
+};
+
+const Busiest& busiest(engine::HeadlessBackend& backend) {
+    static Busiest found;
+    if (found.level != 0) return found;
+    for (int level : {1, 2, 4, 5, 6, 7, 8, 9}) {
+        const battletest::LevelPilot pilot = fly(backend, level, -1);
+        if (pilot.busiestLoad > found.load) found = Busiest{level, pilot.busiestFrame, pilot.busiestLoad};
+    }
+    return found;
+}
+
+void BM_LevelHarnessBusiestFrame(benchmark::State& state) {
+    engine::HeadlessBackend backend;
+    const Busiest& at = busiest(backend);
+    int load = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        battletest::LevelPilot pilot = fly(backend, at.level, at.frame - 1);
+        pilot.beforeFrame();
+        Vantor::KolGameScene* battle = Vantor::KolGameScene::getInstance();
+        load = battle ? battletest::battleLoad(*battle) : 0;
+        state.ResumeTiming();
+        backend.step();
+    }
+    state.counters["level"] = at.level;
+    state.counters["frame"] = static_cast<double>(at.frame);
+    state.counters["live"] = load;
+    state.SetLabel("one frame, headless");
+}
+BENCHMARK(BM_LevelHarnessBusiestFrame)->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+}  // namespace

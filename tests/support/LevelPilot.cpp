@@ -1,0 +1,93 @@
+#include "LevelPilot.h"
+
+#include <algorithm>
+
+#include "armature/Armature.h"
+#include "battle/enemies/KolEnemyBase.h"
+#include "battle/enemies/KolEnemyBulletManager.h"
+#include "battle/enemies/qom_niaoLong.h"
+#include "battle/levels/KolEnemyManager.h"
+#include "battle/scene/BattleGlobals.h"
+#include "battle/scene/KolGameScene.h"
+#include "battle/scene/KolPlayerLayer.h"
+#include "battle/weapons/KolPlayerBulletManager.h"
+#include "battle/weapons/KolPropManager.h"
+#include "battle/weapons/prop_zhengJiu.h"
+
+namespace battletest {
+
+namespace {
+
+// Where the hero waits and fires from.
+constexpr float kFiringY = 110.0f;
+// Below a rescue ring's creature, well inside its 180-point reach.
+constexpr float kBelowRing = 120.0f;
+
+bool onScreen(const engine::Vec2& p) {
+    return p.x > 0.0f && p.x < 480.0f && p.y > 0.0f && p.y < 790.0f;
+}
+
+// The unfinished rescue ring lowest on the screen.
+Vantor::prop_zhengJiu* ringToKeep(Vantor::KolGameScene& battle) {
+    Vantor::prop_zhengJiu* best = nullptr;
+    if (!battle.propManager) return nullptr;
+    for (Vantor::KolPropBase* prop : battle.propManager->props) {
+        auto* ring = dynamic_cast<Vantor::prop_zhengJiu*>(prop);
+        if (!ring || ring->rescued || !ring->armature) continue;
+        const engine::Vec2 p = ring->convertToWorldSpace(ring->armature->getPosition());
+        if (p.y > 780.0f) continue;
+        if (!best || p.y < best->convertToWorldSpace(best->armature->getPosition()).y) best = ring;
+    }
+    return best;
+}
+
+// The live enemy lowest on the screen; an opened cage is left alone.
+Vantor::KolEnemyBase* enemyToShoot(Vantor::KolGameScene& battle) {
+    Vantor::KolEnemyBase* best = nullptr;
+    for (Vantor::KolEnemyBase* enemy : battle.enemyManager->enemies) {
+        if (!enemy->isAlive || enemy->hp <= 0.0f) continue;
+        const engine::Vec2 p = enemy->cachedPosition;
+        if (!onScreen(p) || p.y < kFiringY + 40.0f) continue;
+        if (!best || p.y < best->cachedPosition.y) best = enemy;
+    }
+    return best;
+}
+
+}  // namespace
+
+int battleLoad(const Vantor::KolGameScene& battle) {
+    int load = 0;
+    if (battle.enemyManager) load += static_cast<int>(battle.enemyManager->enemies.size());
+    if (battle.enemyBulletManager) load += static_cast<int>(battle.enemyBulletManager->bullets.size());
+    if (battle.playerBulletManager) load += static_cast<int>(battle.playerBulletManager->bullets.size());
+    if (battle.propManager) load += static_cast<int>(battle.propManager->props.size());
+    if (battle.obstaclePropManager) load += static_cast<int>(battle.obstaclePropManager->props.size());
+    return load;
+}
+
+void LevelPilot::beforeFrame() {
+    Vantor::KolGameScene* battle = Vantor::KolGameScene::getInstance();
+    if (!battle || !battle->playerLayer || !battle->enemyManager) return;
+    ++framesFlown;
+    const int load = battleLoad(*battle);
+    if (load > busiestLoad) {
+        busiestLoad = load;
+        busiestFrame = framesFlown;
+    }
+
+    Vantor::KolPlayerLayer* hero = battle->playerLayer;
+    // Every hit finds the hero still blinking from the last one.
+    hero->invincibleTimer = 99;
+    if (!isPlayerMove || battle->enemyManager->awardFinished || !hero->heroArmature) return;
+
+    engine::Vec2 to(240.0f, kFiringY);
+    if (Vantor::prop_zhengJiu* ring = ringToKeep(*battle)) {
+        const engine::Vec2 p = ring->convertToWorldSpace(ring->armature->getPosition());
+        to = engine::Vec2(p.x, std::max(kFiringY, p.y - kBelowRing));
+    } else if (Vantor::KolEnemyBase* enemy = enemyToShoot(*battle)) {
+        to.x = enemy->cachedPosition.x;
+    }
+    hero->heroArmature->setPosition(to);
+}
+
+}  // namespace battletest

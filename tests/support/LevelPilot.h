@@ -1,0 +1,32 @@
+// The level harness's pilot: a test fixture, not a game mode. Called before
+// each frame of a battle, it plays the level as a player who cannot lose:
+// the hero cannot be hurt, stands right below the lowest enemy on the screen
+// so that its automatic fire hits, stays within reach of each trapped
+// creature's rescue ring until the ring is full, shoots captive cages open
+// and then lets the captives leave. It uses only the engine (no test
+// framework), so the benchmarks can fly it too.
+#pragma once
+
+namespace Vantor {
+class KolGameScene;
+}
+
+namespace battletest {
+
+class LevelPilot {
+public:
+    // One frame's steering of the running battle (nothing without one).
+    void beforeFrame();
+
+    // The busiest frame seen: the most enemies, enemy bullets, player
+    // bullets and props alive at once, and the battle frame it came on.
+    int busiestLoad = 0;
+    long busiestFrame = 0;
+    long framesFlown = 0;
+};
+
+// The live nodes of the battle's lists: enemies, bullets of both sides and
+// props of both prop layers.
+int battleLoad(const Vantor::KolGameScene& battle);
+
+}  // namespace battletest
