@@ -5,7 +5,6 @@
 #include "armature/Armature.h"
 #include "battle/enemies/KolEnemyBase.h"
 #include "battle/enemies/KolEnemyBulletManager.h"
-#include "battle/enemies/qom_niaoLong.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
