@@ -28,7 +28,8 @@ bool exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK)
-        engine::logMessage(engine::LogLevel::Error, "toskGrant: %s failed: %s", sql, error ? error : sqlite3_errstr(rc));
+        engine::logMessage(engine::LogLevel::Error, "toskGrant: %s failed: %s", sql,
+                           error ? error : sqlite3_errstr(rc));
     sqlite3_free(error);
     return rc == SQLITE_OK;
 }

@@ -23,9 +23,9 @@ struct SalvagedTable {
 };
 const SalvagedTable kSalvagedTables[] = {
     {"toskData", "create table toskData(\"key\" text , \"value\" text )",
-     "select key, value from toskData where rowid = ?1", "insert into toskData(rowid, key, value) values(?1, ?2, ?3)", 2},
-    {"toskGrant", ToskConnection::kGrantTableSql,
-     "select id, key, value from toskGrant where rowid = ?1",
+     "select key, value from toskData where rowid = ?1", "insert into toskData(rowid, key, value) values(?1, ?2, ?3)",
+     2},
+    {"toskGrant", ToskConnection::kGrantTableSql, "select id, key, value from toskGrant where rowid = ?1",
      "insert into toskGrant(rowid, id, key, value) values(?1, ?2, ?3, ?4)", 3},
 };
 // Rows are looked up one rowid at a time, so that a damaged page loses only

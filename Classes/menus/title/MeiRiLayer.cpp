@@ -262,7 +262,8 @@ void MeiRiLayer::grantDailyReward(int day) {
             break;
         default:
             grant.setPreference(SavedKeys::formatKey(SavedKeys::JieSuo, 6), 1);
-            for (int kind = 1; kind <= 3; ++kind) grant.addPreference(SavedKeys::formatKey(SavedKeys::Game_DaZhao, kind), 5);
+            for (int kind = 1; kind <= 3; ++kind)
+                grant.addPreference(SavedKeys::formatKey(SavedKeys::Game_DaZhao, kind), 5);
             break;
     }
     const std::tm now = engine::Clock::localTime();

@@ -79,10 +79,25 @@ int fileDeviceCharacteristics(sqlite3_file* file) {
 // Version 1: no shared memory and no memory mapping, which a rollback
 // journal does not need.
 const sqlite3_io_methods kMethods = {
-    1,         fileClose,  fileRead,           fileWrite,        fileTruncate,
-    fileSync,  fileSize,   fileLock,           fileUnlock,       fileCheckReservedLock,
-    fileControl, fileSectorSize, fileDeviceCharacteristics, nullptr, nullptr,
-    nullptr,   nullptr,    nullptr,            nullptr,
+    1,
+    fileClose,
+    fileRead,
+    fileWrite,
+    fileTruncate,
+    fileSync,
+    fileSize,
+    fileLock,
+    fileUnlock,
+    fileCheckReservedLock,
+    fileControl,
+    fileSectorSize,
+    fileDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {

@@ -1,11 +1,10 @@
 // A grant over both stores (the login reward's day-3 coins, streak and date)
 // survives a kill at every step that changes a file, and a disk that fills at
 // every step: after the next start it is given exactly once or not at all.
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sqlite3.h>
 
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/ToskConnection.h"
@@ -132,7 +131,8 @@ TEST_F(SaveGrantTest, AtStartARecordedGrantIsWrittenOnlyWhenThePreferencesDoNotH
 
     // Adds saturate instead of wrapping round.
     engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_JinBiNum, 2147483000);
-    ASSERT_TRUE(SaveGrant().addPreference(SavedKeys::Game_JinBiNum, 5000).addData(SavedKeys::Game_HongBaoNum, 3).commit());
+    ASSERT_TRUE(
+        SaveGrant().addPreference(SavedKeys::Game_JinBiNum, 5000).addData(SavedKeys::Game_HongBaoNum, 3).commit());
     EXPECT_EQ(coins(), 2147483647);
     EXPECT_EQ(stored(SavedKeys::Game_HongBaoNum), 13);
 }

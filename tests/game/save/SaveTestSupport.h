@@ -50,7 +50,7 @@ protected:
         if (root.empty()) {
             struct stat info;
             root = stat("/dev/shm", &info) == 0 ? engine::test::makeTempDir("/dev/shm/tarvoquest-save-")
-                                                 : fixture.dataDir();
+                                                : fixture.dataDir();
         }
         std::string folder = root + "/" + name + "/";
         ::mkdir(folder.c_str(), 0700);
