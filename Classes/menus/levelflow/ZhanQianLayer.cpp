@@ -14,6 +14,7 @@
 #include "menus/levelflow/NewBuChongTiLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/progression/HeroStatTables.h"
+#include "menus/progression/ShengJiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "scene/Menu.h"
 #include "storage/UserDefault.h"
@@ -329,7 +330,10 @@ bool ZhanQianLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         centredTextureRect(levelUpButton).containsPoint(levelUpButton->convertTouchToNodeSpaceAR(touch))) {
         global->dealSoundEffect(kClickSound, kPlay, false, 0);
         if (engine::UserDefault::getInstance()->getIntegerForKey(SavedKeys::ShengJiGongNengJieSuo, 0) != 0) {
-            ENGINE_LOG_WARN("ZhanQianLayer: the level-up screen is not in this build yet");
+            // The level-up screen returns to the level select.
+            MainMenu_music_type = 0;
+            ShengJiLayer_type = 2;
+            engine::Director::getInstance()->replaceScene(ShengJiLayer::createScene());
         } else {
             showDriftingTip("MainUI/dierguanjiesuo.png", 9999, 0.2f, 0.8f);
         }

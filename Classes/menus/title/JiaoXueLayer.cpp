@@ -7,6 +7,8 @@
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
+#include "menus/progression/ShengJiLayer.h"
+#include "storage/UserDefault.h"
 #include "ui/Button.h"
 
 int JiaoXueLayer_type = 0;
@@ -255,13 +257,20 @@ void JiaoXueLayer::runStepAction(int type) {
         case 12:
             replaceWithLevelSelect(1, 0);
             break;
+        case 14:
+            // From the pre-battle popup: the level-up screen, which returns to
+            // the level select, unlocked for good.
+            MainMenu_music_type = 0;
+            ShengJiLayer_type = 2;
+            engine::Director::getInstance()->replaceScene(ShengJiLayer::createScene());
+            engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::ShengJiGongNengJieSuo, 1);
+            break;
         case 16:
             replaceWithLevelSelect(0, 0);
             break;
         default:
             // The building, red-envelope, level-up and victory screens' own
-            // actions are run from here once those screens
-            // offer them.
+            // actions are run from here once those screens offer them.
             ENGINE_LOG_WARN("JiaoXueLayer: the action of tutorial step %d has no screen to run on yet", type);
             break;
     }

@@ -17,6 +17,7 @@
 #include "menus/levelflow/NewBuChongTiLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
+#include "menus/progression/ShengJiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "storage/UserDefault.h"
 
@@ -64,6 +65,7 @@ protected:
         RenWu_ID = 1;
         MainMenu_music_type = 1;
         JiaoXueLayer_type = 0;
+        ShengJiLayer_type = 1;
         engine::AutoreleasePool::instance().drain();
     }
     // A new level select in place of the running screen.
@@ -433,6 +435,35 @@ TEST_F(ZhanQianLayerTest, LevelUpBeforeTheTutorialUnlocksItShowsTheLockedTip) {
     EXPECT_EQ(spriteShowing(fixture, popup, "MainUI/dierguanjiesuo.png"), nullptr) << "the tip drifts off";
     EXPECT_EQ(battletest::screenName(fixture), "XuanGuanLayer");
     EXPECT_EQ(Global::getInstance()->zhanQianLayer, popup);
+}
+
+TEST_F(ZhanQianLayerTest, TheLevelUpStepOfTheTutorialUnlocksTheLevelUpButton) {
+    writeStore(SavedKeys::GameZhiYin, "12");
+    ZhanQianLayer* popup = openGrown(2);
+    JiaoXueLayer* overlay = fixture.findByType<JiaoXueLayer>(popup);
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(fixture.stepUntil([overlay] { return overlay->tapReady; }, 60));
+    MainMenu_music_type = 1;
+    ShengJiLayer_type = 1;
+    fixture.tap(kLevelUp);
+    EXPECT_EQ(prefs()->getIntegerForKey(SavedKeys::ShengJiGongNengJieSuo, 0), 1);
+    EXPECT_EQ(MainMenu_music_type, 0);
+    EXPECT_EQ(ShengJiLayer_type, 2) << "the level-up screen returns to the level select";
+    fixture.step();
+    EXPECT_EQ(battletest::screenName(fixture), "ShengJiLayer");
+    EXPECT_EQ(readStore(SavedKeys::GameZhiYin), "13");
+
+    // Back on a level select, the popup's own level-up button now leads there.
+    reopenLevelSelect();
+    ShengJiLayer_type = 1;
+    writeStore(SavedKeys::GameZhiYin, "17");
+    ZhanQianLayer* again = openGrown(2);
+    fixture.tap(kLevelUp);
+    EXPECT_EQ(spriteShowing(fixture, again, "MainUI/dierguanjiesuo.png"), nullptr) << "no locked tip";
+    EXPECT_EQ(ShengJiLayer_type, 2);
+    fixture.step();
+    EXPECT_EQ(battletest::screenName(fixture), "ShengJiLayer");
+    EXPECT_EQ(stamina(), 120) << "nothing spent";
 }
 
 }  // namespace
