@@ -3,7 +3,8 @@
 # the tutorial marked done), a scripted player claims the login reward on the
 # title, opens hero select, swipes to hero 2 and goes back to the title with
 # the top bar's back button. The trace shows each scene, the reward's prize
-# is in the store, and the swipe greeted hero 2 with one of its voices.
+# is in the store, and the swipe greeted hero 2 with one of its voices; back
+# on the title the settings panel opens and its music switch can be hit.
 # The launch defaults hold: the banner adverts are on, so the top bar rests
 # 64 points lower.
 set -u
@@ -37,8 +38,12 @@ up 200 400
 wait 0.5
 tap 35 698       # the top bar's back (lowered by the banner): the title
 wait 1
+tap 445 698      # the settings button (lowered): the panel opens to its left
+wait 0.6
+tap 375 700      # the panel's music switch: off
+wait 0.5
 IN
-out=$("$app" --headless --seconds 11 --data-dir "$data" --input "$work/input.txt" --trace 2>"$work/err1") ||
+out=$("$app" --headless --seconds 12.5 --data-dir "$data" --input "$work/input.txt" --trace 2>"$work/err1") ||
     fail "scripted run exited $?: $(tail -5 "$work/err1")"
 trace=$(echo "$out" | grep -E '^[0-9]+ [a-z]+ ')
 scenes=$(echo "$trace" | awk '$2 == "scene" { print $3 }' | tr '\n' ' ')
@@ -58,4 +63,7 @@ voices=$(echo "$trace" | awk -v a="$enter" -v b="$leave" \
 # Back on the title, its music starts again.
 echo "$trace" | awk -v b="$leave" '$1 >= b && $2 == "music" && /menu2/' | grep -q . ||
     fail "no title music after going back"
+# The settings panel's middle button can be hit: the music stops.
+echo "$trace" | awk -v b="$leave" '$1 > b && $2 == "music" && $3 == "stop"' | grep -q . ||
+    fail "the settings panel's music switch did not stop the music"
 echo "hero select test passed"
