@@ -9,6 +9,7 @@
 #include "GameApplication.h"
 #include "Options.h"
 #include "engine.h"
+#include "net/HttpClient.h"
 #include "platform/InputScript.h"
 #include "platform/headless/HeadlessBackend.h"
 #ifdef TARVOQUEST_HAVE_SDL
@@ -31,6 +32,7 @@ void dispatch(HeadlessBackend& backend, const InputCommand& c) {
         case InputCommand::Kind::Back: backend.pressBack(); break;
         case InputCommand::Kind::Background: backend.enterBackground(); break;
         case InputCommand::Kind::Foreground: backend.enterForeground(); break;
+        case InputCommand::Kind::Text: typeScriptText(c); break;
     }
 }
 
@@ -48,6 +50,10 @@ int runHeadless(Application& app, const Options& options, const InputScript& scr
             dispatch(backend, script.commands[next++]);
         backend.step();
     }
+    // Frames run far faster than real time: let a request sent in the last
+    // of them go out before the program ends.
+    if (!HttpClient::getInstance()->waitForTransfers(5.0))
+        std::fprintf(stderr, "tarvoquest: an HTTP request was still running at the end\n");
     return 0;
 }
 

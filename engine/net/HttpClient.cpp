@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -151,8 +152,14 @@ void HttpClient::send(HttpRequest* request, Callback callback, Ref* owner) {
         std::lock_guard<std::mutex> lock(_mutex);
         startWorkersLocked();
         _queue.push_back(job);
+        ++_transfers;
     }
     _wake.notify_one();
+}
+
+bool HttpClient::waitForTransfers(double seconds) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _transfersDone.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return _transfers == 0; });
 }
 
 void HttpClient::workerLoop() {
@@ -167,6 +174,11 @@ void HttpClient::workerLoop() {
         }
         auto* result = new Result();
         run(*job, *result);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            --_transfers;
+        }
+        _transfersDone.notify_all();
         if (_abortTransfers) {  // shutting down: nobody is left to call back
             delete result;
             delete job;

@@ -41,6 +41,12 @@ public:
     // Requests sent whose callback has not run yet (engine thread).
     int getPendingCount() const { return _pending; }
 
+    // Waits, at most `seconds` of wall-clock time, until every request sent
+    // so far has finished its transfer (its callback may still wait for the
+    // engine thread); false when one still runs then. A headless run calls it
+    // before it ends, so that a request sent in its last frames goes out.
+    bool waitForTransfers(double seconds);
+
     // Replies longer than this fail with an error (default 8 MiB); the body
     // keeps what arrived up to the limit.
     void setMaxReplyBytes(size_t bytes) { _maxReplyBytes = bytes; }
@@ -60,6 +66,8 @@ private:
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _transfersDone;
+    int _transfers = 0;  // queued or running; under _mutex
     std::deque<Job*> _queue;
     std::vector<std::thread> _workers;
     bool _stopping = false;

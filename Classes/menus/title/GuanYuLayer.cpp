@@ -52,6 +52,9 @@ bool GuanYuLayer::onTouchBegan(engine::Touch*, engine::Event*) {
 }
 
 void GuanYuLayer::onTouchEnded(engine::Touch*, engine::Event*) {
+    // Touches that end in the same frame build one title only.
+    if (leaving) return;
+    leaving = true;
     Global::getInstance()->dealSoundEffect(3, 1, false, 0);
     // The title music goes on as it is.
     MainMenu_music_type = 0;

@@ -19,4 +19,8 @@ public:
 
     // Owned by the scene graph.
     engine::Sprite* creditsSprite = nullptr;
+
+private:
+    // A touch has ended and the title is on its way.
+    bool leaving = false;
 };

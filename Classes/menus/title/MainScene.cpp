@@ -8,17 +8,17 @@
 #include "battle/scene/BattleGlobals.h"
 #include "input/EventListener.h"
 #include "input/Touch.h"
+#include "menus/title/GongGaoLayer.h"
 #include "menus/title/GuanYuLayer.h"
 #include "menus/title/JuQingLayer.h"
 #include "menus/title/MeiRiLayer.h"
+#include "menus/title/PX_TouSuScene.h"
 #include "menus/title/XuanMurraLayer.h"
 #include "scene/Menu.h"
 #include "storage/UserDefault.h"
 
 bool SheZhi_visbale = false;
 int FanHuiXuanMurra = 0;
-int PX_TouSuScene_type = 0;
-int GongGao_type = 0;
 
 namespace {
 
@@ -31,16 +31,6 @@ constexpr float kBannerDrop = 64;
 const engine::Color3B kPressedGrey(166, 166, 166);
 const char* const kMusicOn = "MainUI/yinyueanniu.png";
 const char* const kMusicOff = "MainUI/guanboyinyueanniu.png";
-
-// Screens the title opens that this build does not have yet: each says so
-// once per process instead of doing anything.
-void reportMissingScreen(bool& reported, const char* screen) {
-    if (reported) return;
-    reported = true;
-    ENGINE_LOG_WARN("MainScene: %s is not available in this build", screen);
-}
-bool complaintReported = false;
-bool noticeReported = false;
 
 void playClick(int id) {
     Global::getInstance()->dealSoundEffect(id, kPlay, false, 0);
@@ -178,8 +168,8 @@ bool MainScene::init() {
         global->closeToskSql();
         if (guided > 0) {
             GongGao_type = prefs->getIntegerForKey("diertian", 0) != 0 ? 3 : 2;
-            // Marked as seen only once a notice can be shown.
-            reportMissingScreen(noticeReported, "the notice popup");
+            if (GongGaoLayer* notice = GongGaoLayer::create()) addChild(notice, 888);
+            prefs->setIntegerForKey("WanJuLingMei", 1);
         }
     }
     return true;
@@ -209,7 +199,7 @@ void MainScene::menuCloseCallback(engine::Ref* sender) {
     } else if (sender == complaintItem) {
         playClick(kSoundClick);
         PX_TouSuScene_type = 1;
-        reportMissingScreen(complaintReported, "the complaint form");
+        if (PX_TouSuScene* form = PX_TouSuScene::create()) addChild(form, 999999);
     } else if (sender == startItem) {
         playClick(kSoundClick);
         MainMenu_music_type = 1;

@@ -18,10 +18,6 @@
 extern bool SheZhi_visbale;
 // 0: hero select was entered from the title.
 extern int FanHuiXuanMurra;
-// 1: the complaint form was opened from the title.
-extern int PX_TouSuScene_type;
-// Which notice the notice popup shows (2 or 3 from the title).
-extern int GongGao_type;
 
 class MainScene : public engine::Layer {
 public:

@@ -42,11 +42,15 @@ inline void popIn(engine::Node* panel, const std::function<void()>& then = nullp
         panel->runAction(grow);
 }
 
-// To 1.2 in 0.08 s and to 0 in 0.06 s; then `popup` leaves its parent.
-inline void popOutAndRemove(engine::Node* panel, engine::Node* popup) {
+// To 1.2 in 0.08 s and to 0 in 0.06 s; then `then`.
+inline void popOut(engine::Node* panel, const std::function<void()>& then) {
     panel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.08f, 1.2f),
-                                              engine::ScaleTo::create(0.06f, 0.0f),
-                                              engine::CallFunc::create([popup] { popup->removeFromParent(true); })));
+                                              engine::ScaleTo::create(0.06f, 0.0f), engine::CallFunc::create(then)));
+}
+
+// Pops out; then `popup` leaves its parent.
+inline void popOutAndRemove(engine::Node* panel, engine::Node* popup) {
+    popOut(panel, [popup] { popup->removeFromParent(true); });
 }
 
 // The invisible full-screen button that takes every touch the popup's own

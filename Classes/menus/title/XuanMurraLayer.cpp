@@ -18,6 +18,7 @@
 #include "menus/progression/ShengXingLayer.h"
 #include "menus/title/JieSuoTiShiLayer.h"
 #include "menus/title/MainScene.h"
+#include "menus/title/PX_TouSuScene.h"
 #include "menus/title/PopupLook.h"
 #include "menus/title/UpTiaoLayer.h"
 #include "storage/UserDefault.h"

@@ -290,6 +290,9 @@ void SdlBackend::playScript(long frame) {
             case InputCommand::Kind::Foreground:
                 if (_app) _app->applicationWillEnterForeground();
                 break;
+            case InputCommand::Kind::Text:
+                typeScriptText(c);
+                break;
         }
     }
 }

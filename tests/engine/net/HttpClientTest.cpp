@@ -147,6 +147,26 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersEndsAtTheTimeOut) {
     EXPECT_EQ(outcome->code, 0);
 }
 
+TEST_F(HttpClientTest, WaitingForTheTransfersNeedsNoFrameAndEndsAtItsLimit) {
+    LoopbackHttpServer server(LoopbackHttpServer::reply(200, "ok"));
+    ASSERT_TRUE(server.started());
+    auto outcome = std::make_shared<Outcome>();
+    send(makeRequest(server.url("/a"), HttpRequest::Type::POST), outcome);
+    EXPECT_TRUE(HttpClient::getInstance()->waitForTransfers(10.0));
+    EXPECT_EQ(server.requests().size(), 1u) << "the request went out without a frame";
+    EXPECT_EQ(outcome->calls, 0) << "the callback still waits for the engine thread";
+
+    std::unique_ptr<LoopbackHttpServer> silent(LoopbackHttpServer::silent());
+    ASSERT_TRUE(silent->started());
+    HttpRequest* request = makeRequest(silent->url("/slow"));
+    request->setTimeout(2.0f);
+    send(request, std::make_shared<Outcome>());
+    EXPECT_FALSE(HttpClient::getInstance()->waitForTransfers(0.05));
+    ASSERT_TRUE(waitForAll());
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_TRUE(HttpClient::getInstance()->waitForTransfers(0.0));
+}
+
 TEST_F(HttpClientTest, BadRequestsFailThroughTheCallback) {
     struct Case {
         const char* name;

@@ -8,6 +8,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "battle/scene/BattleGlobals.h"
+#include "menus/title/GongGaoLayer.h"
 #include "menus/title/GuanYuLayer.h"
 #include "menus/title/JuQingLayer.h"
 #include "menus/title/MainScene.h"
@@ -237,24 +238,37 @@ TEST_F(TitleTest, TheHostSwitchesShapeTheScreen) {
     EXPECT_NE(fixture.findByType<XuanMurraLayer>(), nullptr);
 }
 
-TEST_F(TitleTest, TheToyNoticeIsChosenByTheSecondDayKeyAndNotMarkedSeenWhileItCannotShow) {
-    setLastClaim(2026, 3, 10, 1);
+TEST_F(TitleTest, TheToyNoticeIsChosenByTheSecondDayKeyShownOverTheRewardAndOncePerDay) {
+    setLastClaim(2026, 3, 9, 1);  // the reward is due today as well
     setStore("GameZhiYin", 1);
     Global::getInstance()->toyClaimShown = true;
     engine::UserDefault* prefs = engine::UserDefault::getInstance();
-    prefs->setIntegerForKey("WanJuLingMei", 0);
     const struct {
         int secondDay;
         int type;
     } cases[] = {{0, 2}, {1, 3}};
     for (const auto& c : cases) {
+        prefs->setIntegerForKey("WanJuLingMei", 0);
         prefs->setIntegerForKey("diertian", c.secondDay);
         GongGao_type = 0;
-        openTitle();
+        MainScene* title = openTitle();
         EXPECT_EQ(GongGao_type, c.type);
-        EXPECT_EQ(prefs->getIntegerForKey("WanJuLingMei", 0), 0);
+        GongGaoLayer* notice = fixture.findByType<GongGaoLayer>();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->getParent(), title);
+        EXPECT_EQ(notice->getLocalZOrder(), 888);
+        ASSERT_TRUE(rewardOpen());
+        EXPECT_GT(notice->getLocalZOrder(), reward()->getLocalZOrder());
+        EXPECT_EQ(prefs->getIntegerForKey("WanJuLingMei", 0), 1);
     }
-    EXPECT_TRUE(fixture.logged("notice popup"));
+    // Seen today: the next title shows none; nor does one before the tutorial is done.
+    openTitle();
+    EXPECT_EQ(fixture.findByType<GongGaoLayer>(), nullptr);
+    prefs->setIntegerForKey("WanJuLingMei", 0);
+    setStore("GameZhiYin", 0);
+    openTitle();
+    EXPECT_EQ(fixture.findByType<GongGaoLayer>(), nullptr);
+    EXPECT_EQ(prefs->getIntegerForKey("WanJuLingMei", 0), 0);
 }
 
 TEST_F(TitleTest, TheMusicSwitchAndTheSettingsPanelKeepTheirStateAcrossVisits) {
@@ -276,6 +290,21 @@ TEST_F(TitleTest, TheMusicSwitchAndTheSettingsPanelKeepTheirStateAcrossVisits) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(MainMenu_music_type, 0) << "the about screen leaves the title music as it is";
     EXPECT_FLOAT_EQ(title->settingsPanel->getScaleX(), 1);
+}
+
+TEST_F(TitleTest, TwoTouchesEndingInOneFrameOnTheAboutScreenBuildOneTitle) {
+    setLastClaim(2026, 3, 10, 1);
+    fixture.runScene(GuanYuLayer::createScene());
+    fixture.step();
+    fixture.touchDown(engine::Vec2(100, 100), 0);
+    fixture.touchDown(engine::Vec2(300, 500), 1);
+    fixture.touchUp(engine::Vec2(100, 100), 0);
+    fixture.touchUp(engine::Vec2(300, 500), 1);
+    fixture.step(2);
+    ASSERT_NE(fixture.findByType<MainScene>(), nullptr);
+    int clicks = 0;
+    for (const auto& e : fixture.events("sound")) clicks += e.details.find("logo2") != std::string::npos;
+    EXPECT_EQ(clicks, 1) << "one click and one title for both touches";
 }
 
 TEST_F(TitleTest, TheCreditsLoopAndTheStoryEndsInOneTitle) {
