@@ -13,7 +13,6 @@ int GongGao_TianShu = 0;
 namespace {
 
 constexpr int kPlay = 1;
-constexpr int kOpenSound = 24;
 constexpr int kCloseSound = 25;
 constexpr int kBuildingNotice = 1;
 constexpr int kToyNotice = 2;
@@ -34,11 +33,7 @@ engine::Action* pulse() {
 
 bool GongGaoLayer::init() {
     if (!Layer::init()) return false;
-    Global::getInstance()->dealSoundEffect(kOpenSound, kPlay, false, 0);
-    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
-    dim->setPosition(engine::Vec2::ZERO);
-    addChild(dim);
-    popup_look::addTouchShield(this);
+    popup_look::openPopup(this);
 
     noticeBoard = engine::Sprite::create();
     noticeBoard->setPosition(kBoardPosition);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kPlay = 1;
 constexpr int kClickSound = 3;
-constexpr int kOpenSound = 24;
 constexpr int kCloseSound = 25;
 constexpr int kTipThanks = 1;
 constexpr int kTipFillIn = 2;
@@ -93,13 +92,8 @@ PX_TouSuScene::~PX_TouSuScene() {
 bool PX_TouSuScene::init() {
     if (!Layer::init()) return false;
     Global* global = Global::getInstance();
-    playSound(kOpenSound);
+    popup_look::openPopup(this);
     Global::registerScreen(global->touSuScene, this);
-
-    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
-    dim->setPosition(engine::Vec2::ZERO);
-    addChild(dim);
-    popup_look::addTouchShield(this);
 
     formRoot = engine::Node::create();
     formRoot->setPosition(engine::Vec2::ZERO);

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kPlay = 1;
-constexpr int kOpenSound = 24;
 constexpr int kCloseSound = 25;
 constexpr int kToyNotice = 2;
 // Above everything a menu screen may show.
@@ -21,11 +20,7 @@ bool XiangQingLayer::init() {
     if (!Layer::init()) return false;
     // The day of the last claim, which a later boot compares with its own day.
     engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::WanJu_Ri, engine::Clock::localTime().tm_mday);
-    Global::getInstance()->dealSoundEffect(kOpenSound, kPlay, false, 0);
-    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
-    dim->setPosition(engine::Vec2::ZERO);
-    addChild(dim);
-    popup_look::addTouchShield(this);
+    popup_look::openPopup(this);
 
     noticeBoard = engine::Sprite::create("MainUI/ts_gm_bj.png");
     noticeBoard->setPosition(engine::Vec2(240, 400));
