@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "base/Log.h"
 #include "base/Recorder.h"
@@ -34,6 +35,30 @@ struct HttpClient::Result {
     std::string body;
     std::vector<std::string> headers;
     std::string error;
+};
+
+// A finished transfer on its way to the engine thread. Delivered, it runs the
+// callback; dropped undelivered (the director was reset first), it still lets
+// go of the request and the owner.
+struct HttpClient::Completion {
+    Completion(Job* job, Result* result) : job(job), result(result) {}
+    ~Completion() {
+        if (!job) return;
+        delete result;
+        --getInstance()->_pending;
+        job->request->release();
+        if (job->owner) job->owner->release();
+        delete job;
+    }
+    Completion(const Completion&) = delete;
+    Completion& operator=(const Completion&) = delete;
+    void deliver() {
+        Job* delivered = job;
+        job = nullptr;
+        HttpClient::deliver(delivered, result);
+    }
+    Job* job;
+    Result* result;
 };
 
 namespace {
@@ -174,17 +199,20 @@ void HttpClient::workerLoop() {
         }
         auto* result = new Result();
         run(*job, *result);
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            --_transfers;
-        }
-        _transfersDone.notify_all();
         if (_abortTransfers) {  // shutting down: nobody is left to call back
             delete result;
             delete job;
             return;
         }
-        Director::getInstance()->runOnEngineThread([job, result] { deliver(job, result); });
+        // Moved all the way into the queue: only the engine thread ever holds it.
+        auto completion = std::make_shared<Completion>(job, result);
+        Director::getInstance()->runOnEngineThread([completion = std::move(completion)] { completion->deliver(); });
+        // Counted as done only once the completion is queued.
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            --_transfers;
+        }
+        _transfersDone.notify_all();
     }
 }
 

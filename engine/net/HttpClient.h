@@ -57,6 +57,7 @@ public:
 private:
     struct Job;
     struct Result;
+    struct Completion;
     HttpClient();
     ~HttpClient();
     void startWorkersLocked();

@@ -167,6 +167,27 @@ TEST_F(HttpClientTest, WaitingForTheTransfersNeedsNoFrameAndEndsAtItsLimit) {
     EXPECT_TRUE(HttpClient::getInstance()->waitForTransfers(0.0));
 }
 
+TEST_F(HttpClientTest, ACompletionDroppedByADirectorResetLetsGoOfTheRequestAndTheOwner) {
+    struct Owner : engine::Ref {};
+    LoopbackHttpServer server(LoopbackHttpServer::reply(200, "ok"));
+    ASSERT_TRUE(server.started());
+    auto* owner = new Owner();
+    auto* request = new HttpRequest();
+    request->setUrl(server.url("/late"));
+    int calls = 0;
+    HttpClient::getInstance()->send(request, [&calls](HttpResponse*) { ++calls; }, owner);
+    ASSERT_TRUE(HttpClient::getInstance()->waitForTransfers(10.0));
+    EXPECT_EQ(owner->getReferenceCount(), 2u);
+    EXPECT_EQ(request->getReferenceCount(), 2u);
+    engine::Director::reset();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(owner->getReferenceCount(), 1u);
+    EXPECT_EQ(request->getReferenceCount(), 1u);
+    EXPECT_EQ(HttpClient::getInstance()->getPendingCount(), 0);
+    owner->release();
+    request->release();
+}
+
 TEST_F(HttpClientTest, BadRequestsFailThroughTheCallback) {
     struct Case {
         const char* name;
