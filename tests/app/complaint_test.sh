@@ -13,24 +13,16 @@ set -u
 app="$1"
 capture="$2"
 work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 data="$work/data"
 db="$data/toskData.tz"
-if ! command -v sqlite3 >/dev/null 2>&1 && ! python3 -c 'import sqlite3' >/dev/null 2>&1; then
-    echo "SKIP: neither the sqlite3 program nor Python's sqlite3 module is available"
-    exit 77
-fi
-sql() {
-    if command -v sqlite3 >/dev/null 2>&1; then
-        sqlite3 "$db" "$1"
-    else
-        python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.executescript(sys.argv[2]); c.commit()' \
-            "$db" "$1"
-    fi
+source "$(dirname "$0")/sql.sh"
+store() {
+    sql "$db" "delete from toskData where key = '$1'"
+    sql "$db" "insert into toskData (key, value) values ('$1', '$2')"
 }
-store() { sql "delete from toskData where key = '$1'; insert into toskData (key, value) values ('$1', '$2');"; }
 
 "$app" --headless --seconds 8 --data-dir "$data" >/dev/null 2>"$work/err0" || fail "first boot exited $?"
 [ -f "$db" ] || fail "the first boot wrote no toskData.tz"
