@@ -33,6 +33,9 @@ for kv in GameZhiYin=1 continue=2 yearMr=$year monthMr=$month dayMr=$day; do
 done
 sed -i 's:<Game_JinBiNum>0</Game_JinBiNum>:<Game_JinBiNum>1000</Game_JinBiNum>:' "$template/UserDefault.xml"
 [ "$(coins "$template")" = 1000 ] || fail "could not prepare the coins"
+# Today's toy notice already seen, so that it does not lie over the reward.
+sed -i 's:<WanJuLingMei>0</WanJuLingMei>:<WanJuLingMei>1</WanJuLingMei>:' "$template/UserDefault.xml"
+grep -q '<WanJuLingMei>1</WanJuLingMei>' "$template/UserDefault.xml" || fail "could not mark the toy notice seen"
 printf 'wait 5\ntap 240 100\n' >"$work/claim.txt"
 
 # One claim run in the background; its trace goes to $1/trace.
