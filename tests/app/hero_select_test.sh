@@ -20,6 +20,9 @@ value() { sql "$db" "select value from toskData where key = '$1'"; }
 
 "$app" --headless --seconds 6 --data-dir "$data" >/dev/null 2>"$work/err0" || fail "first boot exited $?"
 sql "$db" "update toskData set value = '1' where key = 'GameZhiYin'" >/dev/null
+# Today's toy notice already seen, so that it does not lie over the reward.
+sed -i 's:<WanJuLingMei>0</WanJuLingMei>:<WanJuLingMei>1</WanJuLingMei>:' "$data/UserDefault.xml"
+grep -q '<WanJuLingMei>1</WanJuLingMei>' "$data/UserDefault.xml" || fail "could not mark the toy notice seen"
 envelopes=$(value Game_HongBaoNum)
 case "$(value continue)" in ""|0) ;; *) fail "the prepared folder already has a login streak" ;; esac
 

@@ -9,6 +9,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "actions/Actions.h"
 #include "menus/title/PopupLook.h"
+#include "menus/title/XuanMurraLayer.h"
 #include "ui/LayoutLoader.h"
 
 int PX_TouSuScene_type = 0;
@@ -153,7 +154,10 @@ void PX_TouSuScene::menuCloseCallback(engine::Ref* sender, engine::ui::Widget::T
 void PX_TouSuScene::close() {
     closing = true;
     if (PX_TouSuScene_type == 2) {
-        // Hero select gets its input back once it is in this build.
+        if (XuanMurraLayer* heroSelect = Global::getInstance()->xuanMurraLayer) {
+            heroSelect->touchEnabled = true;
+            heroSelect->slideDone = false;
+        }
     }
     if (formPanel) {
         popup_look::popOutAndRemove(formPanel, this);

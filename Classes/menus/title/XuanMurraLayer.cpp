@@ -131,7 +131,6 @@ void reportMissingScreen(bool& reported, const char* screen) {
     reported = true;
     ENGINE_LOG_WARN("XuanMurraLayer: %s is not available in this build", screen);
 }
-bool complaintReported = false;
 bool previewReported = false;
 
 }  // namespace
@@ -638,9 +637,10 @@ void XuanMurraLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
     }
     if (!buttonCooldown && hitsTapArea(complaintTapArea, touch->getLocation())) {
         playSound(kSoundClick);
+        // The form gives the input back when it closes.
+        touchEnabled = false;
         PX_TouSuScene_type = 2;
-        // Until the complaint form exists the screen keeps its input.
-        reportMissingScreen(complaintReported, "the complaint form");
+        if (PX_TouSuScene* form = PX_TouSuScene::create()) addChild(form, 99999999);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "menus/title/JieSuoTiShiLayer.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/MeiRiLayer.h"
+#include "menus/title/PX_TouSuScene.h"
 #include "menus/title/UpTiaoLayer.h"
 #include "menus/title/XuanMurraLayer.h"
 #include "storage/UserDefault.h"
@@ -574,7 +575,7 @@ TEST_F(HeroSelectTest, EnteringBackAsksForTheAdvertAndKeepsTheMusic) {
     }
 }
 
-TEST_F(HeroSelectTest, TheBannerLayoutAndTheLaterScreensLeaveTheInputAlone) {
+TEST_F(HeroSelectTest, TheBannerLayoutTheComplaintFormAndThePreviewPanel) {
     Global::getInstance()->bannerAdsEnabled = true;
     XuanMurraLayer* layer = open(1);
     ASSERT_NE(layer, nullptr);
@@ -585,19 +586,36 @@ TEST_F(HeroSelectTest, TheBannerLayoutAndTheLaterScreensLeaveTheInputAlone) {
     EXPECT_FALSE(layer->freeRewardButton->isEnabled());
     EXPECT_EQ(layer->freeRewardButton->getScale(), 0);
 
-    // The complaint form and the preview panel are not in this build: each
-    // says so once and hero select keeps taking input.
+    // The complaint button opens the form over hero select, which takes no
+    // input until the form closes.
+    PX_TouSuScene_type = 0;
+    fixture.tap(engine::Vec2(50, 128));
+    fixture.step(40);
+    PX_TouSuScene* form = fixture.findByType<PX_TouSuScene>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getParent(), layer);
+    EXPECT_EQ(form->getLocalZOrder(), 99999999);
+    EXPECT_EQ(PX_TouSuScene_type, 2);
+    EXPECT_FALSE(layer->touchEnabled);
+    swipe(300, 200);
+    EXPECT_EQ(RenWu_ID, 1) << "the form takes every touch";
+    layer->slideDone = true;
+    form->menuCloseCallback(form->closeButton, engine::ui::Widget::TouchEventType::ENDED);
+    fixture.step(10);
+    EXPECT_EQ(fixture.findByType<PX_TouSuScene>(), nullptr);
+    EXPECT_TRUE(layer->touchEnabled);
+    EXPECT_FALSE(layer->slideDone);
+
+    // The preview panel is not in this build: it says so once and hero
+    // select keeps taking input.
     fixture.clearLogs();
     for (int i = 0; i < 2; ++i) {
-        fixture.tap(engine::Vec2(50, 128));
-        fixture.stepSeconds(0.7);
         fixture.tap(engine::Vec2(420, 590));
         fixture.stepSeconds(0.7);
     }
     int lines = 0;
     for (const std::string& line : fixture.logs()) lines += line.find("not available") != std::string::npos;
-    EXPECT_EQ(lines, 2);
-    EXPECT_EQ(PX_TouSuScene_type, 2);
+    EXPECT_EQ(lines, 1);
     EXPECT_TRUE(layer->touchEnabled);
     swipe(300, 200);
     EXPECT_EQ(RenWu_ID, 2);
