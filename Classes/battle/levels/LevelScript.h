@@ -29,14 +29,17 @@
 //   every(N, F)    on frame F and every N-th frame after it: frame >= F and
 //                  (frame - F) mod N == 0;
 //   when(test)     on every frame on which the named test of the director
-//                  holds (a countdown run out, say).
+//                  holds (a countdown run out, say); test is a
+//                  bool (*)(const KolEnemyManager&).
 //
 // Order: the rows of the current step run in the order of the table, all
 // rules tested on the same frame. Write the rows in the order the level's
 // design lists them: calls joined by "then" as consecutive rows, and an
 // "every N frames" row after its step's end rule when the design says it is
 // tested after it (the end rule's checkNow only starts the pause, so the
-// rows after it still run on that frame).
+// rows after it still run on that frame). The step is read once a frame: a
+// row that sets scriptStep itself leaves the rest of that frame to the step
+// it was in.
 //
 // Calls are named and ordered like the director's own operations:
 //   createGroup(group, fires, jitter)           a wave formation
@@ -52,8 +55,8 @@
 //   showLiBao_LevelMid()                        the mid-level offer
 //   checkNow(), checkWin()                      the end rules
 //   call("name", function)                      a row that needs code of its
-//                                               own: a function of the
-//                                               director, named for logs
+//                                               own: a void (*)(KolEnemyManager&),
+//                                               named for logs and transcripts
 // A new kind of call gets a builder here, a ScriptOp, a method of
 // LevelScriptActions and its line in the machine's dispatch.
 //
@@ -62,7 +65,8 @@
 //
 // The machine dispatches every call through LevelScriptActions: the
 // director's own actions in a battle (DirectorScriptActions), a recorder in
-// the tests.
+// the tests (tests/game/scripts/: a new level joins the table of levels
+// there, and TARVOQUEST_WRITE_GOLDEN=1 writes a transcript to check by eye).
 #pragma once
 
 #include <vector>
