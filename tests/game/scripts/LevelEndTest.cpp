@@ -250,6 +250,10 @@ TEST_F(LevelEndTest, WonLevelRunsTheBonusStageThenSavesAndOpensTheVictoryScreen)
         const int last = c.level % 2 == 0 ? 920 : 930;
         ASSERT_TRUE(fixture.stepUntil([&] { return director->awardFrame == last; }, last + 5));
         EXPECT_EQ(battletest::readStore("Game_HongBaoNum"), "4");  // nothing saved before the end
+        // The background slows from 3 to 0.5 and its speed lines hide.
+        ASSERT_TRUE(fixture.stepUntil([&] { return director->awardFinished; }, 2 * 60 + 5));
+        EXPECT_FLOAT_EQ(BeiJingSpeed, 0.5f);
+        EXPECT_FALSE(director->speedLineA->isVisible());
         ASSERT_TRUE(fixture.stepUntil([&] { return battletest::screenName(fixture) == "NewShengLiLayer"; }, 8 * 60));
         EXPECT_EQ(battletest::readStore("LevelUnlock"), c.unlockAfter);
         EXPECT_EQ(battletest::readStore("Game_HongBaoNum"), "7");
