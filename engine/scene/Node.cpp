@@ -122,7 +122,8 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    for (Node* child : _children.snapshot()) {
+    const Vector<Node*> children = _children;  // holds them: an exit hook may remove a sibling
+    for (Node* child : children) {
         if (child->_parent == this) detachChild(child, cleanup);
     }
 }
@@ -281,19 +282,22 @@ void Node::onEnter() {
     _running = true;
     // Resuming on entry lets a popup added over a paused screen run.
     resume();
-    for (Node* child : _children.snapshot())
+    const Vector<Node*> children = _children;
+    for (Node* child : children)
         if (child->_parent == this && !child->_running) child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     RefGuard guard(this);
-    for (Node* child : _children.snapshot())
+    const Vector<Node*> children = _children;
+    for (Node* child : children)
         if (child->_parent == this) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
     RefGuard guard(this);
-    for (Node* child : _children.snapshot())
+    const Vector<Node*> children = _children;
+    for (Node* child : children)
         if (child->_parent == this) child->onExitTransitionDidStart();
 }
 
@@ -301,7 +305,8 @@ void Node::onExit() {
     RefGuard guard(this);
     pause();
     _running = false;
-    for (Node* child : _children.snapshot())
+    const Vector<Node*> children = _children;
+    for (Node* child : children)
         if (child->_parent == this && child->_running) child->onExit();
 }
 
@@ -309,7 +314,9 @@ void Node::cleanup() {
     RefGuard guard(this);
     stopAllActions();
     unscheduleAllCallbacks();
-    for (Node* child : _children.snapshot()) child->cleanup();
+    const Vector<Node*> children = _children;
+    for (Node* child : children)
+        if (child->_parent == this) child->cleanup();
 }
 
 // ----------------------------------------------------------------- actions
@@ -400,11 +407,11 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     if (!_visible) return;
     AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
     sortAllChildren();
-    std::vector<Node*> children = _children.snapshot();
+    const Vector<Node*> children = _children;  // a draw may remove a sibling
     size_t i = 0;
-    for (; i < children.size() && children[i]->_localZOrder < 0; ++i) children[i]->visit(renderer, transform);
+    for (; i < children.size() && children.at(i)->_localZOrder < 0; ++i) children.at(i)->visit(renderer, transform);
     draw(renderer, transform);
-    for (; i < children.size(); ++i) children[i]->visit(renderer, transform);
+    for (; i < children.size(); ++i) children.at(i)->visit(renderer, transform);
 }
 
 void Node::draw(Renderer* renderer, const AffineTransform& transform) {
