@@ -42,6 +42,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (it == _listeners.end()) return;
     _listeners.erase(it);
     listener->_registered = false;
+    if (listener->getType() == EventListener::Type::TouchOneByOne)
+        static_cast<EventListenerTouchOneByOne*>(listener)->_claimed.clear();
     listener->_node = nullptr;
     listener->release();
 }
@@ -123,6 +125,10 @@ std::vector<EventListener*> EventDispatcher::listenersInDrawingOrder(int type) c
 }
 
 void EventDispatcher::dispatchTouch(EventTouch::Phase phase, Touch* touch) {
+    const int id = touch->getId();
+    const bool last = phase == EventTouch::Phase::Ended || phase == EventTouch::Phase::Cancelled;
+    // A finger id starts afresh: no claim of an earlier touch survives.
+    if (phase == EventTouch::Phase::Began) dropClaims(touch);
     std::vector<EventListener*> listeners = listenersInDrawingOrder(static_cast<int>(EventListener::Type::TouchOneByOne));
     for (EventListener* l : listeners) l->retain();
     EventTouch event(phase);
@@ -134,22 +140,44 @@ void EventDispatcher::dispatchTouch(EventTouch::Phase phase, Touch* touch) {
         if (phase == EventTouch::Phase::Began) {
             if (!l->onTouchBegan) continue;
             bool claimed = l->onTouchBegan(touch, &event);
-            if (claimed && l->_registered) {
-                l->_claimed.insert(touch->getId());
+            if (claimed) {
+                if (l->_registered) l->_claimed.insert(id);
+                // Swallowed even when the listener removed itself inside "began".
                 if (l->_swallow) break;
             }
         } else {
-            if (l->_claimed.count(touch->getId()) == 0) continue;
-            bool last = phase == EventTouch::Phase::Ended || phase == EventTouch::Phase::Cancelled;
-            if (last) l->_claimed.erase(touch->getId());
+            // Only claimants hear the rest of a touch, each of them.
+            if (l->_claimed.count(id) == 0) continue;
+            if (last) l->_claimed.erase(id);
             if (phase == EventTouch::Phase::Moved && l->onTouchMoved) l->onTouchMoved(touch, &event);
             if (phase == EventTouch::Phase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &event);
             if (phase == EventTouch::Phase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(touch, &event);
-            if (l->_swallow) break;
         }
         if (event.isStopped()) break;
     }
     for (EventListener* l : listeners) l->release();
+    // The claims the end could not reach (a node hidden, paused or detached, a
+    // listener disabled) end with the touch all the same.
+    if (last) dropClaims(touch);
+}
+
+void EventDispatcher::dropClaims(Touch* touch) {
+    std::vector<EventListenerTouchOneByOne*> lost;
+    for (EventListener* base : _listeners) {
+        if (base->getType() != EventListener::Type::TouchOneByOne) continue;
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+        if (l->_claimed.erase(touch->getId()) == 0) continue;
+        l->retain();
+        lost.push_back(l);
+    }
+    for (EventListenerTouchOneByOne* l : lost) {
+        if (l->_registered && l->onClaimLost) {
+            RefGuard nodeGuard(l->_node);
+            auto callback = l->onClaimLost;  // it may replace itself
+            callback(touch);
+        }
+        l->release();
+    }
 }
 
 void EventDispatcher::touchBegan(int id, const Vec2& point) {
@@ -180,6 +208,7 @@ void EventDispatcher::touchEnded(int id, const Vec2& point) {
     Touch* touch = it->second;
     _touches.erase(it);
     touch->moveTo(point);
+    touch->markEnded();
     dispatchTouch(EventTouch::Phase::Ended, touch);
     touch->release();
 }
@@ -190,6 +219,7 @@ void EventDispatcher::touchCancelled(int id, const Vec2& point) {
     Touch* touch = it->second;
     _touches.erase(it);
     touch->moveTo(point);
+    touch->markEnded();
     dispatchTouch(EventTouch::Phase::Cancelled, touch);
     touch->release();
 }

@@ -46,6 +46,9 @@ public:
 private:
     std::vector<EventListener*> listenersInDrawingOrder(int type) const;
     void dispatchTouch(EventTouch::Phase phase, Touch* touch);
+    // Ends every claim on the touch's finger id, telling each claimant's
+    // onClaimLost.
+    void dropClaims(Touch* touch);
     static bool canReceive(const EventListener* listener);
 
     std::vector<EventListener*> _listeners;

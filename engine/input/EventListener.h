@@ -45,6 +45,11 @@ public:
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
+    // The touch this listener claimed has ended, but its end could not be
+    // delivered (the node was hidden, paused or detached, or the listener
+    // disabled): the claim is gone all the same. Widgets and menus go back
+    // to waiting here; no touch event is reported.
+    std::function<void(Touch*)> onClaimLost;
 
 private:
     friend class EventDispatcher;

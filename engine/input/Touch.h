@@ -18,12 +18,16 @@ public:
         _previous = _location;
         _location = location;
     }
+    // Set by the dispatcher when the finger lifts or the touch is cancelled.
+    bool hasEnded() const { return _ended; }
+    void markEnded() { _ended = true; }
 
 private:
     int _id;
     Vec2 _start;
     Vec2 _previous;
     Vec2 _location;
+    bool _ended = false;
 };
 
 }  // namespace engine

@@ -51,6 +51,8 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items) {
     listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    // The press ended out of reach (the menu hidden, paused or detached): wait again.
+    listener->onClaimLost = [this](Touch* t) { onTouchCancelled(t, nullptr); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }
@@ -91,7 +93,8 @@ void Menu::onTouchEnded(Touch* touch, Event*) {
     if (_state != State::TRACKING_TOUCH) return;
     RefGuard self(this);
     MenuItem* item = getItemAt(touch->getLocation());
-    if (item != _selectedItem) item = nullptr;
+    // Disabled (or hidden) while pressed: the release activates nothing.
+    if (item != _selectedItem || !_enabled || !_visible) item = nullptr;
     if (_selectedItem) _selectedItem->unselected();
     _selectedItem = nullptr;
     _state = State::WAITING;

@@ -100,6 +100,12 @@ void PageView::turnTo(long index, bool animated, float time, bool notify) {
 
 void PageView::handleReleaseLogic(Touch* /*touch*/) {
     if (_pages.empty()) return;
+    // A touch that did not move (a tap during a slide) ends the turn where it
+    // was going.
+    if (!hasDragMoved()) {
+        turnTo(_currentPageIndex, true, _scrollDuration, true);
+        return;
+    }
     float width = getContentSize().width;
     if (!(width > 0.0f)) return;
     float offset = getInnerContainerPosition().x - pagePositionX(_currentPageIndex);

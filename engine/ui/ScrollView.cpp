@@ -14,6 +14,7 @@ ScrollView::ScrollView() = default;
 
 ScrollView::~ScrollView() {
     if (_innerContainer) _innerContainer->release();
+    if (_trackedTouch) _trackedTouch->release();
 }
 
 bool ScrollView::init() {
@@ -178,6 +179,7 @@ void ScrollView::startAutoScroll(const Vec2& target, float time, bool attenuated
 }
 
 void ScrollView::update(float dt) {
+    releaseEndedTracking();
     if (!_autoScrolling) return;
     RefGuard guard(this);
     _autoElapsed += dt;
@@ -242,6 +244,7 @@ size_t ScrollView::getChildrenCount() const { return _innerContainer->getChildre
 
 void ScrollView::handlePressLogic(Touch* /*touch*/) {
     stopAutoScroll();
+    _dragMoved = false;
 }
 
 void ScrollView::handleMoveLogic(Touch* touch) {
@@ -254,15 +257,20 @@ void ScrollView::handleMoveLogic(Touch* touch) {
         case Direction::NONE: return;
         case Direction::BOTH: break;
     }
+    if (delta.x != 0.0f || delta.y != 0.0f) _dragMoved = true;
     moveInnerContainer(delta);
 }
 
 void ScrollView::handleReleaseLogic(Touch* /*touch*/) {}
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
-    if (_trackingTouchId != -1) return false;  // already followed through a child
+    releaseEndedTracking();
+    // Already following a finger (perhaps through a child): another one is
+    // refused, and swallowed when it lands inside.
+    if (_trackingTouchId != -1) return swallowsRefusedTouch(touch);
     if (!Layout::onTouchBegan(touch, event)) return false;
-    _trackingTouchId = touch->getId();
+    if (_activeTouchId != touch->getId()) return true;
+    startTracking(touch);
     handlePressLogic(touch);
     return true;
 }
@@ -285,23 +293,54 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
     endTracking(touch);
 }
 
-void ScrollView::endTracking(Touch* touch) {
-    if (touch->getId() != _trackingTouchId) return;
+void ScrollView::onTouchClaimLost(Touch* touch) {
+    RefGuard guard(this);
+    Layout::onTouchClaimLost(touch);
+    endTracking(touch);
+}
+
+void ScrollView::startTracking(Touch* touch) {
+    touch->retain();
+    if (_trackedTouch) _trackedTouch->release();
+    _trackedTouch = touch;
+    _trackingTouchId = touch->getId();
+}
+
+void ScrollView::forgetTrackedTouch() {
     _trackingTouchId = -1;
     _childDragStarted = false;
+    if (_trackedTouch) _trackedTouch->release();
+    _trackedTouch = nullptr;
+}
+
+void ScrollView::endTracking(Touch* touch) {
+    if (touch->getId() != _trackingTouchId) return;
+    forgetTrackedTouch();
     handleReleaseLogic(touch);
 }
 
+// The finger followed has lifted although no end reached the view (the child
+// it began on was removed, hidden or turned off): let go of it now.
+void ScrollView::releaseEndedTracking() {
+    if (!_trackedTouch || !_trackedTouch->hasEnded()) return;
+    RefGuard guard(_trackedTouch);
+    endTracking(_trackedTouch);
+}
+
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
+    RefGuard guard(this);
+    bool last = type == TouchEventType::ENDED || type == TouchEventType::CANCELED;
     if (!_touchEnabled || !_enabled) {
+        // Turned off mid-drag: the drag still ends with its touch.
+        if (last) endTracking(touch);
         Layout::interceptTouchEvent(type, sender, touch);
         return;
     }
-    RefGuard guard(this);
     switch (type) {
         case TouchEventType::BEGAN:
+            releaseEndedTracking();
             if (_trackingTouchId != -1) return;
-            _trackingTouchId = touch->getId();
+            startTracking(touch);
             _childDragStarted = false;
             _childTouchStart = touch->getLocation();
             handlePressLogic(touch);
@@ -328,8 +367,7 @@ void ScrollView::onEnter() {
 }
 
 void ScrollView::onExit() {
-    _trackingTouchId = -1;
-    _childDragStarted = false;
+    forgetTrackedTouch();
     Layout::onExit();
 }
 

@@ -86,6 +86,7 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
+    void onTouchClaimLost(Touch* touch) override;
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
 
     void onEnter() override;
@@ -105,6 +106,8 @@ protected:
     void moveInnerContainer(const Vec2& delta);
     void startAutoScroll(const Vec2& target, float time, bool attenuated);
     void notify(EventType type);
+    // The drag now ending moved the content (a tap does not).
+    bool hasDragMoved() const { return _dragMoved; }
 
     Layout* _innerContainer = nullptr;
     Direction _direction = Direction::VERTICAL;
@@ -112,7 +115,13 @@ protected:
 
 private:
     void placeInner(const Vec2& position);
+    void startTracking(Touch* touch);
     void endTracking(Touch* touch);
+    void forgetTrackedTouch();
+    void releaseEndedTracking();
+
+    Touch* _trackedTouch = nullptr;  // retained while tracked
+    bool _dragMoved = false;
 
     Size _requestedInnerSize;
     bool _childDragStarted = false;

@@ -116,11 +116,21 @@ Widget* Widget::getWidgetParent() const {
 
 // ------------------------------------------------------------------ touches
 
-bool Widget::onTouchBegan(Touch* touch, Event* /*event*/) {
-    if (_activeTouchId != -1) return false;  // one finger at a time
+bool Widget::takesTouchAt(const Vec2& point) const {
     if (!_enabled || !_touchEnabled || !isRunning() || !isShownOnScreen()) return false;
+    return hitTest(point) && isClippingParentContainsPoint(point);
+}
+
+bool Widget::swallowsRefusedTouch(Touch* touch) const {
+    return _swallowTouches && takesTouchAt(touch->getLocation());
+}
+
+bool Widget::onTouchBegan(Touch* touch, Event* /*event*/) {
+    // One finger at a time; a second one inside is claimed and ignored, so a
+    // swallowing widget still hides it from what lies behind.
+    if (_activeTouchId != -1) return swallowsRefusedTouch(touch);
     Vec2 point = touch->getLocation();
-    if (!hitTest(point) || !isClippingParentContainsPoint(point)) return false;
+    if (!takesTouchAt(point)) return false;
 
     RefGuard guard(this);
     _activeTouchId = touch->getId();
@@ -167,6 +177,14 @@ void Widget::onTouchCancelled(Touch* touch, Event* /*event*/) {
     setHighlighted(false);
     propagate(TouchEventType::CANCELED, touch);
     cancelUpEvent();
+}
+
+void Widget::onTouchClaimLost(Touch* touch) {
+    if (touch->getId() != _activeTouchId) return;
+    RefGuard guard(this);
+    _activeTouchId = -1;
+    _focusCancelled = false;
+    setHighlighted(false);
 }
 
 void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
@@ -227,6 +245,7 @@ void Widget::registerTouchListener() {
     _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    _touchListener->onClaimLost = [this](Touch* t) { onTouchClaimLost(t); };
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
     if (_paused) dispatcher->pauseEventListenersForTarget(this);

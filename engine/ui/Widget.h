@@ -94,6 +94,10 @@ public:
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
+    // The press ended where its end could not reach the widget (it was
+    // hidden, paused or its listener turned off meanwhile): back to waiting,
+    // with no event.
+    virtual void onTouchClaimLost(Touch* touch);
 
     // A touch on a descendant, reported upwards; scrolling containers use it.
     virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch);
@@ -126,6 +130,11 @@ protected:
     // Content size from the image when the widget adapts to it.
     void updateContentSizeFromRenderer();
     void refreshState();
+    // Enabled, on screen and hit at the point (inside every clipping parent).
+    bool takesTouchAt(const Vec2& point) const;
+    // A touch refused because another finger is down, which the widget
+    // claims (and ignores) so that it does not reach what lies behind.
+    bool swallowsRefusedTouch(Touch* touch) const;
 
     // A picture that belongs to the widget but is not one of its children: it
     // is drawn under the children, centred on the content box, and a walk of

@@ -161,6 +161,89 @@ TEST_F(InputTest, ListenerMayRemoveItsNodesParentWhileHandlingATouch) {
     EXPECT_EQ(log, (std::vector<std::string>{"behind.began", "behind.moved", "behind.ended"}));
 }
 
+TEST_F(InputTest, AClaimEndsWithItsTouchEvenWhenTheEndCannotBeDelivered) {
+    struct Case {
+        const char* what;
+        std::function<void(Node*, EventListener*)> block;
+        std::function<void(Node*, EventListener*)> unblock;
+    } cases[] = {
+        {"hidden", [](Node* n, EventListener*) { n->setVisible(false); },
+         [](Node* n, EventListener*) { n->setVisible(true); }},
+        {"paused", [](Node* n, EventListener*) { n->pause(); }, [](Node* n, EventListener*) { n->resume(); }},
+        {"detached",
+         [](Node* n, EventListener*) {
+             n->retain();
+             n->removeFromParent(false);
+         },
+         [this](Node* n, EventListener*) {
+             scene->addChild(n);
+             n->release();
+         }},
+        {"listener disabled", [](Node*, EventListener* l) { l->setEnabled(false); },
+         [](Node*, EventListener* l) { l->setEnabled(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        Node* node = add(scene);
+        bool claim = true;
+        int lost = 0;
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&](Touch*, Event*) {
+            log.push_back("began");
+            return claim;
+        };
+        l->onTouchMoved = [&](Touch*, Event*) { log.push_back("moved"); };
+        l->onTouchEnded = [&](Touch*, Event*) { log.push_back("ended"); };
+        l->onClaimLost = [&](Touch*) { ++lost; };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+        fx.touchDown(Vec2(5, 5));
+        c.block(node, l);
+        fx.touchUp(Vec2(5, 5));
+        EXPECT_EQ(lost, 1);
+        c.unblock(node, l);
+        // The next touch of that finger is refused: none of it arrives.
+        claim = false;
+        fx.touchDown(Vec2(5, 5));
+        fx.touchMove(Vec2(6, 6));
+        fx.touchUp(Vec2(6, 6));
+        EXPECT_EQ(log, (std::vector<std::string>{"began", "began"}));
+        EXPECT_EQ(lost, 1);
+        node->removeFromParent();
+    }
+}
+
+TEST_F(InputTest, ARemovedListenerAddedAgainHoldsNoOldClaim) {
+    Node* node = add(scene);
+    auto* l = listen(node, "a", false);
+    l->retain();
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    fx.touchDown(Vec2(1, 1));
+    dispatcher->removeEventListener(l);
+    dispatcher->addEventListenerWithSceneGraphPriority(l, node);
+    fx.touchMove(Vec2(2, 2));
+    fx.touchUp(Vec2(2, 2));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.began"}));
+    l->release();
+}
+
+TEST_F(InputTest, ASwallowingListenerThatRemovesItselfInBeganStillSwallows) {
+    Node* back = add(scene, 0);
+    Node* front = add(scene, 1);
+    listen(back, "back", false);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [&](Touch*, Event*) {
+        Director::getInstance()->getEventDispatcher()->removeEventListener(l);
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, front);
+    fx.tap(Vec2(1, 1));
+    EXPECT_TRUE(log.empty());
+    fx.tap(Vec2(1, 1));  // gone now: the next touch reaches the back
+    EXPECT_EQ(log, (std::vector<std::string>{"back.began", "back.ended"}));
+}
+
 TEST_F(InputTest, BackKeyReachesKeyboardListeners) {
     Node* a = add(scene);
     auto* keys = EventListenerKeyboard::create();

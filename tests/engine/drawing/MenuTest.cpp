@@ -2,9 +2,14 @@
 // and hidden items take no tap; the selected picture shows while pressed.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "AssetFiles.h"
 #include "assets/Texture2D.h"
 #include "assets/TextureCache.h"
+#include "director/Director.h"
+#include "input/EventDispatcher.h"
+#include "input/EventListener.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 
@@ -128,6 +133,44 @@ TEST_F(MenuTest, SelectedPictureWhilePressedAndNoTapWhenMovedOff) {
     EXPECT_FALSE(item->isSelected());
     EXPECT_TRUE(normal->isVisible());
     EXPECT_FALSE(selectedPicture->isVisible());
+}
+
+TEST_F(MenuTest, DisabledWhilePressedActivatesNothing) {
+    fixture.touchDown(Vec2(240, 400));
+    menu->setEnabled(false);
+    fixture.touchUp(Vec2(240, 400));
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(menu->getState(), Menu::State::WAITING);
+    menu->setEnabled(true);
+    fixture.tap(Vec2(240, 400));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(MenuTest, APressWhoseEndNeverArrivesLeavesTheMenuWaiting) {
+    // Behind the menu: counts what the menu lets through.
+    int behind = 0;
+    Node* back = Node::create();
+    scene->addChild(back, -1);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        ++behind;
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, back);
+    for (const char* what : {"hidden", "paused"}) {
+        SCOPED_TRACE(what);
+        bool hide = std::string(what) == "hidden";
+        fixture.touchDown(Vec2(240, 400));
+        hide ? menu->setVisible(false) : menu->pause();
+        fixture.touchUp(Vec2(240, 400));
+        hide ? menu->setVisible(true) : menu->resume();
+        EXPECT_EQ(menu->getState(), Menu::State::WAITING);
+        EXPECT_EQ(menu->getSelectedItem(), nullptr);
+        int before = taps;
+        fixture.tap(Vec2(240, 400));
+        EXPECT_EQ(taps - before, 1);
+        EXPECT_EQ(behind, 0);
+    }
 }
 
 TEST_F(MenuTest, FrontItemWinsAndACallbackMayRemoveTheMenu) {

@@ -112,14 +112,40 @@ TEST_F(ButtonTest, ReleaseOutsideCancelsAndComingBackCounts) {
     EXPECT_FALSE(button->isHighlighted());
 }
 
-TEST_F(ButtonTest, SecondFingerIsRefusedWhileOneIsDown) {
+TEST_F(ButtonTest, SecondFingerIsRefusedWhileOneIsDownAndStillSwallowed) {
     fx.touchDown(Vec2(230, 400), 0);
     fx.touchDown(Vec2(250, 400), 1);
-    EXPECT_EQ(caught, 1);  // the second finger went through to the back
+    EXPECT_EQ(caught, 0);  // a full-screen shield leaks no second finger
     fx.touchUp(Vec2(250, 400), 1);
     fx.touchUp(Vec2(230, 400), 0);
     EXPECT_EQ(count("b.click"), 1);
     EXPECT_EQ(count("b.began"), 1);
+}
+
+TEST_F(ButtonTest, APressWhoseEndNeverArrivesLeavesTheButtonWaiting) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::Button*, Node*, bool)> block;  // true: block, false: undo
+    };
+    const Case cases[] = {
+        {"hidden", [](ui::Button* b, Node*, bool on) { b->setVisible(!on); }},
+        {"hidden parent", [](ui::Button*, Node* h, bool on) { h->setVisible(!on); }},
+        {"paused", [](ui::Button* b, Node*, bool on) { on ? b->pause() : b->resume(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.touchDown(Vec2(240, 400));
+        EXPECT_EQ(button->getShownFace(), ui::Button::Face::PRESSED);
+        c.block(button, holder, true);
+        fx.touchUp(Vec2(240, 400));
+        c.block(button, holder, false);
+        EXPECT_EQ(button->getShownFace(), ui::Button::Face::NORMAL);
+        log.clear();
+        caught = 0;
+        fx.tap(Vec2(240, 400));
+        EXPECT_EQ(log, (std::vector<std::string>{"b.began", "b.ended", "b.click"}));
+        EXPECT_EQ(caught, 0);
+    }
 }
 
 TEST_F(ButtonTest, DisabledShowsItsImageAndTakesNoTouchUntilEnabled) {

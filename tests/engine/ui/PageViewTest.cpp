@@ -135,4 +135,35 @@ TEST_F(PageViewTest, ButtonOnAPageClicksUnlessTheDragTurns) {
     EXPECT_EQ(count("b.click"), 1);
 }
 
+TEST_F(PageViewTest, ATapDuringASlideEndsTheTurnWhereItWasGoingWithOneEvent) {
+    pages->scrollToPage(1);
+    fx.step(5);  // about 60 % of the way, eased
+    EXPECT_LT(innerX(), -240.0f);
+    EXPECT_GT(innerX(), -360.0f);
+    fx.tap(Vec2(240, 400));
+    fx.step(20);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 1);
+    EXPECT_EQ(innerX(), -480.0f);
+    EXPECT_EQ(turns, 1);
+}
+
+TEST_F(PageViewTest, ADragThatBeganOnARemovedPageLetsGoWhenTheTouchEnds) {
+    auto* button = ui::Button::create("test/ui_page_button.png");
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(Size(200, 200));
+    button->setPosition(240, 400);
+    page[0]->addChild(button);
+    fx.touchDown(Vec2(240, 400));
+    fx.touchMove(Vec2(200, 400));
+    fx.step();
+    pages->removePage(page[0]);
+    fx.touchMove(Vec2(150, 400));
+    fx.touchUp(Vec2(150, 400));
+    fx.step(20);
+    EXPECT_FALSE(pages->isDragging());
+    EXPECT_EQ(pages->getCurrentPageIndex(), 0);
+    drag(Vec2(400, 400), Vec2(100, 400), 6);  // the next drag turns
+    EXPECT_EQ(pages->getCurrentPageIndex(), 1);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // Scroll views: the inner container, clamped drags by direction, jumps, and
 // drags that begin on a button inside.
+#include <functional>
+
 #include "UiTestSupport.h"
 
 using namespace engine;
@@ -135,6 +137,53 @@ TEST_F(ScrollViewTest, DragStartingOnAButtonScrollsAndCancelsThePress) {
     view->setClippingEnabled(false);
     fx.tap(Vec2(200, 440));
     EXPECT_EQ(count("b.click"), 1);
+}
+
+TEST_F(ScrollViewTest, ADragWhoseChildDropsOutMidwayLetsGoWhenTheTouchEnds) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::ScrollView*, ui::Button*, bool)> apply;  // true: mid-drag, false: undo
+    };
+    const Case cases[] = {
+        {"child removed", [](ui::ScrollView*, ui::Button* b, bool on) { if (on) b->removeFromParent(); }},
+        {"child hidden", [](ui::ScrollView*, ui::Button* b, bool on) { b->setVisible(!on); }},
+        {"child touch off", [](ui::ScrollView*, ui::Button* b, bool on) { b->setTouchEnabled(!on); }},
+        {"view disabled", [](ui::ScrollView* v, ui::Button*, bool on) { v->setEnabled(!on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->jumpToTop();
+        auto* button = ui::Button::create("test/ui_item.png");
+        button->ignoreContentAdaptWithSize(false);
+        button->setContentSize(Size(100, 100));
+        button->setPosition(100, 750);  // world (200, 250)
+        view->addChild(button);
+        fx.touchDown(Vec2(200, 250));
+        fx.touchMove(Vec2(200, 270));  // past the take-over distance: the view drags
+        fx.step();
+        c.apply(view, button, true);
+        fx.touchMove(Vec2(200, 280));
+        fx.touchUp(Vec2(200, 280));
+        fx.step();
+        c.apply(view, button, false);
+        EXPECT_FALSE(view->isDragging());
+        Vec2 before = inner();
+        caught = 0;
+        drag(Vec2(150, 150), Vec2(150, 200));  // beside the button
+        EXPECT_EQ(inner().y, before.y + 50.0f);
+        EXPECT_EQ(caught, 0);
+        button->removeFromParent();
+    }
+}
+
+TEST_F(ScrollViewTest, ASecondFingerInsideIsSwallowed) {
+    fx.touchDown(Vec2(150, 150), 0);
+    fx.touchDown(Vec2(160, 160), 1);
+    EXPECT_EQ(caught, 0);
+    fx.touchMove(Vec2(160, 260), 1);  // the second finger does not drag
+    EXPECT_EQ(inner(), Vec2(0, -600));
+    fx.touchUp(Vec2(160, 260), 1);
+    fx.touchUp(Vec2(150, 150), 0);
 }
 
 }  // namespace
