@@ -100,18 +100,29 @@ std::string sceneName(Scene* scene) {
 void Director::setRunningScene(Scene* scene, bool sendEnter) {
     scene->retain();
     Scene* old = _runningScene;
-    bool fromTransition = old && dynamic_cast<TransitionScene*>(old) &&
-                          static_cast<TransitionScene*>(old)->getInScene() == scene;
+    auto* oldTransition = dynamic_cast<TransitionScene*>(old);
+    bool fromTransition = oldTransition && oldTransition->getInScene() == scene;
     auto* incomingTransition = dynamic_cast<TransitionScene*>(scene);
     if (old) {
         if (incomingTransition) {
             // The transition shows the old scene a while longer and ends it.
-            old->onExitTransitionDidStart();
-            old->retain();
+            Scene* shown = old;
+            if (oldTransition) {
+                // A transition that is still running ends now; the newest
+                // request wins, and the scene it brought in is shown going.
+                shown = oldTransition->getInScene();
+                oldTransition->_ending = TransitionScene::Ending::PassedOn;
+                oldTransition->onExitTransitionDidStart();
+                oldTransition->onExit();
+                oldTransition->cleanup();
+            }
+            shown->onExitTransitionDidStart();
+            shown->retain();
             if (incomingTransition->_outScene) incomingTransition->_outScene->release();
-            incomingTransition->_outScene = old;
+            incomingTransition->_outScene = shown;
         } else if (fromTransition) {
             // Ending the transition ends the old scene and finishes the entry.
+            oldTransition->_ending = TransitionScene::Ending::HandedOver;
             old->onExit();
             old->cleanup();
         } else {

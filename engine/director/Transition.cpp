@@ -1,5 +1,8 @@
 #include "director/Transition.h"
 
+#include <cmath>
+
+#include "base/Log.h"
 #include "director/Director.h"
 #include "input/EventDispatcher.h"
 #include "scene/Renderer.h"
@@ -13,6 +16,10 @@ TransitionScene::~TransitionScene() {
 
 bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
     if (!Scene::init() || !inScene) return false;
+    if (!(duration >= 0.0f) || !std::isfinite(duration)) {
+        ENGINE_LOG_WARN("transition: duration %g refused; it ends at its first step", static_cast<double>(duration));
+        duration = 0.0f;
+    }
     _duration = duration;
     _inScene = inScene;
     _inScene->retain();
@@ -37,18 +44,33 @@ void TransitionScene::finish() {
     if (_finished) return;
     _finished = true;
     unschedule("transition");
-    Director::getInstance()->replaceScene(_inScene);
+    // A scene the game asked for meanwhile wins over the hand-over.
+    Director* director = Director::getInstance();
+    if (!director->hasPendingScene()) director->replaceScene(_inScene);
 }
 
 void TransitionScene::onExit() {
     Scene::onExit();
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
-    if (_outScene) {
-        _outScene->onExit();
-        _outScene->cleanup();
+    if (_outScene) endScene(_outScene);
+    switch (_ending) {
+        case Ending::HandedOver:
+            // The incoming scene is now the running one: its entry has finished.
+            _inScene->onEnterTransitionDidFinish();
+            break;
+        case Ending::PassedOn:
+            break;  // a newer transition shows it and ends it
+        case Ending::CutShort:
+            // Another scene replaced the transition: the one it brought in goes too.
+            _inScene->onExitTransitionDidStart();
+            endScene(_inScene);
+            break;
     }
-    // The incoming scene is now the running one: its entry has finished.
-    _inScene->onEnterTransitionDidFinish();
+}
+
+void TransitionScene::endScene(Scene* scene) {
+    if (scene->isRunning()) scene->onExit();
+    scene->cleanup();
 }
 
 void TransitionScene::cleanup() {

@@ -21,6 +21,13 @@ protected:
     bool initWithDuration(float duration, Scene* inScene);
     virtual void drawOverlay(Renderer* renderer, float progress) { (void)renderer; (void)progress; }
     void finish();
+    static void endScene(Scene* scene);
+
+    // How the transition leaves: it hands over to the scene it brought in,
+    // passes that scene on to a newer transition, or is cut short by another
+    // scene (then the scene it brought in exits too).
+    enum class Ending { CutShort, HandedOver, PassedOn };
+    Ending _ending = Ending::CutShort;
 
     Scene* _inScene = nullptr;
     Scene* _outScene = nullptr;

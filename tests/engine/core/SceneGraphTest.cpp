@@ -1,6 +1,7 @@
 // Children, lifecycle hooks, removal inside callbacks, scene replacement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,87 @@ TEST_F(SceneGraphTest, FadeTransitionFinishesEntryWhenItEnds) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
     EXPECT_EQ(log, (std::vector<std::string>{"next.enter", "next.finished"}));
     EXPECT_EQ(fx.events("scene").size(), 2u);  // the first scene, then "next" once
+}
+
+// A scene whose layer logs its hooks and counts the ticks of a timer.
+Scene* hookedScene(const std::string& name, std::vector<std::string>* log, int* ticks) {
+    auto* scene = Scene::create();
+    auto* layer = Hooked::create();
+    layer->setName(name);
+    layer->log = log;
+    scene->addChild(layer);
+    layer->schedule([ticks](float) { ++*ticks; }, "tick");
+    return scene;
+}
+
+int entries(const std::vector<std::string>& log, const std::string& entry) {
+    int n = 0;
+    for (const auto& e : log) n += e == entry;
+    return n;
+}
+
+TEST_F(SceneGraphTest, AReplaceDuringAFadeEndsTheSceneTheFadeBroughtIn) {
+    int firstTicks = 0, secondTicks = 0;
+    Scene* first = hookedScene("first", &log, &firstTicks);
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, first));
+    fx.stepSeconds(0.25);
+    Scene* second = hookedScene("second", &log, &secondTicks);
+    Director::getInstance()->replaceScene(second);
+    fx.step();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), second);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.enter", "first.exit", "second.enter", "second.finished"}));
+    int ticks = firstTicks;
+    fx.stepSeconds(2.0);
+    EXPECT_EQ(firstTicks, ticks);  // its timers stopped with it
+    EXPECT_GT(secondTicks, 100);
+    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());
+}
+
+TEST_F(SceneGraphTest, TheNewestFadeWinsAndEverySceneThatEnteredExitsOnce) {
+    int firstTicks = 0, secondTicks = 0;
+    Scene* first = hookedScene("first", &log, &firstTicks);
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, first));
+    fx.stepSeconds(0.25);
+    Scene* second = hookedScene("second", &log, &secondTicks);
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, second));
+    fx.stepSeconds(3.0);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), second);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.enter", "second.enter", "first.exit", "second.finished"}));
+    int ticks = firstTicks;
+    fx.stepSeconds(1.0);
+    EXPECT_EQ(firstTicks, ticks);
+    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());
+    EXPECT_EQ(fx.events("scene").back().details, "Hooked");
+    // A scene asked for in the frame a fade ends, before the fade's own
+    // hand-over, still wins.
+    log.clear();
+    int thirdTicks = 0, fourthTicks = 0;
+    Scene* third = hookedScene("third", &log, &thirdTicks);
+    Scene* fourth = hookedScene("fourth", &log, &fourthTicks);
+    fourth->retain();  // held by the timer's call alone until then
+    Director::getInstance()->replaceScene(TransitionFade::create(0.5f, third));
+    second->scheduleOnce([fourth](float) { Director::getInstance()->replaceScene(fourth); }, 31.0f / 60.0f, "early");
+    fx.stepSeconds(2.0);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), fourth);
+    EXPECT_EQ(log, (std::vector<std::string>{"third.enter", "second.exit", "third.exit", "fourth.enter",
+                                             "fourth.finished"}));
+    fourth->release();
+}
+
+TEST_F(SceneGraphTest, AFadeWithABadDurationEndsAtItsFirstStepAndGivesInputBack) {
+    int ticks = 0;
+    for (float duration : {std::nanf(""), -1.0f, INFINITY}) {
+        SCOPED_TRACE(duration);
+        Scene* next = hookedScene("next", &log, &ticks);
+        Director::getInstance()->replaceScene(TransitionFade::create(duration, next));
+        fx.step(3);
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
+        EXPECT_EQ(entries(log, "next.enter"), 1);
+        EXPECT_EQ(entries(log, "next.finished"), 1);
+        EXPECT_EQ(log.back(), "next.finished");
+        log.clear();
+        EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());
+    }
 }
 
 TEST_F(SceneGraphTest, ConversionsHonourAnchorScaleAndRotation) {
