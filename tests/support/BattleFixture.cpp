@@ -83,6 +83,7 @@ Vantor::KolGameScene* startBattle(engine::test::Fixture& fixture, const BattleSe
     RenWu_ID = setup.hero;
     ChongWu_ID = setup.pet;
     ShengYin = setup.sound;
+    Global::getInstance()->freeGiftPacks = setup.freeGiftPacks;
     engine::Scene* scene = Vantor::KolGameScene::createScene();
     if (fixture.runningScene()) {
         engine::Director::getInstance()->replaceScene(scene);

@@ -45,6 +45,9 @@ struct BattleSetup {
     // currentLevelID as the previous battle left it; unset leaves it alone.
     std::optional<int> previousLevel = std::nullopt;
     bool sound = true;  // ShengYin
+    // Global's freeGiftPacks: off unless a test asks for the gift packs, so
+    // that the pack of levels 1-4 and 99 does not hold the battle paused.
+    bool freeGiftPacks = false;
 };
 
 // Writes the keys, sets the menus' globals and runs the battle scene (in
