@@ -9,6 +9,7 @@
 #include <string>
 
 #include "LevelPilot.h"
+#include "PX_uiLayer/CommonFile.h"
 #include "assets/FileUtils.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
@@ -39,6 +40,8 @@ void openLevel(engine::HeadlessBackend& backend, int level) {
     engine::FileUtils::getInstance()->setWritablePath(dataDir);
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
     engine::seedRandom(1);
+    // The free gift pack would hold levels 1, 2 and 4 paused from their start.
+    Global::getInstance()->freeGiftPacks = false;
     Game_GuanKa = level;
     RenWu_ID = 1;
     ChongWu_ID = 1;
