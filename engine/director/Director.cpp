@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "actions/ActionManager.h"
 #include "base/Recorder.h"
@@ -15,7 +16,15 @@
 namespace engine {
 namespace {
 Director* instance = nullptr;
+std::vector<std::function<void()>>& resetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
 }
+}  // namespace
+
+void Director::addResetHook(std::function<void()> hook) { resetHooks().push_back(std::move(hook)); }
+
+bool Director::hasInstance() { return instance != nullptr; }
 
 Director* Director::getInstance() {
     if (!instance) instance = new Director();
@@ -50,6 +59,7 @@ void Director::reset() {
         running->cleanup();
         running->release();
     }
+    for (const auto& hook : std::vector<std::function<void()>>(resetHooks())) hook();
     d->_eventDispatcher->removeAllEventListeners();
     d->_actionManager->removeAllActions();
     d->_scheduler->unscheduleAll();

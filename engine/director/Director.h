@@ -24,6 +24,12 @@ public:
     // Ends the running scene and clears every scheduler, action, listener and
     // the pool, leaving a fresh director (tests call this between cases).
     static void reset();
+    // Runs at every reset, once the running scene has ended, on the engine
+    // thread: modules that keep work for the director (HTTP requests) drop
+    // it there.
+    static void addResetHook(std::function<void()> hook);
+    // Whether a director exists now (a reset leaves none until the next use).
+    static bool hasInstance();
     // The number of the frame being run (0 before the first frame).
     static long currentFrame();
 

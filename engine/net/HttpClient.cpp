@@ -69,6 +69,7 @@ struct Transfer {
     size_t limit;
     bool overflow = false;
     const std::atomic<bool>* abort;
+    const std::atomic<bool>* abandon;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -94,7 +95,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
-    return t->abort->load(std::memory_order_relaxed) ? 1 : 0;
+    return t->abort->load(std::memory_order_relaxed) || t->abandon->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 long timeoutMillis(float seconds) {
@@ -116,6 +117,10 @@ bool headerIsClean(const std::string& line) {
 
 }  // namespace
 
+namespace {
+std::atomic<HttpClient*> liveClient{nullptr};
+}
+
 HttpClient* HttpClient::getInstance() {
     static HttpClient client;
     return &client;
@@ -124,9 +129,15 @@ HttpClient* HttpClient::getInstance() {
 HttpClient::HttpClient() {
     // Must run before any thread uses curl.
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    liveClient = this;
+    // A director reset leaves no request behind for the next director.
+    Director::addResetHook([] {
+        if (HttpClient* client = liveClient.load()) client->abandonAll();
+    });
 }
 
 HttpClient::~HttpClient() {
+    liveClient = nullptr;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stopping = true;
@@ -204,6 +215,19 @@ void HttpClient::workerLoop() {
             delete job;
             return;
         }
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_abandoning) {
+                // A reset is waiting for this transfer: it lets go of the job.
+                delete result;
+                _abandoned.push_back(job);
+                --_transfers;
+                _transfersDone.notify_all();
+                continue;
+            }
+        }
+        // The director exists: a reset waits for this transfer to be counted
+        // done before it lets the director go.
         // Moved all the way into the queue: only the engine thread ever holds it.
         auto completion = std::make_shared<Completion>(job, result);
         Director::getInstance()->runOnEngineThread([completion = std::move(completion)] { completion->deliver(); });
@@ -213,6 +237,29 @@ void HttpClient::workerLoop() {
             --_transfers;
         }
         _transfersDone.notify_all();
+    }
+}
+
+void HttpClient::abandonAll() {
+    std::deque<Job*> dropped;
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _abandoning = true;
+        dropped.swap(_queue);
+        _transfers -= static_cast<int>(dropped.size());
+        // Transfers under way break off at their next progress check.
+        _transfersDone.wait(lock, [this] { return _transfers <= 0; });
+        _transfers = 0;
+        for (Job* job : _abandoned) dropped.push_back(job);
+        _abandoned.clear();
+        _abandoning = false;
+    }
+    _transfersDone.notify_all();
+    for (Job* job : dropped) {
+        job->request->release();
+        if (job->owner) job->owner->release();
+        delete job;
+        --_pending;
     }
 }
 
@@ -228,7 +275,7 @@ void HttpClient::run(Job& job, Result& result) {
     }
     char errorBuffer[CURL_ERROR_SIZE];
     errorBuffer[0] = '\0';
-    Transfer transfer{&result.body, &result.headers, _maxReplyBytes.load(), false, &_abortTransfers};
+    Transfer transfer{&result.body, &result.headers, _maxReplyBytes.load(), false, &_abortTransfers, &_abandoning};
 
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

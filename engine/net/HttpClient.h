@@ -9,8 +9,8 @@
 // Each send is recorded in engine::Recorder, kind "http", details
 // "<METHOD> <url>" (for example "POST http://example.org:9448/complain/index.php").
 //
-// The worker threads use the director only to queue completions; a test that
-// sends requests lets them complete before it resets the director.
+// The worker threads use the director only to queue completions. A director
+// reset drops every request not completed yet (see abandonAll).
 #pragma once
 
 #include <atomic>
@@ -54,6 +54,11 @@ public:
 
     static constexpr int kWorkerCount = 4;
 
+    // What Director::reset does (engine thread): every request not completed
+    // yet is dropped without its callback. Transfers under way break off,
+    // queued ones never start, and the requests and owners are released.
+    void abandonAll();
+
 private:
     struct Job;
     struct Result;
@@ -73,6 +78,8 @@ private:
     std::vector<std::thread> _workers;
     bool _stopping = false;
     std::atomic<bool> _abortTransfers{false};
+    std::atomic<bool> _abandoning{false};
+    std::deque<Job*> _abandoned;  // broken off during abandonAll; under _mutex
     std::atomic<size_t> _maxReplyBytes{8u * 1024u * 1024u};
     int _pending = 0;  // engine thread only
 };

@@ -333,4 +333,50 @@ TEST_F(HttpClientTest, ManyRequestsEachCompleteOnceInAnyOrder) {
     EXPECT_EQ(engine::Recorder::instance().eventsOfKind("http").size(), 24u);
 }
 
+TEST_F(HttpClientTest, AResetAbandonsEveryRequestNotCompletedYet) {
+    struct Owner : engine::Ref {
+        int* destroyed;
+        explicit Owner(int* count) : destroyed(count) {}
+        ~Owner() override { ++*destroyed; }
+    };
+    std::unique_ptr<LoopbackHttpServer> silent(LoopbackHttpServer::silent());
+    LoopbackHttpServer answering(LoopbackHttpServer::reply(200, "ok"));
+    int ownersGone = 0;
+    int callbacks = 0;
+    auto sendFrom = [&](const std::string& url) {
+        auto* owner = new Owner(&ownersGone);
+        HttpRequest* request = makeRequest(url);
+        request->setTimeout(60.0f);
+        HttpClient::getInstance()->send(request, [&](HttpResponse*) { ++callbacks; }, owner);
+        owner->release();
+    };
+    // One completion waiting for the next frame...
+    sendFrom(answering.url("/done"));
+    auto* scheduler = engine::Director::getInstance()->getScheduler();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scheduler->pendingFunctionCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(scheduler->pendingFunctionCount(), 1u);
+    // ...then every worker held by a server that never answers, and more queued.
+    for (int i = 0; i < HttpClient::kWorkerCount + 3; ++i) sendFrom(silent->url("/" + std::to_string(i)));
+    EXPECT_EQ(HttpClient::getInstance()->getPendingCount(), HttpClient::kWorkerCount + 4);
+
+    engine::Director::reset();
+    EXPECT_FALSE(engine::Director::hasInstance());
+    EXPECT_EQ(HttpClient::getInstance()->getPendingCount(), 0);
+    EXPECT_EQ(ownersGone, HttpClient::kWorkerCount + 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(engine::Director::hasInstance());  // no worker made one
+    fixture.runScene();
+    fixture.step(10);
+    EXPECT_EQ(callbacks, 0);
+
+    // The client still works in the next director.
+    auto outcome = std::make_shared<Outcome>();
+    send(makeRequest(answering.url("/again")), outcome);
+    ASSERT_TRUE(waitForAll());
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_TRUE(outcome->succeeded);
+}
+
 }  // namespace
