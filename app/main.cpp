@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
     if (options.hasSeed) seedRandom(options.seed);
     if (!options.assetsDir.empty()) FileUtils::getInstance()->setAssetRoot(options.assetsDir);
     if (!options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(options.dataDir);
+    // Nothing in the program reads past events: keep none (--trace prints
+    // each one as it comes).
+    Recorder::instance().setCapacity(0);
     if (options.trace) {
         Recorder::instance().setListener([](const RecordedEvent& e) {
             std::printf("%ld %s %s\n", e.frame, e.kind.c_str(), e.details.c_str());

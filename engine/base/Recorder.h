@@ -2,6 +2,7 @@
 // host calls, sounds, music, HTTP requests. Modules report into it.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,9 +16,16 @@ struct RecordedEvent {
     std::string details;  // free text, for example "LoadingScene"
 };
 
+// It keeps only the newest events, up to its capacity (what tests read); the
+// app keeps none, its --trace printer sees each event as it comes.
 class Recorder {
 public:
     static Recorder& instance();
+
+    static constexpr size_t kDefaultCapacity = 10000;
+    // The most events kept; older ones are dropped first. 0 keeps none.
+    void setCapacity(size_t events);
+    size_t capacity() const;
 
     // Safe from any thread; the frame is the director's current frame.
     void record(const std::string& kind, const std::string& details);
@@ -30,7 +38,8 @@ public:
 
 private:
     mutable std::mutex _mutex;
-    std::vector<RecordedEvent> _events;
+    std::deque<RecordedEvent> _events;
+    size_t _capacity = kDefaultCapacity;
     std::function<void(const RecordedEvent&)> _listener;
 };
 

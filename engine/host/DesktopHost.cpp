@@ -44,6 +44,7 @@ std::string DesktopHost::answerFor(const std::string& methodName) const {
 DesktopHost::Handler DesktopHost::dispatch(const HostCall& call, std::string& answer) {
     Recorder::instance().record("host", call.describe());
     std::lock_guard<std::mutex> lock(_mutex);
+    if (_calls.size() >= kKeptCalls) _calls.erase(_calls.begin(), _calls.begin() + kKeptCalls / 2);
     _calls.push_back(call);
     auto answerIt = _answers.find(call.methodName);
     if (answerIt != _answers.end()) answer = answerIt->second;

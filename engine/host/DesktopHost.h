@@ -36,7 +36,9 @@ public:
     // A call whose host method returns a string: the fixed answer.
     std::string callForString(const HostCall& call);
 
-    // Every call so far, oldest first.
+    // The calls so far, oldest first (at most the newest kKeptCalls: older
+    // ones are let go in halves, so a long run stays small).
+    static constexpr size_t kKeptCalls = 4096;
     std::vector<HostCall> calls() const;
     // Forgets the calls and handlers and restores the default answers.
     void reset();

@@ -46,6 +46,7 @@ void resetEngine() {
     UserDefault::reset();
     DesktopHost::instance().reset();
     FileUtils::reset();
+    Recorder::instance().setCapacity(Recorder::kDefaultCapacity);
     Recorder::instance().clear();
 }
 }  // namespace

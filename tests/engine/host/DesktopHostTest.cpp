@@ -111,4 +111,32 @@ TEST_F(DesktopHostTest, CallsThatDoNotFitTheirSignatureAreRefused) {
     EXPECT_TRUE(fixture.logged("not called"));
 }
 
+// A long run keeps a bounded record: the newest events and calls only, and
+// with a capacity of 0 (the app's) no events at all, though a trace printer
+// still sees each one.
+TEST_F(DesktopHostTest, TheRecordOfALongRunStaysBounded) {
+    auto& recorder = engine::Recorder::instance();
+    ASSERT_EQ(recorder.capacity(), engine::Recorder::kDefaultCapacity);
+    recorder.setCapacity(5);
+    for (int i = 0; i < 12; ++i) JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "UmengLevel", "(II)V", i, 0);
+    EXPECT_EQ(hostEvents(), (std::vector<std::string>{"UmengLevel(7, 0)", "UmengLevel(8, 0)", "UmengLevel(9, 0)",
+                                                      "UmengLevel(10, 0)", "UmengLevel(11, 0)"}));
+    int printed = 0;
+    recorder.setListener([&](const engine::RecordedEvent&) { ++printed; });
+    recorder.setCapacity(0);
+    EXPECT_TRUE(recorder.events().empty());
+    JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "getIMEI", "()V");
+    EXPECT_TRUE(recorder.events().empty());
+    EXPECT_EQ(printed, 1);
+    recorder.setListener(nullptr);
+    recorder.setCapacity(engine::Recorder::kDefaultCapacity);
+
+    for (size_t i = 0; i < DesktopHost::kKeptCalls + 10; ++i)
+        JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "UmengLevel", "(II)V", static_cast<int>(i), 1);
+    auto calls = DesktopHost::instance().calls();
+    EXPECT_LE(calls.size(), DesktopHost::kKeptCalls);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().describe(), "UmengLevel(" + std::to_string(DesktopHost::kKeptCalls + 9) + ", 1)");
+}
+
 }  // namespace
