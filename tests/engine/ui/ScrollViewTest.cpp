@@ -154,6 +154,7 @@ TEST_F(ScrollViewTest, ADragWhoseChildDropsOutMidwayLetsGoWhenTheTouchEnds) {
         SCOPED_TRACE(c.what);
         view->jumpToTop();
         auto* button = ui::Button::create("test/ui_item.png");
+        button->retain();  // the case may remove it from the view mid-drag
         button->ignoreContentAdaptWithSize(false);
         button->setContentSize(Size(100, 100));
         button->setPosition(100, 750);  // world (200, 250)
@@ -173,6 +174,7 @@ TEST_F(ScrollViewTest, ADragWhoseChildDropsOutMidwayLetsGoWhenTheTouchEnds) {
         EXPECT_EQ(inner().y, before.y + 50.0f);
         EXPECT_EQ(caught, 0);
         button->removeFromParent();
+        button->release();
     }
 }
 
