@@ -8,7 +8,6 @@
 #include "PX_uiLayer/SavedKeys.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
-#include "audio/AudioEngine.h"
 #include "base/Recorder.h"
 #include "battle/enemies/KolEnemyBase.h"
 #include "battle/enemies/QMO_NpcSmall_ShouJi.h"
@@ -507,7 +506,7 @@ void KolEnemyManager::showFailScene() {
     engine::Director::getInstance()->runOnEngineThread([]() {
         KolGameScene* battle = KolGameScene::getInstance();
         if (!battle || !battle->uiLayer) return;
-        engine::AudioEngine::stopAll();
+        // The overlay stops every battle sound as it opens.
         battle->uiLayer->addChild(NewShiBaiLayer::create(), kDefeatOverlayZ);
     });
 }

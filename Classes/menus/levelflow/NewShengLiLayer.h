@@ -1,15 +1,17 @@
-// The victory screen. As soon as it opens it releases the battle's animation
-// data, which the battle and its retries shared; it keeps itself in Global's
-// screen registry while it lives.
-//
-// This is the start of the class: its scene with the top bar, its factory,
-// its registry slot, the end of the running battle (isInLevel), the release
-// and the input flag, which nothing sets yet: the stars, the coin settlement
-// that ends with input on, and the buttons come with the result screens
-// themselves.
+// The victory screen that replaces a won battle. It releases the battle's
+// animation data, reports the win, stamps the stars won one after another,
+// opens the first-three-star reward when the level has never paid it, then
+// counts the coin reward (80, 160 or 280 by stars) out to the top bar in five
+// ticks. Then its buttons lead on: the red envelopes, the building and the
+// next level (the level select). After the tutorial level the buttons stay
+// off and a tutorial overlay leads on. It keeps itself in Global's registry.
 #pragma once
 
+#include "armature/Armature.h"
 #include "engine.h"
+#include "scene/LabelAtlas.h"
+#include "scene/MenuItem.h"
+#include "scene/Sprite.h"
 
 class NewShengLiLayer : public engine::Layer {
 public:
@@ -21,11 +23,57 @@ public:
     ~NewShengLiLayer() override;
     bool init() override;
 
+    // Starts the coin count: input off, a tick every 0.16 s. Run at the end
+    // of the stamping or by the three-star reward when it hands over.
+    void ShengLi_JieSuan();
+    // One tick of the coin count.
+    void Add_jinBi_update(float dt);
+    // The red-envelope, building and next-level buttons.
+    void menuSpriteCallback(engine::Ref* sender);
     // Removes the battle's animation exports, one by one in load order.
     void ClearGuGe();
 
+    // A button face blinks and its badge swells to show a count that has
+    // just grown (the battle's envelopes, the reward's key).
+    static void blinkButtonWithBadge(engine::Armature* face, engine::Sprite* badge, engine::LabelAtlas* label,
+                                     int count);
+    // Coins of a win by stars (1 to 3), counted out in five equal ticks.
+    static int coinReward(int stars);
+
+    // Owned by the scene graph.
+    engine::Armature* redEnvelopeButtonArmature = nullptr;
+    engine::Armature* buildingButtonArmature = nullptr;
+    engine::Sprite* redEnvelopeBadge = nullptr;
+    engine::Sprite* keyBadge = nullptr;
+    engine::LabelAtlas* redEnvelopeBadgeLabel = nullptr;
+    engine::LabelAtlas* keyBadgeLabel = nullptr;
+    int coinsToPay = 0;
+    engine::LabelAtlas* coinRewardLabel = nullptr;
+    engine::LabelAtlas* battleEnvelopeLabel = nullptr;
+    engine::MenuItemSprite* redEnvelopeItem = nullptr;
+    engine::MenuItemSprite* buildingItem = nullptr;
+    engine::MenuItemSprite* nextLevelItem = nullptr;
+    engine::Sprite* starSprites[3] = {nullptr, nullptr, nullptr};
     // The screen's buttons and the top bar's back button act only while it
-    // is set: off from the start until the coin settlement has ended, and
-    // while a popup of the screen is open.
+    // is set: off from the start until the coin count has ended, and while
+    // the reward popup is open.
     bool inputEnabled = false;
+    int coinTick = 0;
+
+    // The stars the screen shows and pays for: the battle's, kept within 1
+    // to 3.
+    int stars = 1;
+    // The screen's home of the result panel (lower with the banner advert).
+    engine::Vec2 panelHome;
+    engine::Armature* resultPanel = nullptr;
+    // The level's first win with three stars: the reward popup opens.
+    bool firstThreeStarWin = false;
+
+private:
+    void stampStar(int index);
+    void shakeResultPanel();
+    void openThreeStarRewardOrSettle();
+    void finishVictorySettlement();
+    bool _envelopeNoteLogged = false;
+    bool _buildingNoteLogged = false;
 };

@@ -118,8 +118,12 @@ TEST_F(LevelStartTest, TheHostPausesARunningBattleUntilAResultScreenOpens) {
         isInLevel = true;
         engine::Node* result = screen == 0 ? static_cast<engine::Node*>(NewShiBaiLayer::create())
                                            : static_cast<engine::Node*>(NewShengLiLayer::create());
-        EXPECT_FALSE(isInLevel);
         battletest::BattleLayers::hud()->addChild(result);
+        // The victory ends it on the fifth tick of its coin count.
+        if (screen == 1) {
+            EXPECT_TRUE(fixture.stepUntil([] { return !isInLevel; }, 300));
+        }
+        EXPECT_FALSE(isInLevel);
         result->removeFromParent();
     }
     Vantor::KolGameScene::getInstance()->setPauseState(true);
