@@ -1,7 +1,11 @@
 #include "Options.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+
+#include "platform/InputScript.h"
 
 const char* usageText() {
     return "usage: tarvoquest [options]\n"
@@ -12,6 +16,7 @@ const char* usageText() {
            "  --seed N           seed the random sources\n"
            "  --input FILE       play a script of timed taps, drags and keys\n"
            "  --trace            print one line per scene change, host call, sound and HTTP request\n"
+           "  --verbose          name every missing asset file (otherwise one line at the end counts them)\n"
            "  --screenshot FILE  write a PNG of the window after --seconds and exit\n"
            "  --help             show this text\n";
 }
@@ -19,9 +24,16 @@ const char* usageText() {
 int parseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        // A value is neither empty nor another flag (--data-dir --trace
+        // would make a folder named "--trace").
         auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
+                return false;
+            }
+            std::string next = argv[i + 1];
+            if (next.empty() || next.rfind("--", 0) == 0) {
+                error = arg + " needs a value, not " + (next.empty() ? std::string("''") : next);
                 return false;
             }
             out = argv[++i];
@@ -32,12 +44,18 @@ int parseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.headless = true;
         } else if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--seconds") {
             if (!value(v)) return 2;
             char* end = nullptr;
             options.seconds = std::strtod(v.c_str(), &end);
             if (end == v.c_str() || *end != '\0' || !std::isfinite(options.seconds) || options.seconds < 0) {
                 error = "--seconds needs a number >= 0";
+                return 2;
+            }
+            if (options.seconds > engine::kMaxScriptSeconds) {
+                error = "--seconds " + v + " is beyond what the frame counter can reach";
                 return 2;
             }
         } else if (arg == "--data-dir") {
@@ -47,9 +65,14 @@ int parseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else if (arg == "--seed") {
             if (!value(v)) return 2;
             char* end = nullptr;
-            unsigned long seed = std::strtoul(v.c_str(), &end, 10);
-            if (end == v.c_str() || *end != '\0') {
+            errno = 0;
+            unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0' || v[0] == '-' || v[0] == '+') {
                 error = "--seed needs a whole number";
+                return 2;
+            }
+            if (errno == ERANGE || seed > std::numeric_limits<uint32_t>::max()) {
+                error = "--seed " + v + " is outside 0.." + std::to_string(std::numeric_limits<uint32_t>::max());
                 return 2;
             }
             options.seed = static_cast<uint32_t>(seed);
@@ -65,6 +88,10 @@ int parseOptions(int argc, char** argv, Options& options, std::string& error) {
             error = "unknown option " + arg;
             return 2;
         }
+    }
+    if (options.headless && !options.screenshot.empty()) {
+        error = "--screenshot needs the window; it cannot be used with --headless";
+        return 2;
     }
     return 0;
 }

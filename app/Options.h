@@ -13,6 +13,7 @@ struct Options {
     bool hasSeed = false;
     std::string inputFile;
     bool trace = false;
+    bool verbose = false;
     std::string screenshot;
 };
 

@@ -3,6 +3,7 @@
 // hand the engine to the application.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
 
     InputScript script;
     if (!options.inputFile.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.inputFile, ec)) {
+            std::fprintf(stderr, "tarvoquest: the input script %s is a folder\n", options.inputFile.c_str());
+            return 2;
+        }
         std::ifstream in(options.inputFile);
         if (!in) {
             std::fprintf(stderr, "tarvoquest: cannot read input script %s\n", options.inputFile.c_str());
@@ -90,6 +96,8 @@ int main(int argc, char** argv) {
     if (options.hasSeed) seedRandom(options.seed);
     if (!options.assetsDir.empty()) FileUtils::getInstance()->setAssetRoot(options.assetsDir);
     if (!options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(options.dataDir);
+    // Without the art every image is missing: name each only when asked.
+    FileUtils::setWarnEachMissingAsset(options.verbose);
     // Nothing in the program reads past events: keep none (--trace prints
     // each one as it comes).
     Recorder::instance().setCapacity(0);
@@ -122,5 +130,9 @@ int main(int argc, char** argv) {
 #endif
     // --- end window backend ---
     Director::reset();
+    size_t missing = FileUtils::missingAssetCount();
+    if (missing > 0 && !options.verbose)
+        std::fprintf(stderr, "tarvoquest: %zu asset files were missing and fell back to placeholders (--verbose names them)\n",
+                     missing);
     return status;
 }

@@ -80,7 +80,8 @@ void ArmatureDataManager::loadExport(const std::string& exportPath) {
     std::string fullPath = files->fullPathForFilename(exportPath);
     if (fullPath.empty()) {
         record.missing = true;
-        ENGINE_LOG_INFO("armature export \"%s\" not found: its armatures use placeholder data", exportPath.c_str());
+        if (FileUtils::noteMissingAsset(exportPath))
+            ENGINE_LOG_INFO("armature export \"%s\" not found: its armatures use placeholder data", exportPath.c_str());
     } else {
         std::string text = files->getStringFromFile(fullPath);
         ExportData exportData;

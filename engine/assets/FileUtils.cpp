@@ -55,6 +55,7 @@ void FileUtils::reset() {
     std::lock_guard<std::mutex> lock(fu->_mutex);
     fu->_root = withSlash(defaultAssetRoot());
     fu->_searchPaths.clear();
+    fu->_missing.clear();
     fu->_writablePath = withSlash(defaultWritablePath());
 }
 
@@ -87,6 +88,7 @@ bool FileUtils::regularFileExists(const std::string& path) {
 void FileUtils::setAssetRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(_mutex);
     _root = withSlash(dir);
+    _missing.clear();
 }
 
 std::string FileUtils::getAssetRoot() const {
@@ -100,11 +102,13 @@ void FileUtils::addSearchPath(const std::string& path) {
     for (const std::string& existing : _searchPaths)
         if (existing == p) return;
     _searchPaths.push_back(p);
+    _missing.clear();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(_mutex);
     _searchPaths.clear();
+    _missing.clear();
     for (const std::string& path : paths) {
         std::string p = path.empty() ? std::string() : withSlash(path);
         bool seen = false;
@@ -125,6 +129,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     std::vector<std::string> paths;
     {
         std::lock_guard<std::mutex> lock(_mutex);
+        // A name already looked for everywhere in vain is not looked for again
+        // (until the folders change, or forgetMissingFiles()).
+        if (_missing.count(name)) return std::string();
         root = _root;
         paths = _searchPaths;
     }
@@ -134,6 +141,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         candidate = (isAbsolutePath(path) ? path : root + path) + name;
         if (regularFileExists(candidate)) return candidate;
     }
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_missing.size() < kMaxRememberedMissing && root == _root && paths == _searchPaths) _missing.insert(name);
     return std::string();
 }
 
@@ -169,6 +178,33 @@ std::string FileUtils::getWritablePath() const {
     std::filesystem::create_directories(path, ec);
     if (ec) ENGINE_LOG_WARN("FileUtils: cannot create the data folder \"%s\": %s", path.c_str(), ec.message().c_str());
     return path;
+}
+
+namespace {
+std::mutex missingAssetsMutex;
+std::unordered_set<std::string> missingAssets;
+bool warnEachMissingAsset = true;
+}  // namespace
+
+void FileUtils::setWarnEachMissingAsset(bool each) {
+    std::lock_guard<std::mutex> lock(missingAssetsMutex);
+    warnEachMissingAsset = each;
+}
+
+bool FileUtils::noteMissingAsset(const std::string& name) {
+    std::lock_guard<std::mutex> lock(missingAssetsMutex);
+    missingAssets.insert(name);
+    return warnEachMissingAsset;
+}
+
+size_t FileUtils::missingAssetCount() {
+    std::lock_guard<std::mutex> lock(missingAssetsMutex);
+    return missingAssets.size();
+}
+
+void FileUtils::forgetMissingFiles() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _missing.clear();
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

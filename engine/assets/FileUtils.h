@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -33,6 +34,10 @@ public:
     // the file is nowhere.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
+    // Relative names found nowhere are remembered and not searched for again
+    // until the root or the search paths change; this forgets them (for a
+    // file made after it was looked for).
+    void forgetMissingFiles();
     // "" / empty when the file is missing or unreadable.
     std::string getStringFromFile(const std::string& name) const;
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
@@ -41,6 +46,15 @@ public:
     // Default: $XDG_DATA_HOME/tarvoquest/, else ~/.local/share/tarvoquest/.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
+
+    // Asset files (images, sheets, armature exports) that were found nowhere
+    // and fell back to placeholders: each name is counted once in the
+    // process. On (the default) each one also gets its own log line; off
+    // (the app without --verbose) they are only counted.
+    static void setWarnEachMissingAsset(bool each);
+    // Counts the name; true when its own log line is to be written.
+    static bool noteMissingAsset(const std::string& name);
+    static size_t missingAssetCount();
 
     // Helpers on path text.
     static bool isAbsolutePath(const std::string& path);
@@ -58,6 +72,8 @@ private:
     std::string _root;
     std::vector<std::string> _searchPaths;  // as given (relative or absolute)
     std::string _writablePath;
+    static constexpr size_t kMaxRememberedMissing = 4096;
+    mutable std::unordered_set<std::string> _missing;
 };
 
 }  // namespace engine

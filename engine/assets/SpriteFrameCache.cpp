@@ -1,5 +1,9 @@
 #include "assets/SpriteFrameCache.h"
 
+#include <cmath>
+
+#include <algorithm>
+
 #include <vector>
 
 #include "assets/FileUtils.h"
@@ -83,7 +87,8 @@ bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& te
     FileUtils* files = FileUtils::getInstance();
     std::string path = files->fullPathForFilename(plist);
     if (path.empty()) {
-        ENGINE_LOG_WARN("sprite sheet \"%s\" not found; its frames will be placeholders", plist.c_str());
+        if (FileUtils::noteMissingAsset(plist))
+            ENGINE_LOG_WARN("sprite sheet \"%s\" not found; its frames will be placeholders", plist.c_str());
         return false;
     }
     PlistValue root;
@@ -96,7 +101,13 @@ bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& te
     }
     const PlistValue& metadata = root["metadata"];
     // Without metadata, each entry's keys tell its format.
-    int sheetFormat = metadata.has("format") ? static_cast<int>(metadata["format"].asNumber(0)) : -1;
+    int sheetFormat = -1;
+    if (metadata.has("format")) {
+        // Clamped before the cast: a number outside the int range would be
+        // undefined behaviour (an unknown format reads as none).
+        double format = metadata["format"].asNumber(0);
+        sheetFormat = std::isfinite(format) ? static_cast<int>(std::clamp(format, -1.0, 1000.0)) : -1;
+    }
 
     // The texture: given, else the metadata's name next to the sheet, else
     // the sheet's own name with ".png".

@@ -93,7 +93,9 @@ Texture2D* TextureCache::insert(const std::string& file, LoadResult& result) {
     if (!result.found || !result.decoded) {
         Size size = placeholderSizeFor(file);
         if (!result.found) {
-            ENGINE_LOG_WARN("image \"%s\" not found; using a %gx%g placeholder", file.c_str(), size.width, size.height);
+            if (FileUtils::noteMissingAsset(file))
+                ENGINE_LOG_WARN("image \"%s\" not found; using a %gx%g placeholder", file.c_str(), size.width,
+                                size.height);
         } else {
             ENGINE_LOG_WARN("image \"%s\" cannot be read (%s); using a %gx%g placeholder",
                             result.fullPath.empty() ? file.c_str() : result.fullPath.c_str(), result.reason.c_str(),

@@ -1,5 +1,6 @@
 #include "base/BackgroundTasks.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -11,16 +12,20 @@ namespace {
 std::mutex tasksMutex;
 std::condition_variable tasksIdle;
 int tasksRunning = 0;
+// The same count, readable without the lock: an idle frame only reads it.
+std::atomic<int> tasksRunningNow{0};
 }  // namespace
 
 void BackgroundTasks::begin() {
     std::lock_guard<std::mutex> lock(tasksMutex);
     ++tasksRunning;
+    tasksRunningNow.store(tasksRunning, std::memory_order_release);
 }
 
 void BackgroundTasks::end() {
     std::lock_guard<std::mutex> lock(tasksMutex);
     if (tasksRunning > 0) --tasksRunning;
+    tasksRunningNow.store(tasksRunning, std::memory_order_release);
     if (tasksRunning == 0) tasksIdle.notify_all();
 }
 
@@ -30,6 +35,7 @@ int BackgroundTasks::running() {
 }
 
 bool BackgroundTasks::waitIdle(double timeoutSeconds) {
+    if (tasksRunningNow.load(std::memory_order_acquire) == 0) return true;  // nothing to wait for: no lock, no clock
     std::unique_lock<std::mutex> lock(tasksMutex);
     bool idle = tasksIdle.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
                                    [] { return tasksRunning == 0; });

@@ -94,6 +94,7 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             if (!(words >> s) || !std::isfinite(s) || s < 0.0) return fail("wait needs a number of seconds >= 0");
             if (words >> extra) return fail("unexpected '" + extra + "'");
             seconds += s;
+            if (seconds > kMaxScriptSeconds) return fail("wait goes beyond what the frame counter can reach");
             continue;
         }
         static const struct {

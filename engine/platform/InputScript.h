@@ -15,6 +15,10 @@
 
 namespace engine {
 
+// The longest run a script or --seconds may ask for: beyond it, the frame
+// number (a long, at 60 a second) could not be reached.
+constexpr double kMaxScriptSeconds = 1.0e15;
+
 struct InputCommand {
     enum class Kind { Tap, Down, Move, Up, Back, Background, Foreground, Text };
     Kind kind;

@@ -209,13 +209,17 @@ void Scheduler::compact() {
 void Scheduler::performFunctionInEngineThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(_functionsMutex);
     _functions.push_back(std::move(fn));
+    _hasFunctions.store(true, std::memory_order_release);
 }
 
 void Scheduler::runPendingFunctions() {
+    // Most frames have nothing handed over: no lock then.
+    if (!_hasFunctions.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(_functionsMutex);
         batch.swap(_functions);
+        _hasFunctions.store(false, std::memory_order_relaxed);
     }
     for (auto& fn : batch) fn();
 }
@@ -225,6 +229,7 @@ void Scheduler::discardPendingFunctions() {
     {
         std::lock_guard<std::mutex> lock(_functionsMutex);
         dropped.swap(_functions);
+        _hasFunctions.store(false, std::memory_order_relaxed);
     }
 }
 

@@ -2,6 +2,7 @@
 // other threads. A target's updates and timers can be paused as a group.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -101,6 +102,7 @@ private:
 
     mutable std::mutex _functionsMutex;
     std::vector<std::function<void()>> _functions;
+    std::atomic<bool> _hasFunctions{false};  // _functions is not empty
 };
 
 }  // namespace engine

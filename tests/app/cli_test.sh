@@ -21,6 +21,36 @@ status=$?
 [ "$status" -eq 2 ] || fail "unknown flag exited $status, not 2"
 grep -q "usage" "$work/err" || fail "unknown flag did not print the usage"
 
+# What the program cannot honour is refused with a message and status 2.
+mkdir -p "$work/folder"
+printf 'wait 1e300\ntap 1 1\n' > "$work/far.txt"
+refuse() {
+    local why="$1"; shift
+    "$app" "$@" >/dev/null 2>"$work/err"
+    local status=$?
+    [ "$status" -eq 2 ] || fail "$why: exited $status, not 2"
+    [ -s "$work/err" ] || fail "$why: no message"
+}
+refuse "--seconds beyond the frame counter" --headless --seconds 1e300
+refuse "a wait beyond the frame counter" --headless --seconds 1 --input "$work/far.txt"
+refuse "an empty --data-dir" --headless --seconds 1 --data-dir ''
+refuse "a flag where a value belongs" --headless --seconds 1 --data-dir --trace
+refuse "--input naming a folder" --headless --seconds 1 --input "$work/folder"
+refuse "--seed above its range" --headless --seconds 1 --seed 4294967296
+refuse "a negative --seed" --headless --seconds 1 --seed -1
+refuse "--screenshot with --headless" --headless --seconds 1 --screenshot "$work/x.png"
+[ ! -e "./--trace" ] || fail "a folder named --trace was made"
+
+# Missing art: one summary line without --verbose, each file named with it.
+"$app" --headless --seconds 3 --data-dir "$work/d1" --assets "$work/folder" >/dev/null 2>"$work/quiet" ||
+    fail "run without art exited $?"
+[ "$(grep -c 'not found' "$work/quiet")" -eq 0 ] || fail "per-file warnings without --verbose"
+grep -Eq '[0-9]+ asset files were missing' "$work/quiet" || fail "no summary line: $(tail -3 "$work/quiet")"
+"$app" --headless --seconds 3 --data-dir "$work/d2" --assets "$work/folder" --verbose >/dev/null 2>"$work/loud" ||
+    fail "verbose run without art exited $?"
+grep -q 'not found' "$work/loud" || fail "--verbose names no missing file"
+grep -q 'asset files were missing' "$work/loud" && fail "--verbose also printed the summary"
+
 printf '# a comment\nwait 0.1\ndown 100 100\nmove 150 120 # drag\nup 150 120\nback\n' > "$work/good.txt"
 "$app" --headless --seconds 1 --seed 7 --input "$work/good.txt" >/dev/null 2>"$work/err" || fail "good script failed: $(cat "$work/err")"
 echo "cli tests passed"

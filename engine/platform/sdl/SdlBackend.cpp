@@ -1,6 +1,8 @@
 // The desktop window (see SdlBackend.h).
 #include "platform/sdl/SdlBackend.h"
 
+#include "host/DesktopHost.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -360,6 +362,11 @@ bool SdlBackend::launch(Application& app) {
     if (!open()) return false;
     if (_app) return true;
     _app = &app;
+    // The host's exit call (the game's exit button, its Back key on the
+    // title) ends the windowed program as closing the window does. Headless
+    // runs only record it.
+    DesktopHost::instance().onCall("exitAppFunc",
+                                   [](const HostCall&, const std::string&) { Director::getInstance()->end(); });
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching()) {
         ENGINE_LOG_ERROR("SDL: the application failed to launch");

@@ -82,6 +82,26 @@ TEST_F(SpriteFrameCacheTest, ReadsFramesOfASheet) {
     EXPECT_EQ(f->getTexture(), turned->getTexture());
 }
 
+// A format number far outside the int range is clamped before it is used
+// (the sanitizer build catches an unchecked cast): such a sheet reads by its
+// entries' keys, like one of an unknown format.
+TEST_F(SpriteFrameCacheTest, AFormatOutsideTheIntRangeIsClamped) {
+    int n = 0;
+    for (const char* format : {"2e31", "-2e31", "1e300"}) {
+        SCOPED_TRACE(format);
+        std::string sheet = kSheetFormat2;
+        sheet.replace(sheet.find("<integer>2</integer>"), std::string("<integer>2</integer>").size(),
+                      std::string("<real>") + format + "</real>");
+        std::string name = "ui/huge" + std::to_string(n++) + ".plist";
+        writeTextFile(asset(name), sheet);
+        SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+        cache->addSpriteFramesWithFile(name);
+        ASSERT_TRUE(cache->hasSpriteFrame("xx_x_dzan.png"));
+        EXPECT_EQ(cache->getSpriteFrameByName("xx_x_dzan.png")->getRect(), Rect(2, 4, 50, 30));
+        cache->removeSpriteFramesFromFile(name);
+    }
+}
+
 TEST_F(SpriteFrameCacheTest, FormatThreeWithAliases) {
     writeTextFile(asset("s3.plist"), R"(<?xml version="1.0"?>
 <plist version="1.0"><dict>

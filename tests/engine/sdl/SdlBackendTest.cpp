@@ -21,6 +21,8 @@
 #include "Fixture.h"
 #include "assets/Texture2D.h"
 #include "assets/TextureCache.h"
+#include "host/DesktopHost.h"
+#include "host/JniHelper.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "scene/Sprite.h"
@@ -183,6 +185,27 @@ TEST_F(SdlBackendTest, EndsWhenTheDirectorEnds) {
     ASSERT_EQ(backend.run(app), 0);
     EXPECT_GE(Director::currentFrame(), 6);
     EXPECT_LE(Director::currentFrame(), 8);
+}
+
+TEST_F(SdlBackendTest, TheHostsExitCallEndsTheWindowedProgram) {
+    struct ExitingApp : Application {
+        bool applicationDidFinishLaunching() override {
+            Scene* scene = Scene::create();
+            scene->scheduleOnce(
+                [](float) { JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "exitAppFunc", "()V"); }, 0.1f, "exit");
+            Director::getInstance()->runWithScene(scene);
+            return true;
+        }
+    } app;
+    SdlOptions options;
+    options.realTime = false;
+    options.software = true;
+    options.seconds = 5;  // without the exit: 300 frames
+    SdlBackend backend(options);
+    if (!backend.open()) GTEST_SKIP() << SDL_GetError();
+    ASSERT_EQ(backend.run(app), 0);
+    EXPECT_LE(Director::currentFrame(), 8);
+    EXPECT_EQ(DesktopHost::instance().calls().back().methodName, "exitAppFunc");
 }
 
 // Window events become touches and keys in design space, between frames.
