@@ -1,17 +1,99 @@
 #include "menus/progression/ShengJiLayer.h"
 
+#include <string>
+
+#include "GameAndroidManager.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
+#include "armature/Armature.h"
 #include "menus/levelflow/XuanGuanLayer.h"
+#include "menus/progression/HeroStatTables.h"
+#include "menus/title/JiaoXueLayer.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/UpTiaoLayer.h"
 #include "menus/title/XuanMurraLayer.h"
+#include "storage/UserDefault.h"
 
 namespace {
+
 constexpr int kMenuMusic = 78;
 constexpr int kPlay = 1;
+constexpr int kSoundClick = 3;
+constexpr int kSoundLevelUp = 69;
+const engine::Color3B kPressedGrey(166, 166, 166);
+
+struct HeroLook {
+    const char* armature;
+    int movement;
+    float x;
+    const char* powerFrame;
+    float powerFrameY;
+};
+const HeroLook kLooks[kHeroCount] = {
+    {"Zhan_kq", 0, 197, "MainUI/jiaoseLevel/juese_kq1.png", 694},
+    {"Zhan_kz", 2, 220, "MainUI/jiaoseLevel/juese_kz1.png", 694},
+    {"Wex_zhanshi1", 0, 240, "MainUI/jiaoseLevel/juese_brn1.png", 694},
+    {"Wex_zhanshi3", 0, 270, "MainUI/jiaoseLevel/juese_kaijiakq.png", 705},
+    {"Wex_zhanshi4", 0, 270, "MainUI/jiaoseLevel/juese_kaijiakz.png", 705},
+    {"Wex_zhanshi2", 0, 280, "MainUI/jiaoseLevel/juese_kaijiabrn.png", 694},
+};
+
+// Pips by hero: the row's maximum, then the lit count at levels 1 to 5.
+struct PipRow {
+    int max;
+    int lit[kHeroMaxLevel];
+};
+const PipRow kUpperPips[kHeroCount] = {{3, {1, 2, 2, 3, 3}}, {4, {1, 2, 2, 3, 4}}, {2, {1, 1, 2, 2, 2}},
+                                       {4, {1, 1, 2, 3, 4}}, {5, {1, 2, 3, 4, 5}}, {5, {1, 2, 3, 4, 5}}};
+const PipRow kLowerPips[kHeroCount] = {{3, {1, 1, 2, 2, 3}}, {2, {1, 1, 2, 2, 2}}, {4, {1, 2, 2, 3, 4}},
+                                       {5, {1, 2, 3, 4, 5}}, {4, {1, 1, 2, 3, 4}}, {5, {1, 2, 3, 4, 5}}};
+const float kUpperX[5] = {65, 92, 118, 146, 173};
+const float kLowerX[5] = {66, 93, 120, 146, 173};
+const float kUpperMaxX[5] = {267, 294, 320, 348, 375};
+const float kLowerMaxX[5] = {269, 296, 323, 349, 376};
+constexpr float kUpperY = 99;
+constexpr float kLowerY = 47;
+
+const char* const kPricePictures[4] = {
+    "MainUI/jiaoseLevel/Shengji_jf_2000j.png", "MainUI/jiaoseLevel/Shengji_jf_4000j.png",
+    "MainUI/jiaoseLevel/Shengji_jf_80z.png", "MainUI/jiaoseLevel/Shengji_jf_400z.png"};
+
+engine::ActionInterval* elastic(engine::ActionInterval* action) {
+    return engine::EaseElasticOut::create(action, 0.3f);
+}
+
+int readStoreInt(const std::string& key) {
+    Global* g = Global::getInstance();
+    g->openToskSql();
+    const int value = std::atoi(g->searchDataFromTable(key).c_str());
+    g->closeToskSql();
+    return value;
+}
+
+engine::Sprite* addPip(engine::Node* panel, const char* image, float x, float y) {
+    engine::Sprite* pip = engine::Sprite::create(image);
+    pip->setPosition(engine::Vec2(x, y));
+    panel->addChild(pip);
+    return pip;
+}
+
 }  // namespace
+
+int ShengJiLayer::upperLit(int hero, int level) {
+    return kUpperPips[HeroStats::clampHero(hero) - 1].lit[HeroStats::clampLevel(level) - 1];
+}
+int ShengJiLayer::lowerLit(int hero, int level) {
+    return kLowerPips[HeroStats::clampHero(hero) - 1].lit[HeroStats::clampLevel(level) - 1];
+}
+int ShengJiLayer::upperMax(int hero) {
+    return kUpperPips[HeroStats::clampHero(hero) - 1].max;
+}
+int ShengJiLayer::lowerMax(int hero) {
+    return kLowerPips[HeroStats::clampHero(hero) - 1].max;
+}
 
 engine::Scene* ShengJiLayer::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -27,11 +109,18 @@ ShengJiLayer::~ShengJiLayer() {
     Global::unregisterScreen(Global::getInstance()->shengJiLayer, this);
 }
 
+int ShengJiLayer::hero() const {
+    return HeroStats::clampHero(RenWu_ID);
+}
+
 bool ShengJiLayer::init() {
     if (!Layer::init()) return false;
-    Global::registerScreen(Global::getInstance()->shengJiLayer, this);
+    Global* global = Global::getInstance();
+    Global::registerScreen(global->shengJiLayer, this);
     inputEnabled = false;
     if (MainMenu_music_type == 1) RandMusic();
+    if (hero() != RenWu_ID) ENGINE_LOG_WARN("ShengJiLayer: hero %d does not exist, showing hero %d", RenWu_ID, hero());
+    const HeroLook& look = kLooks[hero() - 1];
 
     engine::Sprite* background = engine::Sprite::create("MainUI/shengxingbj.jpg");
     background->setPosition(engine::Vec2(240, 400));
@@ -40,13 +129,82 @@ bool ShengJiLayer::init() {
     pedestal->setPosition(engine::Vec2(240, 356));
     addChild(pedestal, 0);
 
+    heroArmature = engine::Armature::create(look.armature);
+    heroArmature->getAnimation()->playWithIndex(look.movement);
+    heroArmature->setPosition(engine::Vec2(look.x, static_cast<float>(JiaoSeY[hero() - 1] - 280)));
+    heroArmature->setScale(0);
+    addChild(heroArmature, 0);
+
     statPanel = engine::Sprite::create("MainUI/shengji/shengjiJinJiebj.png");
     statPanel->setPosition(engine::Vec2(243, -233));
     addChild(statPanel, 0);
-    statPanel->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.1f),
-        engine::EaseElasticOut::create(engine::MoveBy::create(0.6f, engine::Vec2(0, 350)), 0.3f),
-        engine::CallFunc::create([this] { onLevelUpScreenReady(); })));
+    const int upper = upperMax(hero());
+    const int lower = lowerMax(hero());
+    for (int i = 0; i < 5; ++i) {
+        upperPips[i] = addPip(statPanel, "MainUI/shengji/xx_sml.png", kUpperX[i], kUpperY);
+        lowerPips[i] = addPip(statPanel, "MainUI/shengji/xx_gjl.png", kLowerX[i], kLowerY);
+        upperMaxPips[i] = addPip(statPanel, "MainUI/shengji/xx_sml.png", kUpperMaxX[i], kUpperY);
+        lowerMaxPips[i] = addPip(statPanel, "MainUI/shengji/xx_gjl.png", kLowerMaxX[i], kLowerY);
+        for (auto [pip, max] : {std::pair{upperPips[i], upper}, std::pair{lowerPips[i], lower}}) {
+            pip->setOpacity(0);
+            if (i >= max) continue;
+            pip->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                engine::FadeTo::create(0.3f, 0), engine::DelayTime::create(0.15f), engine::FadeTo::create(0.3f, 255))));
+        }
+        upperMaxPips[i]->setVisible(i < upper);
+        lowerMaxPips[i]->setVisible(i < lower);
+    }
+
+    GetDangQianShuXingShuZhi();
+
+    engine::Armature* glow = engine::Armature::create("shengji");
+    glow->setPosition(engine::Vec2(240, 129));
+    glow->setScale(0);
+    addChild(glow, 999);
+    glow->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::CallFunc::create([glow] {
+                                                 glow->setScale(1);
+                                                 glow->getAnimation()->play("shengji_01");
+                                             })));
+
+    engine::Sprite* pressed = engine::Sprite::create("MainUI/vek_x_btn_03.png");
+    pressed->setScale(0.98f);
+    engine::Sprite* disabled = engine::Sprite::create("MainUI/yijianmanji2.png");
+    for (engine::Sprite* image : {pressed, disabled}) image->runAction(engine::TintTo::create(0, kPressedGrey));
+    levelUpButton = engine::MenuItemSprite::create(engine::Sprite::create("MainUI/vek_x_btn_03.png"), pressed, disabled,
+                                                   [this](engine::Ref* sender) { menuSpriteCallback(sender); });
+    buttonMenu = engine::Menu::create(levelUpButton);
+    buttonMenu->setPosition(engine::Vec2(-151, 236));
+    addChild(buttonMenu, 0);
+    priceImage = engine::Sprite::create(kPricePictures[0]);
+    priceImage->setPosition(engine::Vec2(72, 80));
+    levelUpButton->addChild(priceImage);
+    if (heroLevel > 4) levelUpButton->setEnabled(false);
+
+    statPanel->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                                  elastic(engine::MoveBy::create(0.6f, engine::Vec2(0, 350))),
+                                                  engine::CallFunc::create([this] { onLevelUpScreenReady(); })));
+    buttonMenu->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
+                                                   elastic(engine::MoveBy::create(0.6f, engine::Vec2(300, 0)))));
+    heroArmature->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.23f), engine::CallFunc::create([this] { heroArmature->setScale(1); }),
+        elastic(engine::MoveBy::create(0.6f, engine::Vec2(0, 320)))));
+
+    powerFrame = engine::Sprite::create(look.powerFrame);
+    powerFrame->setPosition(engine::Vec2(395, look.powerFrameY));
+    addChild(powerFrame, 0);
+    powerLabel = createIntAtlas(0, "MainUI/jiaoseLevel/juesezhanli_NO.png", 16, 21, 82, 11, 0, 0.5f);
+    if (powerLabel) powerFrame->addChild(powerLabel);
+
+    InitJiaoSeZhanDouLi();
+    JiaZhiIM_init();
+
+    if (global->bannerAdsEnabled) {
+        powerFrame->setVisible(false);
+        engine::Sprite* frame = engine::Sprite::create("kuang.png");
+        frame->setPosition(engine::Vec2(240, 762));
+        addChild(frame, 2);
+    }
+    schedule([this](float dt) { ShengJiShuXing_update(dt); }, "ShengJiShuXing_update");
     return true;
 }
 
@@ -54,13 +212,127 @@ void ShengJiLayer::RandMusic() {
     Global::getInstance()->dealSoundMusic(kMenuMusic, kPlay, true);
 }
 
+void ShengJiLayer::GetDangQianShuXingShuZhi() {
+    heroLevel = HeroStats::readLevel(readStoreInt(SavedKeys::formatKey(SavedKeys::LevelNum, hero())));
+}
+
+void ShengJiLayer::InitJiaoSeZhanDouLi() {
+    GetDangQianShuXingShuZhi();
+    if (powerLabel) setIntString(powerLabel, HeroStats::combatPower(hero(), heroLevel), 0);
+}
+
+void ShengJiLayer::JiaZhiIM_init() {
+    const int step = readStoreInt(SavedKeys::GameZhiYin);
+    const int level = HeroStats::clampLevel(heroLevel);
+    if (level > 4) {
+        priceImage->setVisible(false);
+        return;
+    }
+    priceImage->setTexture(std::string(kPricePictures[level - 1]));
+    const bool tutorialPoints = JiaoXueLayer_type == 15 && step == 14;
+    priceImage->setScale(tutorialPoints ? 0.0f : 1.0f);
+    priceImage->setOpacity(tutorialPoints ? 0 : 255);
+    priceImage->setVisible(!tutorialPoints);
+}
+
+void ShengJiLayer::ShengJiShuXing_update(float) {
+    InitJiaoSeZhanDouLi();
+    JiaZhiIM_init();
+    const int upper = upperLit(hero(), heroLevel);
+    const int lower = lowerLit(hero(), heroLevel);
+    for (int i = 0; i < upper; ++i) upperPips[i]->setOpacity(255);
+    for (int i = 0; i < lower; ++i) lowerPips[i]->setOpacity(255);
+}
+
 void ShengJiLayer::onLevelUpScreenReady() {
+    if (leaving) return;
     inputEnabled = true;
+    Global* g = Global::getInstance();
+    g->openToskSql();
+    const int step = std::atoi(g->searchDataFromTable(SavedKeys::GameZhiYin).c_str());
+    if (step == 13) {
+        JiaoXueLayer_type = 15;
+        if (JiaoXueLayer* overlay = JiaoXueLayer::create()) addChild(overlay, 999999);
+        g->setDataValue(SavedKeys::GameZhiYin, "14");
+    }
+    g->closeToskSql();
+}
+
+void ShengJiLayer::JiaoSe_shengJi() {
+    GetDangQianShuXingShuZhi();
+    Global* g = Global::getInstance();
+    if (heroLevel > 4) {
+        g->dealSoundEffect(kSoundClick, kPlay, false, 0);
+        return;
+    }
+    engine::UserDefault* prefs = engine::UserDefault::getInstance();
+    int coins = prefs->getIntegerForKey(SavedKeys::Game_JinBiNum, 0);
+    int diamonds = prefs->getIntegerForKey(SavedKeys::Game_ZuanShiNum, 0);
+    const HeroStats::LevelUpPrice price = HeroStats::levelUpPrice(hero(), heroLevel);
+    const bool inCoins = price.currency == HeroStats::Currency::Coins;
+    int& balance = inCoins ? coins : diamonds;
+    if (price.amount > balance) return;
+    balance -= price.amount;
+    GameAndroidManager::UmengPropsStatistics(inCoins ? 0 : 1, price.amount);
+    prefs->setIntegerForKey(SavedKeys::Game_JinBiNum, coins);
+    prefs->setIntegerForKey(SavedKeys::Game_ZuanShiNum, diamonds);
+
+    g->dealSoundEffect(kSoundLevelUp, kPlay, false, 0);
+    heroLevel += 1;
+    if (heroLevel > 4) levelUpButton->setEnabled(false);
+
+    using HeroStats::Stat;
+    g->openToskSql();
+    g->setDataValue(SavedKeys::formatKey(SavedKeys::LevelNum, hero()), std::to_string(heroLevel));
+    g->setDataValue(SavedKeys::formatKey(SavedKeys::AggressivityNum, hero()),
+                    std::to_string(HeroStats::statAt(Stat::Attack, hero(), heroLevel)));
+    g->setDataValue(SavedKeys::formatKey(SavedKeys::DefenseNum, hero()),
+                    std::to_string(HeroStats::statAt(Stat::Defense, hero(), heroLevel)));
+    g->setDataValue(SavedKeys::formatKey(SavedKeys::PlayerHP, hero()),
+                    std::to_string(HeroStats::statAt(Stat::HitPoints, hero(), heroLevel)));
+    g->closeToskSql();
+
+    engine::Armature* burst = engine::Armature::create("vek_shengjitx");
+    burst->setPosition(engine::Vec2(240, 480));
+    burst->getAnimation()->playWithIndex(0);
+    addChild(burst, 99999999);
+    burst->runAction(engine::Sequence::create(engine::DelayTime::create(3.0f), engine::RemoveSelf::create()));
+
+    g->openToskSql();
+    if (std::atoi(g->searchDataFromTable(SavedKeys::GameZhiYin).c_str()) == 14) {
+        JiaoXueLayer_type = 16;
+        if (JiaoXueLayer* overlay = JiaoXueLayer::create()) addChild(overlay, 999999);
+        g->setDataValue(SavedKeys::GameZhiYin, "15");
+    }
+    g->closeToskSql();
+
+    if (heroLevel == kHeroMaxLevel) {
+        inputEnabled = false;
+        runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::CallFunc::create([] {
+                                               if (ShengJiLayer* live = Global::getInstance()->shengJiLayer)
+                                                   live->cloae_layer();
+                                           })));
+    }
+}
+
+void ShengJiLayer::menuSpriteCallback(engine::Ref* sender) {
+    if (!inputEnabled) return;
+    if (sender == levelUpButton) JiaoSe_shengJi();
 }
 
 void ShengJiLayer::cloae_layer() {
+    // The back button and the leave after level 5 may both ask.
+    if (leaving) return;
+    leaving = true;
     inputEnabled = false;
     UpTiaoLayer::slideAway();
+    buttonMenu->stopAllActions();
+    buttonMenu->runAction(engine::MoveBy::create(0.3f, engine::Vec2(-300, 0)));
+    heroArmature->stopAllActions();
+    heroArmature->setScale(1);
+    heroArmature->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::ScaleTo::create(0.3f, 0.5f), engine::MoveBy::create(0.3f, engine::Vec2(0, -330))),
+        engine::MoveBy::create(0.3f, engine::Vec2(0, -330))));
     statPanel->stopAllActions();
     statPanel->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
                                                   engine::MoveBy::create(0.3f, engine::Vec2(0, -350)),

@@ -265,11 +265,15 @@ void JiaoXueLayer::runStepAction(int type) {
             engine::Director::getInstance()->replaceScene(ShengJiLayer::createScene());
             engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::ShengJiGongNengJieSuo, 1);
             break;
+        case 15:
+            // The level-up on the level-up screen, whatever its input flag.
+            if (ShengJiLayer* levelUp = Global::getInstance()->shengJiLayer) levelUp->JiaoSe_shengJi();
+            break;
         case 16:
             replaceWithLevelSelect(0, 0);
             break;
         default:
-            // The building, red-envelope, level-up and victory screens' own
+            // The building, red-envelope and victory screens' own
             // actions are run from here once those screens offer them.
             ENGINE_LOG_WARN("JiaoXueLayer: the action of tutorial step %d has no screen to run on yet", type);
             break;
