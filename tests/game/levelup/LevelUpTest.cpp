@@ -50,18 +50,7 @@ const engine::Vec2 kBack(35, 762);
 
 class LevelUpTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        battletest::resetGlobal();
-        Global::getInstance()->bannerAdsEnabled = false;
-        RenWu_ID = 1;
-        MainMenu_music_type = 1;
-        FanHuiXuanMurra = 0;
-        ShengJiLayer_type = 1;
-        XuanGuan_Type = 0;
-        JiaoXueLayer_type = 0;
-        engine::Clock::setLocal(2026, 3, 10, 12, 0, 0);
-    }
-    void TearDown() override {
+    static void resetScreenGlobals() {
         battletest::resetGlobal();
         RenWu_ID = 1;
         MainMenu_music_type = 1;
@@ -70,6 +59,14 @@ protected:
         XuanGuan_Type = 0;
         JiaoXueLayer_type = 0;
         up_tiao_type = 1;
+    }
+    void SetUp() override {
+        resetScreenGlobals();
+        Global::getInstance()->bannerAdsEnabled = false;
+        engine::Clock::setLocal(2026, 3, 10, 12, 0, 0);
+    }
+    void TearDown() override {
+        resetScreenGlobals();
         engine::AutoreleasePool::instance().drain();
     }
     // The screen of a hero at a level, with its input open.
