@@ -260,6 +260,13 @@ void KolEnemyManager::runLevelScript() {
         case 7: QOM_guan1_7(); return;
         case 8: QOM_guan1_8(); return;
         case 9: QOM_guan1_9(); return;
+        case 11: QOM_guan1_11(); return;
+        case 12: QOM_guan1_12(); return;
+        case 13: QOM_guan1_13(); return;
+        case 14: QOM_guan1_14(); return;
+        case 15: QOM_guan1_15(); return;
+        case 16: QOM_guan1_16(); return;
+        case 17: QOM_guan1_17(); return;
         // The hammer levels are driven by their mode, levels 3 and 10 wholly.
         case 3: case 10: case 18: case 25: case 28:
             return;
@@ -310,6 +317,27 @@ void KolEnemyManager::QOM_guan1_8() {
 }
 void KolEnemyManager::QOM_guan1_9() {
     runScript(kLevel9Script);
+}
+void KolEnemyManager::QOM_guan1_11() {
+    runScript(kLevel11Script);
+}
+void KolEnemyManager::QOM_guan1_12() {
+    runScript(kLevel12Script);
+}
+void KolEnemyManager::QOM_guan1_13() {
+    runScript(kLevel13Script);
+}
+void KolEnemyManager::QOM_guan1_14() {
+    runScript(kLevel14Script);
+}
+void KolEnemyManager::QOM_guan1_15() {
+    runScript(kLevel15Script);
+}
+void KolEnemyManager::QOM_guan1_16() {
+    runScript(kLevel16Script);
+}
+void KolEnemyManager::QOM_guan1_17() {
+    runScript(kLevel17Script);
 }
 
 void KolEnemyManager::checkNow() {

@@ -50,6 +50,13 @@ public:
     void QOM_guan1_7();
     void QOM_guan1_8();
     void QOM_guan1_9();
+    void QOM_guan1_11();
+    void QOM_guan1_12();
+    void QOM_guan1_13();
+    void QOM_guan1_14();
+    void QOM_guan1_15();
+    void QOM_guan1_16();
+    void QOM_guan1_17();
     // The wave-clear advance, called every frame at the end of a step: once
     // past frame 100 with no enemy left, the driver stops for 1 s and the
     // next step starts at frame 1.

@@ -14,5 +14,13 @@ extern const LevelScript kLevel6Script;
 extern const LevelScript kLevel7Script;
 extern const LevelScript kLevel8Script;
 extern const LevelScript kLevel9Script;
+extern const LevelScript kLevel11Script;
+extern const LevelScript kLevel12Script;
+// Level 7's table itself.
+extern const LevelScript& kLevel13Script;
+extern const LevelScript kLevel14Script;
+extern const LevelScript kLevel15Script;
+extern const LevelScript kLevel16Script;
+extern const LevelScript kLevel17Script;
 
 }  // namespace Vantor

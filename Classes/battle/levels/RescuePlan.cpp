@@ -1,5 +1,7 @@
 #include "battle/levels/RescuePlan.h"
 
+#include "battle/levels/BalloonPlan.h"
+
 namespace Vantor {
 
 LevelScript rescuePlan(const RescuePlan& level) {
@@ -7,8 +9,9 @@ LevelScript rescuePlan(const RescuePlan& level) {
     const ScriptCall cageAnywhere = createProp(104, level.cageSubtype, randomX(240, 150, 850));
     const ScriptCall missileAtHero = QOM_ZhangAi(4, {0, 0});
 
-    LevelScript script = {
-        {1, at(1), level.step1[0]},
+    LevelScript script = {{1, at(1), level.step1[0]}};
+    if (level.armsBalloonMissiles) script.push_back({1, at(1), armBalloonMissileTimer()});
+    const LevelScript upToStep9 = {
         {1, at(120), level.step1[1]},
         {1, from(201), checkNow()},
 
@@ -29,7 +32,7 @@ LevelScript rescuePlan(const RescuePlan& level) {
         {6, at(1), createGroup(38, false, false)},
         {6, from(201), checkNow()},
 
-        {7, at(1), createGroup(39, false, false)},
+        {7, at(1), level.step7},
         {7, from(201), checkNow()},
 
         {8, at(1), level.step8},
@@ -40,6 +43,7 @@ LevelScript rescuePlan(const RescuePlan& level) {
         {9, at(120), level.step9},
         {9, from(201), checkNow()},
     };
+    script.insert(script.end(), upToStep9.begin(), upToStep9.end());
     script.insert(script.end(), level.step10.begin(), level.step10.end());
     const LevelScript rest = {
         {10, from(201), checkNow()},

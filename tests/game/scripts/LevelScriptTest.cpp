@@ -1,19 +1,24 @@
-// The level scripts of levels 1, 2 and 4 to 9 and the step machine that runs
-// them: each table's shape (its steps and their end rules, the mid-level
-// offers), the frame rules, and whole levels played through a recorder whose
-// stand-in enemies leave on their own, against transcripts kept next to this
-// file for levels 1 and 5.
+// The level scripts of levels 1, 2, 4 to 9 and 12 to 17 and the step machine
+// that runs them: each table's shape (its steps and their end rules, the
+// mid-level offers, the balloon missiles), the frame rules, and whole levels
+// played through a recorder whose stand-in enemies leave on their own,
+// against transcripts kept next to this file for levels 1, 5, 11, 13 and 16.
+// The balloon level 11 ends its first step itself and has tests of its own
+// at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "BattleFixture.h"
 #include "ScriptRecorder.h"
+#include "battle/levels/BalloonPlan.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/levels/LevelScripts.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
+#include "battle/scene/KolPlayerLayer.h"
 
 namespace {
 
@@ -32,7 +37,9 @@ struct Level {
 const Level kLevels[] = {
     {1, &Vantor::kLevel1Script, 13, 7}, {2, &Vantor::kLevel2Script, 15, 7}, {4, &Vantor::kLevel4Script, 20, 10},
     {5, &Vantor::kLevel5Script, 14, 0}, {6, &Vantor::kLevel6Script, 10, 0}, {7, &Vantor::kLevel7Script, 11, 0},
-    {8, &Vantor::kLevel8Script, 20, 0}, {9, &Vantor::kLevel9Script, 16, 0},
+    {8, &Vantor::kLevel8Script, 20, 0}, {9, &Vantor::kLevel9Script, 16, 0}, {12, &Vantor::kLevel12Script, 14, 0},
+    {13, &Vantor::kLevel13Script, 11, 0}, {14, &Vantor::kLevel14Script, 20, 0}, {15, &Vantor::kLevel15Script, 16, 0},
+    {16, &Vantor::kLevel16Script, 14, 0}, {17, &Vantor::kLevel17Script, 16, 0},
 };
 
 TEST(LevelScriptTable, EveryStepHasOneEndRuleAfterItsTimedRows) {
@@ -84,6 +91,34 @@ TEST(LevelScriptTable, MidLevelOfferOpensOnFrameOneBeforeTheFrameTwoWave) {
             if (row.step == level.offerStep && row.action.op == ScriptOp::Group && firstWave == 0)
                 firstWave = row.frame.frame;
         EXPECT_EQ(firstWave, 2);
+    }
+}
+
+// The balloon missiles: armed by one row at most, which runs once.
+TEST(LevelScriptTable, BalloonMissilesAreArmedOnceInLevels11_12_14And16) {
+    struct Case {
+        int level;
+        const LevelScript* script;
+        int frame;  // of step 1; 0: never armed
+    } cases[] = {
+        {11, &Vantor::kLevel11Script, 100}, {12, &Vantor::kLevel12Script, 1}, {13, &Vantor::kLevel13Script, 0},
+        {14, &Vantor::kLevel14Script, 1},   {15, &Vantor::kLevel15Script, 0}, {16, &Vantor::kLevel16Script, 1},
+        {17, &Vantor::kLevel17Script, 0},   {4, &Vantor::kLevel4Script, 0},   {8, &Vantor::kLevel8Script, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        std::vector<const ScriptRow*> arming;
+        for (const ScriptRow& row : *c.script)
+            if (row.action.op == ScriptOp::Function && row.action.function == &Vantor::armBalloonMissiles)
+                arming.push_back(&row);
+        if (c.frame == 0) {
+            EXPECT_TRUE(arming.empty());
+            continue;
+        }
+        ASSERT_EQ(arming.size(), 1u);
+        EXPECT_EQ(arming[0]->step, 1);
+        EXPECT_EQ(arming[0]->frame.kind, FrameKind::At);
+        EXPECT_EQ(arming[0]->frame.frame, c.frame);
     }
 }
 
@@ -140,7 +175,17 @@ public:
     }
     // Until the level has ended; false when it has not within the frames.
     bool playToEnd(int maxFrames = 60 * 60 * 5) {
-        return fixture.stepUntil([this] { return director->levelOver; }, maxFrames);
+        return fixture.stepUntil(
+            [this] {
+                keepHeroSafe();
+                return director->levelOver;
+            },
+            maxFrames);
+    }
+    // The balloon missiles are real: every hit finds the hero still blinking
+    // from the last one, so no defeat stops the script.
+    void keepHeroSafe() {
+        if (Vantor::KolPlayerLayer* hero = battletest::BattleLayers::hero()) hero->invincibleTimer = 99;
     }
 
     engine::test::Fixture& fixture;
@@ -167,6 +212,42 @@ TEST(LevelScriptRun, Level5MatchesItsTranscriptWithStepSixHeldPastFrame1399) {
     for (const std::string& line : level.recorder->lines)
         if (line.find(" 6:") != std::string::npos && line.find("QOM_ZhangAi(4") != std::string::npos) ++stepSixMissiles;
     EXPECT_EQ(stepSixMissiles, 2);
+}
+
+TEST(LevelScriptRun, Level13PlaysLevel7RowForRowAndMatchesItsTranscript) {
+    std::vector<std::string> lines[2];
+    for (int i : {0, 1}) {
+        engine::test::Fixture fixture;
+        RecordedLevel level(fixture, i == 0 ? 7 : 13);
+        ASSERT_TRUE(level.playToEnd());
+        lines[i] = level.recorder->lines;
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    scripttest::compareWithGolden(lines[1], "level13_transcript.txt");
+}
+
+TEST(LevelScriptRun, Level16DiffersFromLevel12OnlyInStepTensEliteAndMatchesItsTranscript) {
+    std::vector<std::string> lines[2];
+    for (int i : {0, 1}) {
+        engine::test::Fixture fixture;
+        RecordedLevel level(fixture, i == 0 ? 12 : 16);
+        ASSERT_TRUE(level.playToEnd());
+        lines[i] = level.recorder->lines;
+    }
+    scripttest::compareWithGolden(lines[1], "level16_transcript.txt");
+    ASSERT_EQ(lines[1].size(), lines[0].size());
+    std::vector<std::pair<std::string, std::string>> differing;
+    for (size_t i = 0; i < lines[0].size(); ++i)
+        if (lines[0][i] != lines[1][i]) differing.emplace_back(lines[0][i], lines[1][i]);
+    ASSERT_EQ(differing.size(), 1u);
+    const std::string& twelve = differing[0].first;
+    const std::string& sixteen = differing[0].second;
+    EXPECT_NE(twelve.find(" 10:150 QOM_createBoss(1, 1, 0)"), std::string::npos) << twelve;
+    EXPECT_NE(sixteen.find(" 10:150 QOM_createBoss(1, 4, 0)"), std::string::npos) << sixteen;
+    // The finale's elite is of kind 1 in both, after the background lightens.
+    const auto finale = std::find(lines[1].begin(), lines[1].end(), lines[1][lines[1].size() - 2]);
+    EXPECT_NE(finale->find(" 14:150 QOM_createBoss(1, 1, 0)"), std::string::npos) << *finale;
+    EXPECT_NE((finale - 1)->find(" 14:150 setBgBlack(false)"), std::string::npos) << *(finale - 1);
 }
 
 TEST(LevelScriptRun, EveryLevelRunsEachOfItsStepsOnceAndEndsInTheLast) {
@@ -216,6 +297,113 @@ TEST(LevelScriptRun, RescueCagesOfLevels4And8TakeARandomXOnlyInSteps14And18) {
             EXPECT_NE(c.find(", 850))"), std::string::npos);
         }
     }
+}
+
+// ---- the balloon level ---------------------------------------------------------
+
+TEST(BalloonLevel, Level11HasTwoStepsAndOnlyTheLastHasAnEndRule) {
+    const LevelScript& script = Vantor::kLevel11Script;
+    EXPECT_EQ(Vantor::stepCount(script), 2);
+    int stepOneEnds = 0;
+    int stepTwoRows = 0;
+    for (const ScriptRow& row : script) {
+        const bool endCall = row.action.op == ScriptOp::CheckNow || row.action.op == ScriptOp::CheckWin;
+        if (row.step == 1 && endCall) ++stepOneEnds;
+        if (row.step == 2) {
+            ++stepTwoRows;
+            EXPECT_EQ(row.action.op, ScriptOp::CheckWin);
+            EXPECT_EQ(row.frame.kind, FrameKind::From);
+            EXPECT_EQ(row.frame.frame, 1);
+        }
+    }
+    EXPECT_EQ(stepOneEnds, 0);
+    EXPECT_EQ(stepTwoRows, 1);
+}
+
+// The carriers are stand-ins here that leave after `life` frames.
+struct BalloonRun {
+    std::vector<std::string> lines;
+    std::vector<std::string> calls;  // the lines without their battle frame
+    long timeOut = 0;                // battle frame of the step change
+    long end = 0;                    // battle frame of the level's end
+    float speedRight = 0.0f;
+    float speedLeft = 0.0f;
+};
+
+BalloonRun playLevel11(int life) {
+    engine::test::Fixture fixture;
+    RecordedLevel level(fixture, 11);
+    level.recorder->lifeOfStep = [life](int) { return life; };
+    BalloonRun run;
+    // Speeds as the rolls leave them, watched over the first 20 s.
+    for (int frame = 0; frame < 1200; ++frame) {
+        level.keepHeroSafe();
+        fixture.step();
+        const float right = level.director->carrierSpeedRight;
+        const float left = level.director->carrierSpeedLeft;
+        EXPECT_TRUE(right >= 1.5f && right <= 3.0f) << right;
+        EXPECT_TRUE(left >= 0.5f && left <= 1.0f) << left;
+    }
+    EXPECT_TRUE(level.playToEnd());
+    run.lines = level.recorder->lines;
+    for (const std::string& line : run.lines) {
+        const std::string call = line.substr(line.find(' ') + 1);
+        run.calls.push_back(call);
+        const long frame = std::stol(line);
+        if (call.find("moveToStepTwo()") != std::string::npos) run.timeOut = frame;
+        if (call.find("checkWin() ends the level") != std::string::npos) run.end = frame;
+    }
+    return run;
+}
+
+TEST(BalloonLevel, Level11MatchesItsTranscript) {
+    const BalloonRun run = playLevel11(30);
+    scripttest::compareWithGolden(run.lines, "level11_transcript.txt");
+}
+
+TEST(BalloonLevel, CountdownOverMovesToStepTwoOnFrameOneAfterTheFrameOneCarriersOnceMore) {
+    const BalloonRun run = playLevel11(30);
+    // The roll of the right-moving speed comes before the arming on frame 100.
+    const std::vector<std::string> first = {
+        "1:1 QOM_createNpc(4, 16, 2, (-110, 430), (0, 0), false, 0)",
+        "1:1 QOM_createNpc(4, 1, 3, (590, 630), (0, 0), false, 0)",
+        "1:100 rollCarrierSpeedRight()",
+        "1:100 armBalloonMissiles()",
+        "1:199 rollCarrierSpeedLeft()",
+        "1:300 rollCarrierSpeedRight()",
+    };
+    ASSERT_GE(run.calls.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(run.calls[i], first[i]);
+    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "1:100 armBalloonMissiles()"), 1);
+    // 60 countdown seconds, each a tick of 1 s: the step changes on the frame
+    // after the last tick, when the tick has set the frame count back to 0.
+    EXPECT_GE(run.timeOut, 60 * 60 - 2);
+    EXPECT_LE(run.timeOut, 60 * 60 + 2);
+    const std::vector<std::string> last = {
+        "1:1 QOM_createNpc(4, 16, 2, (-110, 430), (0, 0), false, 0)",
+        "1:1 QOM_createNpc(4, 1, 3, (590, 630), (0, 0), false, 0)",
+        "1:1 moveToStepTwo()",
+        // Written after the step has changed: the same frame, still step 1's row.
+        "2:1 setPlayerFire(false)",
+    };
+    ASSERT_GE(run.calls.size(), last.size() + 1);
+    const std::vector<std::string> tail(run.calls.end() - last.size() - 1, run.calls.end() - 1);
+    EXPECT_EQ(tail, last);
+    // Then nothing but the end, once the extra stand-ins have gone.
+    EXPECT_EQ(run.calls.back().rfind("2:", 0), 0u) << run.calls.back();
+    EXPECT_NE(run.calls.back().find("checkWin() ends the level"), std::string::npos);
+    EXPECT_GE(run.end, run.timeOut + 30 - 1);
+    EXPECT_LE(run.end, run.timeOut + 30 + 1);
+}
+
+TEST(BalloonLevel, StepTwoEndsTheLevelOnlyOnceTheCarriersHaveLeft) {
+    // Carriers that stay 600 frames hold the end until the last of them goes.
+    const BalloonRun run = playLevel11(600);
+    const std::string& end = run.calls.back();
+    EXPECT_EQ(end.rfind("2:", 0), 0u) << end;
+    EXPECT_NE(end.find("checkWin() ends the level"), std::string::npos) << end;
+    EXPECT_GE(run.end, run.timeOut + 600 - 1);
+    EXPECT_LE(run.end, run.timeOut + 600 + 1);
 }
 
 }  // namespace
