@@ -5,6 +5,7 @@
 #include "armature/Armature.h"
 #include "battle/enemies/KolEnemyBase.h"
 #include "battle/enemies/KolEnemyBulletManager.h"
+#include "battle/enemies/QMO_NpcSmall_ShouJi.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
@@ -22,8 +23,39 @@ constexpr float kFiringY = 110.0f;
 // Below a rescue ring's creature, well inside its 180-point reach.
 constexpr float kBelowRing = 120.0f;
 
+// How far inside the screen a balloon carrier must be to be shot: one that
+// dies off the screen lets no balloon go.
+constexpr float kCarrierMargin = 90.0f;
+
 bool onScreen(const engine::Vec2& p) {
     return p.x > 0.0f && p.x < 480.0f && p.y > 0.0f && p.y < 790.0f;
+}
+
+// Where to stand below an enemy: a walking balloon carrier is led by the
+// distance it covers while the shots climb to its row.
+constexpr float kShotClimb = 12.0f;  // points a frame, about
+
+bool isCarrier(const Vantor::KolEnemyBase& enemy) {
+    const auto* carrier = dynamic_cast<const Vantor::QMO_NpcSmall_ShouJi*>(&enemy);
+    return carrier && (carrier->mode == 2 || carrier->mode == 3);
+}
+
+float aimX(const Vantor::KolEnemyBase& enemy) {
+    const auto* carrier = dynamic_cast<const Vantor::QMO_NpcSmall_ShouJi*>(&enemy);
+    const float x = enemy.cachedPosition.x;
+    if (!carrier || (carrier->mode != 2 && carrier->mode != 3)) return x;
+    const auto* director = dynamic_cast<const Vantor::KolEnemyManager*>(carrier->getParent());
+    if (!director || director->scriptStep != 1) return x;
+    const float frames = (enemy.cachedPosition.y - kFiringY) / kShotClimb;
+    return carrier->mode == 2 ? x + director->carrierSpeedRight * frames : x - director->carrierSpeedLeft * frames;
+}
+
+// A balloon carrier the shots could not reach before it walks off.
+bool carrierOutOfReach(const Vantor::KolEnemyBase& enemy) {
+    const auto* carrier = dynamic_cast<const Vantor::QMO_NpcSmall_ShouJi*>(&enemy);
+    if (!carrier || (carrier->mode != 2 && carrier->mode != 3)) return false;
+    const float x = enemy.cachedPosition.x;
+    return x < kCarrierMargin || x > 480.0f - kCarrierMargin;
 }
 
 // The unfinished rescue ring lowest on the screen.
@@ -46,8 +78,15 @@ Vantor::KolEnemyBase* enemyToShoot(Vantor::KolGameScene& battle) {
     for (Vantor::KolEnemyBase* enemy : battle.enemyManager->enemies) {
         if (!enemy->isAlive || enemy->hp <= 0.0f) continue;
         const engine::Vec2 p = enemy->cachedPosition;
-        if (!onScreen(p) || p.y < kFiringY + 40.0f) continue;
-        if (!best || p.y < best->cachedPosition.y) best = enemy;
+        if (!onScreen(p) || p.y < kFiringY + 40.0f || carrierOutOfReach(*enemy)) continue;
+        if (!best) {
+            best = enemy;
+        } else if (isCarrier(*enemy) && isCarrier(*best)) {
+            // One carrier at a time: the most worn, so the fire stays on it.
+            if (enemy->hp < best->hp) best = enemy;
+        } else if (p.y < best->cachedPosition.y) {
+            best = enemy;
+        }
     }
     return best;
 }
@@ -84,7 +123,7 @@ void LevelPilot::beforeFrame() {
         const engine::Vec2 p = ring->convertToWorldSpace(ring->armature->getPosition());
         to = engine::Vec2(p.x, std::max(kFiringY, p.y - kBelowRing));
     } else if (Vantor::KolEnemyBase* enemy = enemyToShoot(*battle)) {
-        to.x = enemy->cachedPosition.x;
+        to.x = aimX(*enemy);
     }
     hero->heroArmature->setPosition(to);
 }

@@ -1,7 +1,8 @@
 // The level harness's pilot: a test fixture, not a game mode. Called before
 // each frame of a battle, it plays the level as a player who cannot lose:
 // the hero cannot be hurt, stands right below the lowest enemy on the screen
-// so that its automatic fire hits, stays within reach of each trapped
+// so that its automatic fire hits (a balloon carrier only while it is well
+// inside the screen, so that it lets its balloon go), stays within reach of each trapped
 // creature's rescue ring until the ring is full, shoots captive cages open
 // and then lets the captives leave. It uses only the engine (no test
 // framework), so the benchmarks can fly it too.

@@ -1,11 +1,13 @@
-// The level harness: levels 1, 2 and 4 to 9 played headless from the first
-// wave to the victory screen by the pilot of LevelPilot.h (a hero that
-// cannot be hurt and whose shots hit). Prints each level's length in game
-// seconds, the run's wall time and its game seconds per wall second.
+// The level harness: levels 1, 2, 4 to 9 and 11 to 17 played headless from
+// the first wave to the victory screen by the pilot of LevelPilot.h (a hero
+// that cannot be hurt and whose shots hit), each meeting its goal. Prints
+// each level's length in game seconds, each run's wall time and its game
+// seconds per wall second.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "BattleFixture.h"
 #include "LevelPilot.h"
@@ -22,14 +24,17 @@ struct Played {
     long frames = 0;  // from the battle's opening to the victory screen
     int rescued = 0;  // rescue rings filled
     int freed = 0;    // captives freed
+    int escaped = 0;  // enemies that got away
+    int balloons = 0; // balloons collected
     int busiestLoad = 0;
     long busiestFrame = 0;
 };
 
-Played play(int level) {
+Played play(int level, int heroLevel) {
     engine::test::Fixture fixture;
     battletest::BattleSetup setup;
     setup.level = level;
+    setup.heroLevel = heroLevel;
     battletest::startBattle(fixture, setup);
     battletest::LevelPilot pilot;
     Played played;
@@ -46,6 +51,8 @@ Played play(int level) {
         if (Vantor::KolGameScene::getInstance()) {
             played.rescued = RWMB_numOfCuiHun;
             played.freed = RWMB_numOfHelp;
+            played.escaped = RWMB_numOfEnemyTaoPao;
+            played.balloons = RWMB_numOfShouJi;
         }
     }
     played.busiestLoad = pilot.busiestLoad;
@@ -53,28 +60,55 @@ Played play(int level) {
     return played;
 }
 
-TEST(LevelHarness, LevelsOneToNinePlayToTheirVictoryScreen) {
-    struct Case {
-        int level;
-        int rescued;
-        int freed;
-    } cases[] = {{1, 0, 0}, {2, 0, 2}, {4, 4, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}, {8, 4, 0}, {9, 0, 2}};
+struct Case {
+    int level;
+    int rescued;
+    int freed;
+    int maxEscaped = -1;  // -1: no limit
+    int minBalloons = 0;
+    int heroLevel = 1;
+};
+
+// Plays the levels in order, checks their goals and prints their lengths.
+void playAndReport(const char* name, const std::vector<Case>& cases) {
     const auto start = std::chrono::steady_clock::now();
     long totalFrames = 0;
-    std::printf("level harness: level, game seconds to the victory screen, busiest frame (live nodes)\n");
+    std::printf("level harness (%s): level, game seconds to the victory screen, busiest frame (live nodes)\n", name);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
-        const Played played = play(c.level);
+        const Played played = play(c.level, c.heroLevel);
         totalFrames += played.frames;
-        std::printf("  level %d: %.1f s, busiest frame %ld (%d)\n", c.level, played.frames / 60.0, played.busiestFrame,
-                    played.busiestLoad);
+        std::printf("  level %d: %.1f s, busiest frame %ld (%d), escaped %d, balloons %d\n", c.level,
+                    played.frames / 60.0, played.busiestFrame, played.busiestLoad, played.escaped, played.balloons);
         EXPECT_TRUE(played.won);
         EXPECT_EQ(played.rescued, c.rescued);
         EXPECT_EQ(played.freed, c.freed);
+        if (c.maxEscaped >= 0) {
+            EXPECT_LE(played.escaped, c.maxEscaped);
+        }
+        EXPECT_GE(played.balloons, c.minBalloons);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("level harness: %.1f game seconds in %.2f s of wall time, %.0f game seconds per wall second\n",
-                totalFrames / 60.0, wall, totalFrames / 60.0 / wall);
+    std::printf("level harness (%s): %.1f game seconds in %.2f s of wall time, %.0f game seconds per wall second\n",
+                name, totalFrames / 60.0, wall, totalFrames / 60.0 / wall);
+}
+
+TEST(LevelHarness, LevelsOneToNinePlayToTheirVictoryScreen) {
+    playAndReport("levels 1-9", {{1, 0, 0}, {2, 0, 2}, {4, 4, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}, {8, 4, 0}, {9, 0, 2}});
+}
+
+// Level 11 collects its balloons (with a hero of level 10: a first-level
+// hero's fire is too weak for the carriers' rows), 13 lets at most 4 enemies
+// escape, 14 fills its four rescue rings (and frees its bird), 17's two
+// captives leave.
+TEST(LevelHarness, LevelsElevenToSeventeenPlayToTheirVictoryScreenMeetingTheirGoals) {
+    playAndReport("levels 11-17", {{11, 0, 0, -1, 30, 10},
+                                   {12, 0, 0},
+                                   {13, 0, 0, 4},
+                                   {14, 4, 1},
+                                   {15, 0, 0},
+                                   {16, 0, 0},
+                                   {17, 0, 2}});
 }
 
 }  // namespace
