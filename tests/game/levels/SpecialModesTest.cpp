@@ -94,6 +94,8 @@ TEST_F(SpecialModesTest, TheComboBoxRisesAndEmpties120FramesAfterTheLastRaise) {
 
 TEST_F(SpecialModesTest, TheCountdownHurriesFromTenSecondsAndHoldsTheScriptWhenOut) {
     fight(11);
+    // The clock alone: the level's carriers and missiles stay away.
+    battletest::holdLevelScript();
     ASSERT_NE(director->countdownArmature, nullptr);
     EXPECT_EQ(director->countdownArmature->getPosition(), engine::Vec2(186, 700 - 75));
     EXPECT_EQ(director->minutesLabel->getString(), "01");
