@@ -46,6 +46,15 @@ public:
     bool keepMoving = true;
     bool timeOfBeHit = false;
 
+    // The contact rule of every enemy and enemy bullet: a box of `size` at
+    // `at`, taken at kHeroContactShare of its width and height, against the
+    // hero's whole box, while the hero has hit points. False without a
+    // battle or a hero layer.
+    static constexpr float kHeroContactShare = 0.6f;
+    static bool touchesHero(const KolGameScene* scene, const engine::Vec2& at, const engine::Size& size);
+    // The rule for this enemy's box at cachedPosition.
+    bool touchesHero(const KolGameScene* scene) const { return touchesHero(scene, cachedPosition, hitSize); }
+
     // The enemy is dying or leaving for good: every bullet it fired (same
     // ownerSerial) vanishes in its next update. An enemy without a serial
     // clears nothing, so the director's hazard missiles (owner 0) survive.

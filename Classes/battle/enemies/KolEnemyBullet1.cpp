@@ -18,9 +18,7 @@ namespace Vantor {
 
 namespace {
 
-// The speed ramp runs over this many updates; the speed is exact afterwards.
-constexpr int kRampFrames = 45;
-// Only this share of an enemy bullet's box counts against the hero.
+// The boss's fireball, drawn additive.
 constexpr const char* kFireball = "fireball0.jpg";
 // Art no caller fires any more; it keeps its full scale and carries a flame.
 constexpr const char* kFlameBullet = "daoju4_1.png";
@@ -96,62 +94,16 @@ bool KolEnemyBullet1::init(const std::string& image, const Vec2& position, float
     return true;
 }
 
-void KolEnemyBullet1::startSpinOrPulse(bool spin, bool pulse) {
-    if (pulse && !spin) {
-        runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.1f, 1.0f), ScaleTo::create(0.1f, 0.9f))));
-    } else if (spin && pulse) {
-        runAction(RepeatForever::create(Spawn::create(
-            RotateBy::create(1.0f, -360.0f),
-            Sequence::create(ScaleTo::create(0.1f, 1.0f), ScaleTo::create(0.1f, 0.9f), nullptr), nullptr)));
-    }
-}
-
-void KolEnemyBullet1::onEnter() {
-    KolEnemyBulletBase::onEnter();
-    scheduleUpdate();
-}
-
 void KolEnemyBullet1::update(float /*dt*/) {
-    cachedPosition = getPosition();
-    if (!isAlive) {
-        unscheduleUpdate();
-        thisRemove();
-        return;
-    }
+    if (beginUpdate()) return;
     if (isFireball && sprite) sprite->setBlendFunc(BlendFunc::ADDITIVE);
-
-    ++frameCount;
-    if (frameCount > kRampFrames) {
-        speedNow = speedTarget;
-    } else {
-        speedNow += acceleration;
-    }
-    velocity = Vec2(-std::cos(direction) * speedNow, std::sin(direction) * speedNow);
-    setPosition(getPosition() + velocity);
+    rampSpeed();
+    moveAlongHeading();
 
     // The contact test runs whatever detection has just decided: a bullet
     // that left the screen or lost its owner in this update can still hit.
     detection();
     Collision();
-}
-
-void KolEnemyBullet1::detection() {
-    const Size window = Director::getInstance()->getWinSize();
-    const float halfW = hitSize.width / 2.0f;
-    const float halfH = hitSize.height / 2.0f;
-    const Vec2& p = cachedPosition;
-    if (p.x >= window.width + halfW || p.x <= -halfW || p.y >= window.height + halfH || p.y <= -halfH) {
-        isAlive = false;
-    }
-    if (ownerDead) {
-        ownerDead = false;
-        isAlive = false;
-    }
-}
-
-void KolEnemyBullet1::thisRemove() {
-    if (auto* layer = dynamic_cast<KolEnemyBulletManager*>(getParent())) layer->bullets.eraseObject(this);
-    removeFromParent(true);
 }
 
 }  // namespace Vantor

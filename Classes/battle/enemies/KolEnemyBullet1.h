@@ -29,16 +29,7 @@ public:
     ~KolEnemyBullet1() override;
     bool init(const std::string& image, const engine::Vec2& position, float angle, float speedStart, float speedEnd,
               float param, bool animate, int frames, int ownerSerial, bool spin, bool pulse);
-    void onEnter() override;
     void update(float dt) override;
-
-    // Ends the bullet when its whole box is off screen, or when ownerDead
-    // is set (which it clears).
-    void detection();
-    // Leaves the layer's list and the scene graph.
-    void thisRemove();
-    // After the grow-in: the endless pulse and/or turn.
-    void startSpinOrPulse(bool spin, bool pulse);
 
     engine::Sprite* sprite = nullptr;
     bool isFireball = false;

@@ -1,7 +1,10 @@
 // The common block of every enemy bullet: flight state, owner and the flag
 // through which an owner's death, a shield break or the ultimate clears the
-// bullet (it removes itself on its next update). The kinds derive from it,
-// fly themselves and test their own contact with the hero.
+// bullet (it removes itself on its next update), and the steps every kind
+// shares: the start of an update with the removal of an ended bullet, the
+// speed ramp, the straight move, the exit off screen or with its owner, the
+// contact with the hero and the endless pulse or turn. The kinds derive from
+// it and fly themselves with these steps.
 #pragma once
 
 #include "engine.h"
@@ -14,12 +17,26 @@ class KolEnemyBulletBase : public engine::Node {
 public:
     // The battle this object fights in (see battleSceneOfLayerChild).
     KolGameScene* battleScene() const;
-    // The contact with the hero: 60 % of this bullet's box against the hero's
-    // whole box, while the hero has hit points. On contact the bullet ends and
-    // the HUD is told; true then.
+    // The contact with the hero, by the enemies' rule (KolEnemyBase::
+    // touchesHero) for this bullet's box. On contact the bullet ends and the
+    // HUD is told; true then.
     bool Collision();
     ~KolEnemyBulletBase() override = default;
     bool init() override { return engine::Node::init(); }
+    // Starts the per-frame update.
+    void onEnter() override;
+
+    // Ends the bullet when its whole box is off screen, or when ownerDead
+    // is set (which it clears).
+    void detection();
+    // Leaves the layer's list and the scene graph.
+    void thisRemove();
+    // After a grow-in: pulse 1.0/0.9 every 0.1 s, or that pulse with a turn
+    // of -360 degrees a second; nothing for neither or spin alone.
+    void startSpinOrPulse(bool spin, bool pulse);
+
+    // The speed ramp runs over this many updates; the speed is exact afterwards.
+    static constexpr int kRampFrames = 45;
 
     bool isAlive = true;
     float speedNow = 0.0f;
@@ -43,6 +60,16 @@ public:
     // Width and height of the centre-based box.
     engine::Size hitSize;
 
+protected:
+    // The first part of every update: the cached position, and the removal
+    // of an ended bullet (true: the update stops here).
+    bool beginUpdate();
+    // The speed ramp: kRampFrames steps, then exactly the end speed.
+    void rampSpeed();
+    // velocity from direction and speedNow, and the move by it.
+    void moveAlongHeading();
+
+public:
     // The heading in radians of a bullet angle in degrees, clockwise with 0
     // straight down.
     static float headingOf(float angleDegrees) { return (angleDegrees - 90.0f) * 0.017453292f; }

@@ -2,11 +2,7 @@
 
 #include <cmath>
 
-#include "battle/scene/KolGameScene.h"
-#include "battle/scene/BattleGlobals.h"
-#include "battle/scene/KolGameUiLayer.h"
-#include "battle/scene/KolPlayerLayer.h"
-
+#include "battle/enemies/KolEnemyBase.h"
 #include "battle/enemies/KolEnemyBullet1.h"
 #include "battle/enemies/QOM_Boss2_Bt.h"
 #include "battle/enemies/QOM_NpcBt_BaoKai.h"
@@ -16,6 +12,10 @@
 #include "battle/enemies/QOM_NpcBt_ZiYouLuoTi.h"
 #include "battle/enemies/QOM_NpcBt_boss3Wep1.h"
 #include "battle/enemies/QOM_fireBullet.h"
+#include "battle/scene/BattleGlobals.h"
+#include "battle/scene/KolGameScene.h"
+#include "battle/scene/KolGameUiLayer.h"
+#include "battle/scene/KolPlayerLayer.h"
 
 namespace Vantor {
 
@@ -26,16 +26,36 @@ void KolEnemyBulletManager::createEnemyBullet(int type, const std::string& image
 #define KOL_ENEMY_BULLET(Kind) \
     Kind::create(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse)
     switch (type) {
-        case 1: bullet = KOL_ENEMY_BULLET(KolEnemyBullet1); break;
-        case 101: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_BaoKai); break;
-        case 102: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_DianJu); break;
-        case 103: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_FanTan); break;
-        case 104: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_ZhuiZong); break;
-        case 105: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_ZiYouLuoTi); break;
-        case 106: bullet = KOL_ENEMY_BULLET(QOM_Boss2_Bt); break;
-        case 107: bullet = KOL_ENEMY_BULLET(QOM_NpcBt_boss3Wep1); break;
-        case 108: bullet = KOL_ENEMY_BULLET(QOM_fireBullet); break;
-        default: ENGINE_LOG_WARN("KolEnemyBulletManager: no enemy bullet of type %d", type); break;
+        case 1:
+            bullet = KOL_ENEMY_BULLET(KolEnemyBullet1);
+            break;
+        case 101:
+            bullet = KOL_ENEMY_BULLET(QOM_NpcBt_BaoKai);
+            break;
+        case 102:
+            bullet = KOL_ENEMY_BULLET(QOM_NpcBt_DianJu);
+            break;
+        case 103:
+            bullet = KOL_ENEMY_BULLET(QOM_NpcBt_FanTan);
+            break;
+        case 104:
+            bullet = KOL_ENEMY_BULLET(QOM_NpcBt_ZhuiZong);
+            break;
+        case 105:
+            bullet = KOL_ENEMY_BULLET(QOM_NpcBt_ZiYouLuoTi);
+            break;
+        case 106:
+            bullet = KOL_ENEMY_BULLET(QOM_Boss2_Bt);
+            break;
+        case 107:
+            bullet = KOL_ENEMY_BULLET(QOM_NpcBt_boss3Wep1);
+            break;
+        case 108:
+            bullet = KOL_ENEMY_BULLET(QOM_fireBullet);
+            break;
+        default:
+            ENGINE_LOG_WARN("KolEnemyBulletManager: no enemy bullet of type %d", type);
+            break;
     }
 #undef KOL_ENEMY_BULLET
     if (!bullet) return;
@@ -53,24 +73,6 @@ void KolEnemyBulletManager::markOwnerDead(int ownerSerial) {
 
 void KolEnemyBulletManager::markAllOwnerDead() {
     for (KolEnemyBulletBase* bullet : bullets) bullet->ownerDead = true;
-}
-
-KolGameScene* KolEnemyBulletBase::battleScene() const { return battleSceneOfLayerChild(this); }
-
-bool KolEnemyBulletBase::Collision() {
-    constexpr float kContactShare = 0.6f;
-    KolGameScene* scene = battleScene();
-    KolPlayerLayer* hero = scene ? scene->playerLayer : nullptr;
-    if (!hero || playerHp <= 0.0f) return false;
-    const engine::Vec2& at = hero->heroPosition;
-    const engine::Size& box = hero->hitBoxSize;
-    if (!(std::fabs(cachedPosition.x - at.x) < box.width / 2.0f + kContactShare * hitSize.width / 2.0f)) return false;
-    if (!(std::fabs(cachedPosition.y - at.y) < box.height / 2.0f + kContactShare * hitSize.height / 2.0f)) {
-        return false;
-    }
-    isAlive = false;
-    if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
-    return true;
 }
 
 }  // namespace Vantor

@@ -27,7 +27,6 @@ namespace {
 constexpr int kIdle = 0;
 constexpr int kHitMovement = 1;
 // Only this share of the enemy's box counts against the hero.
-constexpr float kContactShare = 0.6f;
 constexpr float kScreenW = 480.0f;
 constexpr float kScreenH = 800.0f;
 // The carrier rows: where a row's carriers enter and leave.
@@ -329,14 +328,7 @@ void QMO_NpcSmall_ShouJi::onHitEnd() {
 
 bool QMO_NpcSmall_ShouJi::Collision() {
     KolGameScene* scene = battleScene();
-    KolPlayerLayer* hero = scene ? scene->playerLayer : nullptr;
-    if (!hero || playerHp <= 0.0f) return false;
-    const Vec2& at = hero->heroPosition;
-    const Size& box = hero->hitBoxSize;
-    if (!(std::fabs(cachedPosition.x - at.x) < box.width / 2.0f + hitSize.width / 2.0f * kContactShare)) return false;
-    if (!(std::fabs(cachedPosition.y - at.y) < box.height / 2.0f + hitSize.height / 2.0f * kContactShare)) {
-        return false;
-    }
+    if (!touchesHero(scene)) return false;
     if (scene->propManager) scene->propManager->createProp(101, 10, cachedPosition);
     if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
     thisRemove();

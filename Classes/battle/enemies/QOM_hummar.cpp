@@ -25,7 +25,6 @@ const Vec2 QOM_hummar::kEnergyGauge(442.0f, 564.0f);
 
 namespace {
 constexpr float kFullHp = 30.0f;
-constexpr float kContactShare = 0.6f;
 constexpr int kHammerMovement = 3;
 constexpr int kIdle = 0;
 constexpr int kHitMovement = 1;
@@ -146,14 +145,7 @@ void QOM_hummar::beHit() {
 
 bool QOM_hummar::Collision() {
     KolGameScene* scene = battleScene();
-    KolPlayerLayer* hero = scene ? scene->playerLayer : nullptr;
-    if (!hero || playerHp <= 0.0f) return false;
-    const Vec2& at = hero->heroPosition;
-    const Size& box = hero->hitBoxSize;
-    if (!(std::fabs(cachedPosition.x - at.x) < box.width / 2.0f + hitSize.width / 2.0f * kContactShare)) return false;
-    if (!(std::fabs(cachedPosition.y - at.y) < box.height / 2.0f + hitSize.height / 2.0f * kContactShare)) {
-        return false;
-    }
+    if (!touchesHero(scene)) return false;
     if (scene->propManager) scene->propManager->createProp(101, 10, cachedPosition);
     if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
     thisRemove();

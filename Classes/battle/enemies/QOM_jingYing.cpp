@@ -23,7 +23,6 @@ namespace Vantor {
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
-constexpr float kContactShare = 0.6f;
 constexpr int kVolleyEvery = 120;
 constexpr int kBubbleEvery = 500;
 constexpr float kBulletSpeed = 3.0f;
@@ -236,14 +235,7 @@ void QOM_jingYing::beHit() {
 
 bool QOM_jingYing::Collision() {
     KolGameScene* scene = battleScene();
-    KolPlayerLayer* hero = scene ? scene->playerLayer : nullptr;
-    if (!hero || playerHp <= 0.0f) return false;
-    const Vec2& at = hero->heroPosition;
-    const Size& box = hero->hitBoxSize;
-    if (!(std::fabs(cachedPosition.x - at.x) < box.width / 2.0f + hitSize.width / 2.0f * kContactShare)) return false;
-    if (!(std::fabs(cachedPosition.y - at.y) < box.height / 2.0f + hitSize.height / 2.0f * kContactShare)) {
-        return false;
-    }
+    if (!touchesHero(scene)) return false;
     if (_dying) {
         // Still touching during the death movement: the volleys fired since
         // the ram go with the elite, but it blasts and dies only once.

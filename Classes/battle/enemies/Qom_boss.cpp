@@ -35,7 +35,6 @@ const Vec2 kStartPoint(240.0f, 900.0f);
 // The action tag of kind 6's wander move (the fight's speech stops it).
 constexpr int kWanderTag = 600;
 // Only this share of the boss's box counts against the hero.
-constexpr float kContactShare = 0.6f;
 
 struct KindBody {
     const char* armature;
@@ -288,15 +287,9 @@ void Qom_boss::beHit() {
 
 bool Qom_boss::Collision() {
     KolGameScene* scene = battle();
-    if (!scene || !scene->playerLayer || !scene->uiLayer || playerHp <= 0.0f) return false;
-    const Vec2& hero = scene->playerLayer->heroPosition;
-    const Size& heroBox = scene->playerLayer->hitBoxSize;
-    if (std::fabs(cachedPosition.x - hero.x) < heroBox.width / 2 + hitSize.width / 2 * kContactShare &&
-        std::fabs(cachedPosition.y - hero.y) < heroBox.height / 2 + hitSize.height / 2 * kContactShare) {
-        scene->uiLayer->playerBeiGongJi();
-        return true;
-    }
-    return false;
+    if (!scene || !scene->uiLayer || !touchesHero(scene)) return false;
+    scene->uiLayer->playerBeiGongJi();
+    return true;
 }
 
 // ---------------------------------------------------------------- death

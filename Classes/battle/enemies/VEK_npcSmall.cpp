@@ -24,7 +24,6 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 // Only this share of the enemy's box counts against the hero.
-constexpr float kContactShare = 0.6f;
 constexpr float kScreenW = 480.0f;
 constexpr float kScreenH = 800.0f;
 
@@ -230,14 +229,7 @@ void VEK_npcSmall::beHit() {
 
 bool VEK_npcSmall::Collision() {
     KolGameScene* scene = battleScene();
-    KolPlayerLayer* hero = scene ? scene->playerLayer : nullptr;
-    if (!hero || playerHp <= 0.0f) return false;
-    const Vec2& at = hero->heroPosition;
-    const Size& box = hero->hitBoxSize;
-    if (!(std::fabs(cachedPosition.x - at.x) < box.width / 2.0f + hitSize.width / 2.0f * kContactShare)) return false;
-    if (!(std::fabs(cachedPosition.y - at.y) < box.height / 2.0f + hitSize.height / 2.0f * kContactShare)) {
-        return false;
-    }
+    if (!touchesHero(scene)) return false;
     if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
     unscheduleUpdate();
     thisRemove();

@@ -253,7 +253,9 @@ TEST_F(HttpClientTest, RepliesOfAnyContentDoNotCrash) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(outcomes[i]->calls, 1);
         EXPECT_TRUE(outcomes[i]->onEngineThread);
-        if (!cases[i].mayLookLikeSuccess) EXPECT_FALSE(outcomes[i]->succeeded);
+        if (!cases[i].mayLookLikeSuccess) {
+            EXPECT_FALSE(outcomes[i]->succeeded);
+        }
     }
     EXPECT_TRUE(outcomes[8]->succeeded);
     EXPECT_EQ(outcomes[8]->body, "");

@@ -542,7 +542,9 @@ TEST_F(HeroSelectTest, LeavingByCodeOpensTheScreenAfterTheSlideOut) {
         ASSERT_FALSE(scenes.empty());
         EXPECT_EQ(scenes.back().details, c.next);
         EXPECT_EQ(MainMenu_music_type, c.music);
-        if (std::string(c.next) == "ShengJiLayer") EXPECT_EQ(ShengJiLayer_type, 1);
+        if (std::string(c.next) == "ShengJiLayer") {
+            EXPECT_EQ(ShengJiLayer_type, 1);
+        }
         EXPECT_EQ(RenWu_ID, 1);
     }
     // Star-up below level 5 shows the level message and stays.
