@@ -9,6 +9,8 @@
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
+#include "battle/scene/KolGameUiLayer.h"
+#include "ui/Button.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
 #include "battle/weapons/KolPropManager.h"
@@ -91,6 +93,33 @@ Vantor::KolEnemyBase* enemyToShoot(Vantor::KolGameScene& battle) {
     return best;
 }
 
+// The tutorial's hint on screen answered as a player would: a tap for the
+// tap hints, the pointed-at button for the others, once: an answered hint's
+// picture is gone at once.
+void answerHint(Vantor::KolGameScene& battle) {
+    Vantor::KolEnemyManager* director = battle.enemyManager;
+    Vantor::KolGameUiLayer* hud = battle.uiLayer;
+    if (currentLevelID != kTutorialLevel || !hud || !director->tutorialDimLayer) return;
+    if (!director->tutorialDimLayer->getChildByName("spr_zhiYin_tips")) return;
+    switch (director->tutorialHint) {
+        case 11:
+        case 15:
+            director->onTouchBegan(nullptr, nullptr);
+            break;
+        case 12:
+            hud->buttonCallBack(hud->shieldButton);
+            break;
+        case 13:
+            hud->buttonCallBack(hud->ultimateButton);
+            break;
+        case 14:
+            hud->buttonCallBack(hud->magnetButton);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 int battleLoad(const Vantor::KolGameScene& battle) {
@@ -116,6 +145,7 @@ void LevelPilot::beforeFrame() {
     Vantor::KolPlayerLayer* hero = battle->playerLayer;
     // Every hit finds the hero still blinking from the last one.
     hero->invincibleTimer = 99;
+    answerHint(*battle);
     if (!isPlayerMove || battle->enemyManager->awardFinished || !hero->heroArmature) return;
 
     engine::Vec2 to(240.0f, kFiringY);

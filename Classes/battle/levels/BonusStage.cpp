@@ -3,9 +3,7 @@
 // slows down and, 2 s later, the hero is let go (awardFinished).
 #include <cmath>
 
-#include "KolTools.h"
 #include "actions/Actions.h"
-#include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
@@ -123,15 +121,11 @@ void KolEnemyManager::openAwardStage() {
     }
 
     if (currentLevelID == kTutorialLevel) {
+        // The magnet hint: the stage holds until the magnet is pressed.
         tutorialHint = 4;
-        // The tutorial's hints are not part of this build.
-        ENGINE_LOG_WARN("KolEnemyManager: no tutorial hint %d in this build; the bonus stage holds", tutorialHint);
+        QOM_zhiYin(4);
         ++awardFrame;
-        KolTools::pauseOrResumeNode(this, true);
-        if (battle) {
-            KolTools::pauseOrResumeNode(battle->enemyBulletManager, true);
-            KolTools::pauseOrResumeNode(battle->propManager, true);
-        }
+        holdBattleForHint(true);
     }
 }
 

@@ -127,11 +127,7 @@ void KolEnemyManager::closeFirstHint() {
 
 void KolEnemyManager::closeRescueHint() {
     closeFirstHint();
-    KolGameScene* battle = KolGameScene::getInstance();
-    if (!battle) return;
-    KolTools::pauseOrResumeNode(battle->enemyManager, false);
-    KolTools::pauseOrResumeNode(battle->enemyBulletManager, false);
-    KolTools::pauseOrResumeNode(battle->propManager, false);
+    holdBattleForHint(false);
 }
 
 void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engine::Vec2& from,
@@ -267,12 +263,17 @@ void KolEnemyManager::runLevelScript() {
         case 15: QOM_guan1_15(); return;
         case 16: QOM_guan1_16(); return;
         case 17: QOM_guan1_17(); return;
+        case kTutorialLevel:
+            QOM_guan_zhiYin();
+            // The tutorial holds its frame while a hint waits for the player.
+            if (tutorialHint > 0) --scriptFrame;
+            return;
         // The hammer levels are driven by their mode, levels 3 and 10 wholly.
         case 3: case 10: case 18: case 25: case 28:
             return;
         default: break;
     }
-    const bool scripted = (currentLevelID >= 1 && currentLevelID <= 30) || currentLevelID == kTutorialLevel;
+    const bool scripted = currentLevelID >= 1 && currentLevelID <= 30;
     if (!scripted) return;
     // A level whose script is not in this build: the step machine stays idle
     // and the level can end only through a mode calling checkWin.
@@ -281,8 +282,6 @@ void KolEnemyManager::runLevelScript() {
         ENGINE_LOG_WARN("KolEnemyManager: no script for level %d in this build; the level runs no waves",
                         currentLevelID);
     }
-    // The tutorial holds its frame while a hint waits for the player.
-    if (currentLevelID == kTutorialLevel && tutorialHint > 0) --scriptFrame;
 }
 
 void KolEnemyManager::runScript(const LevelScript& script) {
@@ -338,6 +337,9 @@ void KolEnemyManager::QOM_guan1_16() {
 }
 void KolEnemyManager::QOM_guan1_17() {
     runScript(kLevel17Script);
+}
+void KolEnemyManager::QOM_guan_zhiYin() {
+    runScript(kTutorialScript);
 }
 
 void KolEnemyManager::checkNow() {

@@ -57,6 +57,17 @@ public:
     void QOM_guan1_15();
     void QOM_guan1_16();
     void QOM_guan1_17();
+    // The tutorial level 99 (TutorialScript.cpp), one frame; the driver then
+    // holds its frame while a hint is up.
+    void QOM_guan_zhiYin();
+    // Shows tutorial hint 1 to 5 (TutorialHints.cpp): the hero can neither
+    // move nor fire, the dim layer darkens, and the hint's picture comes up;
+    // hints 2 to 4 show their HUD button with a finger on it, 1 and 5 wait
+    // for a tap. Other numbers are logged and show nothing.
+    void QOM_zhiYin(int hint);
+    // Pauses (true) or resumes every enemy, enemy bullet and pickup while a
+    // tutorial hint holds the battle; the layers themselves keep running.
+    void holdBattleForHint(bool hold);
     // The wave-clear advance, called every frame at the end of a step: once
     // past frame 100 with no enemy left, the driver stops for 1 s and the
     // next step starts at frame 1.
@@ -200,8 +211,10 @@ public:
     // The bonus stage's frame counter and lane offset.
     int awardFrame = 0;
     float awardLaneX = 0.0f;
-    // The tutorial's hint on screen in level 99 (0 none; 12 shield, 13
-    // ultimate, 14 magnet) and the dark layer behind the hints (a HUD child).
+    // The tutorial's hint in level 99 (0 none; 1 to 5 for the moment of the
+    // request; 11 to 15 while hint 1 to 5 is up: 12 shield, 13 ultimate, 14
+    // magnet; above 0 the script holds) and the dark layer behind the hints
+    // (a HUD child made on the script's first frame).
     int tutorialHint = 0;
     engine::LayerColor* tutorialDimLayer = nullptr;
     // Hammer levels: the boss kind (levels 3, 10, 18, 25, 28 give 1, 2, 3, 5,

@@ -16,6 +16,7 @@ bool FrameRule::matches(int scriptFrame, const KolEnemyManager& director) const 
         case FrameKind::At:
             return scriptFrame == frame;
         case FrameKind::From:
+        case FrameKind::OtherwiseFrom:
             return scriptFrame >= frame;
         case FrameKind::Every:
             return period > 0 && scriptFrame >= frame && (scriptFrame - frame) % period == 0;
@@ -136,8 +137,11 @@ void runScriptFrame(const LevelScript& script, KolEnemyManager& director, LevelS
     // level's end, say) leaves the rest of this frame to the old step.
     const int step = director.scriptStep;
     const int frame = director.scriptFrame;
+    bool ran = false;
     for (const ScriptRow& row : script) {
         if (row.step != step || !row.frame.matches(frame, director)) continue;
+        if (row.frame.kind == FrameKind::OtherwiseFrom && ran) continue;
+        ran = true;
         const ScriptCall& c = row.action;
         switch (c.op) {
             case ScriptOp::Group:

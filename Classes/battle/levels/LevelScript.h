@@ -30,7 +30,10 @@
 //                  (frame - F) mod N == 0;
 //   when(test)     on every frame on which the named test of the director
 //                  holds (a countdown run out, say); test is a
-//                  bool (*)(const KolEnemyManager&).
+//                  bool (*)(const KolEnemyManager&);
+//   otherwiseFrom(F)  from F on, but only on frames on which no earlier row
+//                  of the step has run: an end rule that a timed row of the
+//                  same frame replaces (the tutorial's steps end so).
 //
 // Order: the rows of the current step run in the order of the table, all
 // rules tested on the same frame. Write the rows in the order the level's
@@ -80,7 +83,7 @@ class KolEnemyManager;
 using ScriptFunction = void (*)(KolEnemyManager& director);
 using ScriptTest = bool (*)(const KolEnemyManager& director);
 
-enum class FrameKind { At, From, Every, When };
+enum class FrameKind { At, From, Every, When, OtherwiseFrom };
 
 struct FrameRule {
     FrameKind kind = FrameKind::At;
@@ -102,6 +105,9 @@ constexpr FrameRule every(int period, int first) {
 }
 constexpr FrameRule when(ScriptTest test) {
     return {FrameKind::When, 0, 0, test};
+}
+constexpr FrameRule otherwiseFrom(int frame) {
+    return {FrameKind::OtherwiseFrom, frame, 0, nullptr};
 }
 
 enum class ScriptOp {

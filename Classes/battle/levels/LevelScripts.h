@@ -22,5 +22,6 @@ extern const LevelScript kLevel14Script;
 extern const LevelScript kLevel15Script;
 extern const LevelScript kLevel16Script;
 extern const LevelScript kLevel17Script;
+extern const LevelScript kTutorialScript;
 
 }  // namespace Vantor

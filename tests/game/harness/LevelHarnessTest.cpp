@@ -1,4 +1,4 @@
-// The level harness: levels 1, 2, 4 to 9 and 11 to 17 played headless from
+// The level harness: levels 1, 2, 4 to 9, 11 to 17 and the tutorial played headless from
 // the first wave to the victory screen by the pilot of LevelPilot.h (a hero
 // that cannot be hurt and whose shots hit), each meeting its goal. Prints
 // each level's length in game seconds, each run's wall time and its game
@@ -11,6 +11,7 @@
 
 #include "BattleFixture.h"
 #include "LevelPilot.h"
+#include "PX_uiLayer/SavedKeys.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
@@ -32,6 +33,9 @@ struct Played {
 
 Played play(int level, int heroLevel) {
     engine::test::Fixture fixture;
+    // The tutorial is played on a fresh install, with its one shield,
+    // ultimate and magnet to be taught with.
+    if (level == kTutorialLevel) SavedKeys::writeFirstRunDefaults();
     battletest::BattleSetup setup;
     setup.level = level;
     setup.heroLevel = heroLevel;
@@ -101,6 +105,10 @@ TEST(LevelHarness, LevelsOneToNinePlayToTheirVictoryScreen) {
 // hero's fire is too weak for the carriers' rows), 13 lets at most 4 enemies
 // escape, 14 fills its four rescue rings (and frees its bird), 17's two
 // captives leave.
+TEST(LevelHarness, TheTutorialPlaysToItsVictoryScreen) {
+    playAndReport("tutorial", {{99, 1, 1}});
+}
+
 TEST(LevelHarness, LevelsElevenToSeventeenPlayToTheirVictoryScreenMeetingTheirGoals) {
     playAndReport("levels 11-17", {{11, 0, 0, -1, 30, 10},
                                    {12, 0, 0},
