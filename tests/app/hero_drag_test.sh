@@ -26,12 +26,15 @@ fight=$(first_frame "$out" 'hero fight ')
 echo "$out" | grep -Eq "^$fight hero fight 240\.0,300\.0$" || fail "the fight did not start with the hero at (240, 300)"
 
 # Half a second after the dock the gift pack's take button, half a second
-# later: down, two moves, up.
+# later a tap that closes the first tutorial hint (the hero cannot be dragged
+# while it is up), half a second later: down, two moves, up.
 take=$(awk -v f="$fight" 'BEGIN { printf "%.3f", f / 60.0 + 0.5 }')
-awk -v s="$take" 'BEGIN { if (s > 12.5) exit 1 }' || fail "the dock at frame $fight leaves no time to drag"
+awk -v s="$take" 'BEGIN { if (s > 12.0) exit 1 }' || fail "the dock at frame $fight leaves no time to drag"
 cat >"$work/drag.txt" <<SCRIPT
 wait $take
 tap 240 89
+wait 0.5
+tap 240 600
 wait 0.5
 down 200 400
 wait 0.05

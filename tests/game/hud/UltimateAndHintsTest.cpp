@@ -55,6 +55,8 @@ protected:
         setup.level = 99;
         openBattle(setup);
         ASSERT_TRUE(stepToFight());
+        // The hints here are the test's own, not the script's.
+        battletest::holdLevelScript();
     }
 
     engine::LayerColor* dim = nullptr;

@@ -186,6 +186,9 @@ TEST_F(LevelDirectorTest, LostLevelShowsTheDefeatWhenTheFailBannerEnds) {
 
 TEST_F(LevelDirectorTest, TutorialHoldsItsFrameWhileAHintWaits) {
     currentLevelID = kTutorialLevel;
+    // Frames of step 4 on which the tutorial script has no row.
+    director->scriptStep = 4;
+    director->scriptFrame = 10;
     director->tutorialHint = 12;
     const int frame = director->scriptFrame;
     fixture.step(20);

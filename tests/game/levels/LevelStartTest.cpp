@@ -97,7 +97,8 @@ TEST_F(LevelStartTest, TheLevelStartReportsAndMarksTheBattleAsRunning) {
         EXPECT_TRUE(has("UmengLevel")) << "no analytics report";
         EXPECT_TRUE(has(c.report));
         EXPECT_TRUE(has("GuangGaoTanChu_ChaPing(0)"));
-        EXPECT_EQ(battletest::eventDetails(fixture, "level").front(), "start " + std::to_string(c.level));
+        // (The battle it replaced may still have run one frame of the new level.)
+        EXPECT_EQ(battletest::countEvents(fixture, "level", "start " + std::to_string(c.level)), 1);
     }
 }
 
@@ -183,6 +184,8 @@ TEST_F(LevelStartTest, TheTutorialTapClosesTheHintThatWaitsForIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << "/" << c.hint << "/" << c.tapEnabled);
         KolEnemyManager* director = fight(c.level);
+        // The hint here is the test's own, not the tutorial script's.
+        battletest::holdLevelScript();
         auto* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 150));
         battletest::BattleLayers::hud()->addChild(dim);
         engine::Node* tip = engine::Node::create();

@@ -49,10 +49,13 @@ protected:
         director = battletest::BattleLayers::director();
     }
     LiBaoJiHeLayer* pack() const { return fixture.findByType<LiBaoJiHeLayer>(); }
-    // The battle runs when the director's frame count moves on.
+    // The battle runs when the director's frame count moves on (in the
+    // tutorial, whose first hint holds that count, when its driver runs).
     bool battleRuns() {
         const int before = director->scriptFrame;
         fixture.step(3);
+        if (currentLevelID == kTutorialLevel)
+            return !engine::Director::getInstance()->getScheduler()->isTargetPaused(director);
         return director->scriptFrame != before;
     }
     int coins() const { return engine::UserDefault::getInstance()->getIntegerForKey(SavedKeys::Game_JinBiNum, 0); }

@@ -217,7 +217,8 @@ TEST_F(LevelEndTest, TutorialBonusStageHoldsWhileItsHintIsUp) {
     open(99);
     stars_now = 1;
     awardCall();
-    EXPECT_EQ(director->tutorialHint, 4);
+    // The magnet hint is up.
+    EXPECT_EQ(director->tutorialHint, 14);
     EXPECT_EQ(director->awardFrame, 2);
     for (int i = 0; i < 10; ++i) awardCall();
     EXPECT_EQ(director->awardFrame, 2);
