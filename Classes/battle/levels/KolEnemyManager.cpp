@@ -268,8 +268,20 @@ void KolEnemyManager::runLevelScript() {
             // The tutorial holds its frame while a hint waits for the player.
             if (tutorialHint > 0) --scriptFrame;
             return;
+        case 18: QOM_guan1_18(); return;
+        case 19: QOM_guan1_19(); return;
+        case 20: QOM_guan1_20(); return;
+        case 21: QOM_guan1_21(); return;
+        case 22: QOM_guan1_22(); return;
+        case 23: QOM_guan1_23(); return;
+        case 24: QOM_guan1_24(); return;
+        case 25: QOM_guan1_25(); return;
+        case 27: QOM_guan1_27(); return;
+        case 28: QOM_guan1_28(); return;
+        case 29: QOM_guan1_29(); return;
+        case 30: QOM_guan1_30(); return;
         // The hammer levels are driven by their mode, levels 3 and 10 wholly.
-        case 3: case 10: case 18: case 25: case 28:
+        case 3: case 10:
             return;
         default: break;
     }
@@ -340,6 +352,36 @@ void KolEnemyManager::QOM_guan1_17() {
 }
 void KolEnemyManager::QOM_guan_zhiYin() {
     runScript(kTutorialScript);
+}
+void KolEnemyManager::QOM_guan1_18() {}
+void KolEnemyManager::QOM_guan1_19() {
+    runScript(kLevel19Script);
+}
+void KolEnemyManager::QOM_guan1_20() {
+    runScript(kLevel20Script);
+}
+void KolEnemyManager::QOM_guan1_21() {
+    runScript(kLevel21Script);
+}
+void KolEnemyManager::QOM_guan1_22() {
+    runScript(kLevel22Script);
+}
+void KolEnemyManager::QOM_guan1_23() {
+    runScript(kLevel23Script);
+}
+void KolEnemyManager::QOM_guan1_24() {
+    runScript(kLevel24Script);
+}
+void KolEnemyManager::QOM_guan1_25() {}
+void KolEnemyManager::QOM_guan1_27() {
+    runScript(kLevel27Script);
+}
+void KolEnemyManager::QOM_guan1_28() {}
+void KolEnemyManager::QOM_guan1_29() {
+    runScript(kLevel29Script);
+}
+void KolEnemyManager::QOM_guan1_30() {
+    runScript(kLevel30Script);
 }
 
 void KolEnemyManager::checkNow() {

@@ -68,6 +68,20 @@ public:
     // Pauses (true) or resumes every enemy, enemy bullet and pickup while a
     // tutorial hint holds the battle; the layers themselves keep running.
     void holdBattleForHint(bool hold);
+    // Levels 18, 25 and 28 are run by the hammer mode: their scripts do
+    // nothing.
+    void QOM_guan1_18();
+    void QOM_guan1_19();
+    void QOM_guan1_20();
+    void QOM_guan1_21();
+    void QOM_guan1_22();
+    void QOM_guan1_23();
+    void QOM_guan1_24();
+    void QOM_guan1_25();
+    void QOM_guan1_27();
+    void QOM_guan1_28();
+    void QOM_guan1_29();
+    void QOM_guan1_30();
     // The wave-clear advance, called every frame at the end of a step: once
     // past frame 100 with no enemy left, the driver stops for 1 s and the
     // next step starts at frame 1.

@@ -6,15 +6,19 @@
 
 namespace Vantor {
 
-namespace {
-
-RescuePlan level8() {
+RescuePlan level8Plan() {
     RescuePlan level;
     level.cageSubtype = 2;
-    level.step1[0] = createGroup(4, false, true);
-    level.step1[1] = createGroup(5, true, true);
-    level.step2[0] = createGroup(12, true, false);
-    level.step2[1] = createGroup(12, false, false);
+    level.step1 = {
+        {1, at(1), createGroup(4, false, true)},
+        {1, at(120), createGroup(5, true, true)},
+    };
+    level.step2 = {
+        {2, at(1), createGroup(12, true, false)},
+        {2, at(100), createGroup(12, false, false)},
+    };
+    level.step3 = createGroup(36, false, false);
+    level.step4 = createGroup(37, false, false);
     level.step5 = createGroup(8, true, true);
     level.step8 = createGroup(17, true, false);
     level.step9 = createGroup(11, true, false);
@@ -23,16 +27,17 @@ RescuePlan level8() {
         {10, at(100), QOM_ZhangAi(4, {0, 0})},
         {10, at(200), QOM_ZhangAi(4, {0, 0})},
     };
+    level.step11 = createGroup(25, false, true);
     level.eliteKind = 3;
+    level.step13 = createGroup(40, false, false);
     level.step16 = createGroup(23, true, false);
     level.step17 = createGroup(12, true, false);
     level.step18 = createGroup(29, false, true);
+    level.step19 = createGroup(11, false, true);
     level.step20 = createGroup(12, false, true);
     return level;
 }
 
-}  // namespace
-
-const LevelScript kLevel8Script = rescuePlan(level8());
+const LevelScript kLevel8Script = rescuePlan(level8Plan());
 
 }  // namespace Vantor

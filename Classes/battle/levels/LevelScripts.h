@@ -23,5 +23,14 @@ extern const LevelScript kLevel15Script;
 extern const LevelScript kLevel16Script;
 extern const LevelScript kLevel17Script;
 extern const LevelScript kTutorialScript;
+extern const LevelScript kLevel19Script;
+extern const LevelScript kLevel20Script;
+extern const LevelScript kLevel21Script;
+extern const LevelScript kLevel22Script;
+extern const LevelScript kLevel23Script;
+extern const LevelScript kLevel24Script;
+extern const LevelScript kLevel27Script;
+extern const LevelScript kLevel29Script;
+extern const LevelScript kLevel30Script;
 
 }  // namespace Vantor

@@ -1,7 +1,5 @@
 #include "battle/levels/RescuePlan.h"
 
-#include "battle/levels/BalloonPlan.h"
-
 namespace Vantor {
 
 LevelScript rescuePlan(const RescuePlan& level) {
@@ -9,20 +7,17 @@ LevelScript rescuePlan(const RescuePlan& level) {
     const ScriptCall cageAnywhere = createProp(104, level.cageSubtype, randomX(240, 150, 850));
     const ScriptCall missileAtHero = QOM_ZhangAi(4, {0, 0});
 
-    LevelScript script = {{1, at(1), level.step1[0]}};
-    if (level.armsBalloonMissiles) script.push_back({1, at(1), armBalloonMissileTimer()});
-    const LevelScript upToStep9 = {
-        {1, at(120), level.step1[1]},
-        {1, from(201), checkNow()},
-
-        {2, at(1), level.step2[0]},
-        {2, at(100), level.step2[1]},
+    LevelScript script = level.step1;
+    const LevelScript afterStep1 = {{1, from(201), checkNow()}};
+    script.insert(script.end(), afterStep1.begin(), afterStep1.end());
+    script.insert(script.end(), level.step2.begin(), level.step2.end());
+    const LevelScript middle = {
         {2, from(201), checkNow()},
 
-        {3, at(1), createGroup(36, false, false)},
+        {3, at(1), level.step3},
         {3, from(201), checkNow()},
 
-        {4, at(1), createGroup(37, false, false)},
+        {4, at(1), level.step4},
         {4, from(201), checkNow()},
 
         {5, at(1), cage},
@@ -43,12 +38,12 @@ LevelScript rescuePlan(const RescuePlan& level) {
         {9, at(120), level.step9},
         {9, from(201), checkNow()},
     };
-    script.insert(script.end(), upToStep9.begin(), upToStep9.end());
+    script.insert(script.end(), middle.begin(), middle.end());
     script.insert(script.end(), level.step10.begin(), level.step10.end());
     const LevelScript rest = {
         {10, from(201), checkNow()},
 
-        {11, at(1), createGroup(25, false, true)},
+        {11, at(1), level.step11},
         {11, from(201), checkNow()},
 
         {12, at(1), setBgBlack(true)},
@@ -58,7 +53,7 @@ LevelScript rescuePlan(const RescuePlan& level) {
 
         {13, at(1), setBgBlack(false)},
         {13, at(1), setBgSpeed(1)},
-        {13, at(50), createGroup(40, false, false)},
+        {13, at(50), level.step13},
         {13, at(150), missileAtHero},
         {13, from(201), checkNow()},
 
@@ -79,7 +74,7 @@ LevelScript rescuePlan(const RescuePlan& level) {
         {18, at(120), level.step18},
         {18, from(401), checkNow()},
 
-        {19, at(1), createGroup(11, false, true)},
+        {19, at(1), level.step19},
         {19, from(201), checkNow()},
 
         {20, at(1), level.step20},

@@ -119,4 +119,18 @@ TEST(LevelHarness, LevelsElevenToSeventeenPlayToTheirVictoryScreenMeetingTheirGo
                                    {17, 0, 2}});
 }
 
+// Levels 19 and 22 fill their four rescue rings and 29 its five, 21 lets at
+// most 2 enemies escape, the three captives of 24 leave.
+TEST(LevelHarness, LevelsNineteenToThirtyPlayToTheirVictoryScreenMeetingTheirGoals) {
+    playAndReport("levels 19-30", {{19, 4, 0},
+                                   {20, 0, 0},
+                                   {21, 0, 0, 2},
+                                   {22, 4, 0},
+                                   {23, 0, 0},
+                                   {24, 0, 3},
+                                   {27, 0, 0},
+                                   {29, 5, 0},
+                                   {30, 0, 0}});
+}
+
 }  // namespace

@@ -61,14 +61,14 @@ protected:
 TEST_F(LevelDirectorTest, DriverCountsFramesAndReportsAMissingScriptOnce) {
     ASSERT_TRUE(driverOn());
     // A level whose script is not written yet.
-    currentLevelID = 30;
+    currentLevelID = 26;
     const int before = director->scriptFrame;
     fixture.step(10);
     EXPECT_EQ(director->scriptFrame, before + 10);
     EXPECT_EQ(director->scriptStep, 1);
     int reports = 0;
     for (const std::string& line : fixture.logs())
-        if (line.find("no script for level 30") != std::string::npos) ++reports;
+        if (line.find("no script for level 26") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1);
 }
 

@@ -1,13 +1,16 @@
-// The level scripts of levels 1, 2, 4 to 9 and 12 to 17 and the step machine
+// The level scripts of levels 1, 2, 4 to 9, 12 to 17, 19 to 24, 27, 29 and
+// 30 and the step machine
 // that runs them: each table's shape (its steps and their end rules, the
 // mid-level offers, the balloon missiles), the frame rules, and whole levels
 // played through a recorder whose stand-in enemies leave on their own,
-// against transcripts kept next to this file for levels 1, 5, 11, 13 and 16.
+// against transcripts kept next to this file for levels 1, 5, 11, 13, 16, 19
+// and 30.
 // The balloon level 11 ends its first step itself and has tests of its own
 // at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -39,8 +42,29 @@ const Level kLevels[] = {
     {5, &Vantor::kLevel5Script, 14, 0}, {6, &Vantor::kLevel6Script, 10, 0}, {7, &Vantor::kLevel7Script, 11, 0},
     {8, &Vantor::kLevel8Script, 20, 0}, {9, &Vantor::kLevel9Script, 16, 0}, {12, &Vantor::kLevel12Script, 14, 0},
     {13, &Vantor::kLevel13Script, 11, 0}, {14, &Vantor::kLevel14Script, 20, 0}, {15, &Vantor::kLevel15Script, 16, 0},
-    {16, &Vantor::kLevel16Script, 14, 0}, {17, &Vantor::kLevel17Script, 16, 0},
+    {16, &Vantor::kLevel16Script, 14, 0}, {17, &Vantor::kLevel17Script, 16, 0}, {19, &Vantor::kLevel19Script, 20, 0},
+    {20, &Vantor::kLevel20Script, 16, 0}, {21, &Vantor::kLevel21Script, 11, 0}, {22, &Vantor::kLevel22Script, 20, 0},
+    {23, &Vantor::kLevel23Script, 24, 0}, {24, &Vantor::kLevel24Script, 19, 0}, {27, &Vantor::kLevel27Script, 14, 0},
+    {29, &Vantor::kLevel29Script, 25, 0}, {30, &Vantor::kLevel30Script, 28, 0},
 };
+
+// The rows of a script's step, in table order.
+std::vector<ScriptRow> rowsOfStep(const LevelScript& script, int step) {
+    std::vector<ScriptRow> rows;
+    for (const ScriptRow& row : script)
+        if (row.step == step) rows.push_back(row);
+    return rows;
+}
+
+bool sameRow(const ScriptRow& a, const ScriptRow& b) {
+    const Vantor::ScriptCall& x = a.action;
+    const Vantor::ScriptCall& y = b.action;
+    return a.frame.kind == b.frame.kind && a.frame.frame == b.frame.frame && a.frame.period == b.frame.period &&
+           x.op == y.op && std::equal(std::begin(x.args), std::end(x.args), std::begin(y.args)) &&
+           x.flags[0] == y.flags[0] && x.flags[1] == y.flags[1] && x.at.x == y.at.x && x.at.y == y.at.y &&
+           x.at.xSpread == y.at.xSpread && x.function == y.function;
+}
+
 
 TEST(LevelScriptTable, EveryStepHasOneEndRuleAfterItsTimedRows) {
     for (const Level& level : kLevels) {
@@ -104,6 +128,9 @@ TEST(LevelScriptTable, BalloonMissilesAreArmedOnceInLevels11_12_14And16) {
         {11, &Vantor::kLevel11Script, 100}, {12, &Vantor::kLevel12Script, 1}, {13, &Vantor::kLevel13Script, 0},
         {14, &Vantor::kLevel14Script, 1},   {15, &Vantor::kLevel15Script, 0}, {16, &Vantor::kLevel16Script, 1},
         {17, &Vantor::kLevel17Script, 0},   {4, &Vantor::kLevel4Script, 0},   {8, &Vantor::kLevel8Script, 0},
+        {19, &Vantor::kLevel19Script, 0},   {20, &Vantor::kLevel20Script, 1}, {21, &Vantor::kLevel21Script, 1},
+        {22, &Vantor::kLevel22Script, 0},   {23, &Vantor::kLevel23Script, 1}, {24, &Vantor::kLevel24Script, 1},
+        {27, &Vantor::kLevel27Script, 1},   {29, &Vantor::kLevel29Script, 0}, {30, &Vantor::kLevel30Script, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
@@ -120,6 +147,65 @@ TEST(LevelScriptTable, BalloonMissilesAreArmedOnceInLevels11_12_14And16) {
         EXPECT_EQ(arming[0]->frame.kind, FrameKind::At);
         EXPECT_EQ(arming[0]->frame.frame, c.frame);
     }
+}
+
+TEST(LevelScriptTable, RepeatedStepsPlayTheirFirstRunAgain) {
+    struct Case {
+        int level;
+        const LevelScript* script;
+        int first;
+        int last;
+        int again;
+    } cases[] = {
+        {23, &Vantor::kLevel23Script, 8, 15, 16},
+        {29, &Vantor::kLevel29Script, 16, 20, 21},
+        {30, &Vantor::kLevel30Script, 2, 13, 16},
+    };
+    for (const Case& c : cases) {
+        for (int step = c.first; step <= c.last; ++step) {
+            SCOPED_TRACE(testing::Message() << "level " << c.level << " step " << step);
+            const std::vector<ScriptRow> first = rowsOfStep(*c.script, step);
+            const std::vector<ScriptRow> again = rowsOfStep(*c.script, step - c.first + c.again);
+            ASSERT_EQ(first.size(), again.size());
+            for (size_t i = 0; i < first.size(); ++i) {
+                // Level 30's step 16 holds the fire of its frame-100 formation.
+                const bool heldFire = c.level == 30 && step == 2 && first[i].frame.frame == 100;
+                ScriptRow want = first[i];
+                if (heldFire) want.action.flags[0] = false;
+                // Level 29's step 20 leads on; its replay, step 25, ends the level.
+                if (c.level == 29 && step == 20 && first[i].frame.kind == FrameKind::From)
+                    want.action.op = ScriptOp::CheckWin;
+                EXPECT_TRUE(sameRow(want, again[i])) << "row " << i;
+            }
+        }
+    }
+    // The held fire is the one difference, and step 2's formation does fire.
+    const std::vector<ScriptRow> step2 = rowsOfStep(Vantor::kLevel30Script, 2);
+    ASSERT_EQ(step2.size(), 3u);
+    EXPECT_EQ(step2[1].action.op, ScriptOp::Group);
+    EXPECT_EQ(step2[1].action.args[0], 11);
+    EXPECT_TRUE(step2[1].action.flags[0]);
+    EXPECT_FALSE(rowsOfStep(Vantor::kLevel30Script, 16)[1].action.flags[0]);
+}
+
+TEST(LevelScriptTable, Level29LeadsOnFromStep20AndEndsAfterStep25) {
+    const ScriptRow& last = Vantor::kLevel29Script.back();
+    EXPECT_EQ(last.step, 25);
+    EXPECT_EQ(last.frame.kind, FrameKind::From);
+    EXPECT_EQ(last.frame.frame, 201);
+    EXPECT_EQ(last.action.op, ScriptOp::CheckWin);
+    const std::vector<ScriptRow> step25 = rowsOfStep(Vantor::kLevel29Script, 25);
+    ASSERT_EQ(step25.size(), 2u);
+    EXPECT_EQ(step25[0].action.op, ScriptOp::Group);
+    EXPECT_EQ(step25[0].action.args[0], 12);
+    EXPECT_TRUE(step25[0].action.flags[0]);
+    EXPECT_TRUE(step25[0].action.flags[1]);
+    const std::vector<ScriptRow> step20 = rowsOfStep(Vantor::kLevel29Script, 20);
+    ASSERT_EQ(step20.size(), 2u);
+    EXPECT_EQ(step20[1].action.op, ScriptOp::CheckNow);
+    // Step 23, like step 18, waits until frame 401.
+    EXPECT_EQ(rowsOfStep(Vantor::kLevel29Script, 23).back().frame.frame, 401);
+    EXPECT_EQ(rowsOfStep(Vantor::kLevel29Script, 18).back().frame.frame, 401);
 }
 
 TEST(LevelScriptTable, FrameRules) {
@@ -250,6 +336,32 @@ TEST(LevelScriptRun, Level16DiffersFromLevel12OnlyInStepTensEliteAndMatchesItsTr
     EXPECT_NE((finale - 1)->find(" 14:150 setBgBlack(false)"), std::string::npos) << *(finale - 1);
 }
 
+TEST(LevelScriptRun, Level19MatchesItsTranscript) {
+    engine::test::Fixture fixture;
+    RecordedLevel level(fixture, 19);
+    ASSERT_TRUE(level.playToEnd());
+    scripttest::compareWithGolden(level.recorder->lines, "level19_transcript.txt");
+}
+
+TEST(LevelScriptRun, Level30MatchesItsTranscript) {
+    engine::test::Fixture fixture;
+    RecordedLevel level(fixture, 30);
+    ASSERT_TRUE(level.playToEnd());
+    scripttest::compareWithGolden(level.recorder->lines, "level30_transcript.txt");
+}
+
+TEST(LevelScriptRun, TheMissileTimerRunsTwoSecondsAfterTheFirstFrame) {
+    engine::test::Fixture fixture;
+    battletest::BattleSetup setup;
+    setup.level = 20;
+    battletest::startBattle(fixture, setup);
+    Vantor::KolEnemyManager* director = battletest::BattleLayers::director();
+    const engine::SEL_SCHEDULE timer = schedule_selector(Vantor::KolEnemyManager::balloonModeCreateMissile);
+    EXPECT_FALSE(director->isScheduled(timer));
+    ASSERT_TRUE(fixture.stepUntil([&] { return director->scriptFrame >= 1; }, 60 * 30));
+    EXPECT_TRUE(director->isScheduled(timer));
+}
+
 TEST(LevelScriptRun, EveryLevelRunsEachOfItsStepsOnceAndEndsInTheLast) {
     for (const Level& info : kLevels) {
         SCOPED_TRACE(testing::Message() << "level " << info.number);
@@ -271,8 +383,14 @@ TEST(LevelScriptRun, EveryLevelRunsEachOfItsStepsOnceAndEndsInTheLast) {
     }
 }
 
-TEST(LevelScriptRun, RescueCagesOfLevels4And8TakeARandomXOnlyInSteps14And18) {
-    for (int number : {4, 8}) {
+TEST(LevelScriptRun, RescueCagesTakeARandomXOnlyFromStep14On) {
+    struct Case {
+        int level;
+        int subtype;
+        std::vector<int> randomSteps;
+    } cases[] = {{4, 1, {14, 18}}, {8, 2, {14, 18}}, {19, 1, {14, 18}}, {22, 2, {14, 18}}, {29, 3, {14, 18, 23}}};
+    for (const Case& c : cases) {
+        const int number = c.level;
         SCOPED_TRACE(testing::Message() << "level " << number);
         engine::test::Fixture fixture;
         RecordedLevel level(fixture, number);
@@ -283,23 +401,21 @@ TEST(LevelScriptRun, RescueCagesOfLevels4And8TakeARandomXOnlyInSteps14And18) {
             const size_t space = line.find(' ');
             cages[std::stoi(line.substr(space + 1))] = line.substr(line.find(' ', space + 1) + 1);
         }
-        const std::string subtype = std::to_string(number == 4 ? 1 : 2);
-        ASSERT_EQ(cages.size(), 4u);
+        const std::string subtype = std::to_string(c.subtype);
+        ASSERT_EQ(cages.size(), 2u + c.randomSteps.size());
         EXPECT_EQ(cages[5], "createProp(104, " + subtype + ", (240, 850))");
         EXPECT_EQ(cages[9], "createProp(104, " + subtype + ", (240, 850))");
-        for (int step : {14, 18}) {
-            const std::string& c = cages[step];
-            ASSERT_EQ(c.rfind("createProp(104, " + subtype + ", (", 0), 0u) << c;
-            const float x = std::stof(c.substr(c.find('(', 5) + 1));
+        for (int step : c.randomSteps) {
+            const std::string& cage = cages[step];
+            ASSERT_EQ(cage.rfind("createProp(104, " + subtype + ", (", 0), 0u) << cage;
+            const float x = std::stof(cage.substr(cage.find('(', 5) + 1));
             EXPECT_GE(x, 90.0f);
             EXPECT_LE(x, 390.0f);
             EXPECT_EQ(x, static_cast<float>(static_cast<int>(x)));
-            EXPECT_NE(c.find(", 850))"), std::string::npos);
+            EXPECT_NE(cage.find(", 850))"), std::string::npos);
         }
     }
 }
-
-// ---- the balloon level ---------------------------------------------------------
 
 TEST(BalloonLevel, Level11HasTwoStepsAndOnlyTheLastHasAnEndRule) {
     const LevelScript& script = Vantor::kLevel11Script;
