@@ -1,6 +1,7 @@
 // Shared pieces of the boss tests: a battle opened as the menus open one and
-// stepped to the fight with the hero's fire off and the hero parked below the
-// screen (so neither side touches the other unless a test moves the hero),
+// stepped to the fight with the level's waves held, the hero's fire off and
+// the hero parked below the screen (so neither side touches the other unless
+// a test moves the hero),
 // bosses made through their factory and placed as the director places them,
 // and counts of the bullets and sounds they leave behind.
 #pragma once
@@ -35,6 +36,8 @@ public:
         battletest::startBattle(_fixture, setup);
         ASSERT_NE(scene(), nullptr);
         ASSERT_TRUE(battletest::stepToFight(_fixture));
+        // The boss is the test's own: the level's waves stay away.
+        battletest::holdLevelScript();
         director()->setPlayerFire(false);
         parkHero(engine::Vec2(240.0f, -2000.0f));
         _fixture.step();
