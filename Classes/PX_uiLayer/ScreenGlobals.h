@@ -16,3 +16,5 @@ extern int Game_ZhangJie;
 extern int MainMenu_music_type;
 // Where the level-up screen returns to: 1 hero select, 2 the level select.
 extern int ShengJiLayer_type;
+// 1 once the level select has shown the building-activity notice in this run.
+extern int xuanguan_tanJianZaoHuoDong;

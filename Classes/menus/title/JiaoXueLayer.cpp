@@ -249,6 +249,11 @@ void JiaoXueLayer::runStepAction(int type) {
         case 4:
             replaceWithLevelSelect(1, 1);
             break;
+        case 5:
+        case 13:
+            // The level select's start, whatever its input flags.
+            if (XuanGuanLayer* levelSelect = Global::getInstance()->xuanGuanLayer) levelSelect->XuanGuan_KaiShi();
+            break;
         case 6:
         case 17:
             // The start of the pre-battle popup, whatever its input flag.

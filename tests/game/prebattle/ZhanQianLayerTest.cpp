@@ -53,6 +53,9 @@ protected:
         Game_GuanKa = 1;
         Game_ZhangJie = 1;
         RenWu_ID = 1;
+        // The level select's top bar counts stamina down each second; a full
+        // countdown keeps it from adding a point during a test.
+        Global::getInstance()->staminaMinutes = 5;
         fixture.runScene(XuanGuanLayer::createScene());
         levelSelect = fixture.findByType<XuanGuanLayer>();
         writeStore(SavedKeys::GameTiLi, "120");

@@ -201,7 +201,7 @@ TEST_F(TopBarTest, BackLeadsByTheHostScreen) {
     }
 }
 
-TEST_F(TopBarTest, BackOnTheLevelSelectWaitsForTheCloud) {
+TEST_F(TopBarTest, BackOnTheLevelSelectWaitsForItsInputNotForTheCloud) {
     XuanGuan_Type = 1;
     MainMenu_music_type = 0;
     engine::Director::getInstance()->replaceScene(XuanGuanLayer::createScene());
@@ -212,12 +212,16 @@ TEST_F(TopBarTest, BackOnTheLevelSelectWaitsForTheCloud) {
     UpTiaoLayer* bar = addBar(8);
     fixture.clearLogs();
     bar->menuSpriteCallback(nullptr);
-    EXPECT_FALSE(fixture.logged("UpTiaoLayer")) << "nothing but the sound while the cloud plays";
+    EXPECT_FALSE(fixture.logged("UpTiaoLayer")) << "nothing but the sound during the first 0.2 s";
     EXPECT_EQ(soundsPlaying("MainUI/sound/logo3.ogg"), 1);
+    EXPECT_EQ(fixture.findByType<XuanMurraLayer>(), nullptr);
 
-    // Once it has lifted the press leads back to hero select, which then
-    // plays no new music and asks for the interstitial.
-    ASSERT_TRUE(fixture.stepUntil([levelSelect] { return levelSelect->_getXuanGuanTouch(); }, 300));
+    // 0.2 s on the level select takes input while its cloud still plays; the
+    // press leads back to hero select, which then plays no new music and asks
+    // for the interstitial.
+    fixture.stepSeconds(0.25);
+    ASSERT_TRUE(levelSelect->_getXuanGuanTouch());
+    ASSERT_TRUE(levelSelect->entryCloud->isVisible());
     FanHuiXuanMurra = 0;
     MainMenu_music_type = 1;
     bar->menuSpriteCallback(nullptr);
