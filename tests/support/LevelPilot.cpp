@@ -15,6 +15,9 @@
 #include "battle/weapons/KolPlayerBulletManager.h"
 #include "battle/weapons/KolPropManager.h"
 #include "battle/weapons/prop_zhengJiu.h"
+#include "menus/rewards/LiBaoJiHeLayer.h"
+#include "scene/MenuItem.h"
+#include "PX_uiLayer/CommonFile.h"
 
 namespace battletest {
 
@@ -120,6 +123,12 @@ void answerHint(Vantor::KolGameScene& battle) {
     }
 }
 
+// A gift pack on screen is taken, as a player must to go on: it has no
+// other way out.
+void takeGiftPack() {
+    if (LiBaoJiHeLayer* pack = Global::getInstance()->liBaoJiHeLayer) pack->menuSpriteCallback(pack->takeItem);
+}
+
 }  // namespace
 
 int battleLoad(const Vantor::KolGameScene& battle) {
@@ -145,6 +154,7 @@ void LevelPilot::beforeFrame() {
     Vantor::KolPlayerLayer* hero = battle->playerLayer;
     // Every hit finds the hero still blinking from the last one.
     hero->invincibleTimer = 99;
+    takeGiftPack();
     answerHint(*battle);
     if (!isPlayerMove || battle->enemyManager->awardFinished || !hero->heroArmature) return;
 

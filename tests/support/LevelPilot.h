@@ -4,7 +4,8 @@
 // so that its automatic fire hits (a balloon carrier only while it is well
 // inside the screen, so that it lets its balloon go), stays within reach of each trapped
 // creature's rescue ring until the ring is full, shoots captive cages open
-// and then lets the captives leave; in the tutorial it taps each hint away
+// and then lets the captives leave, takes each gift pack that opens; in the
+// tutorial it taps each hint away
 // or presses the button its finger points at. It uses only the engine (no test
 // framework), so the benchmarks can fly it too.
 #pragma once

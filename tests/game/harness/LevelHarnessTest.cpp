@@ -39,6 +39,9 @@ Played play(int level, int heroLevel) {
     battletest::BattleSetup setup;
     setup.level = level;
     setup.heroLevel = heroLevel;
+    // The free gift packs on, as at launch: levels 1 to 4 and the tutorial
+    // open one that the pilot must take to go on.
+    setup.freeGiftPacks = true;
     battletest::startBattle(fixture, setup);
     battletest::LevelPilot pilot;
     Played played;
