@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "PX_uiLayer/CommonFile.h"
@@ -10,6 +11,7 @@
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
+#include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/title/PopupLook.h"
 #include "menus/title/XingXingBuZuTiShiLayer.h"
 #include "scene/Menu.h"
@@ -74,15 +76,19 @@ const ChestLook kLooks[3] = {
       {"xxjiangli_xx_011.png", "xxjiangli_xx_012.png", "xxjiangli_xx_05.png"}}},
 };
 
-int chapterOnShow() {
-    if (Game_ZhangJie < 1 || Game_ZhangJie > kChapters) {
-        ENGINE_LOG_WARN("XingJiDuiHuanLayer: chapter %d shown as chapter 1", Game_ZhangJie);
-        return 1;
-    }
-    return Game_ZhangJie;
-}
-
 }  // namespace
+
+XingJiDuiHuanLayer* XingJiDuiHuanLayer::create(int chapter) {
+    auto* popup = new (std::nothrow) XingJiDuiHuanLayer();
+    if (!popup) return nullptr;
+    popup->chapter = chapter;
+    if (popup->init()) {
+        popup->autorelease();
+        return popup;
+    }
+    delete popup;
+    return nullptr;
+}
 
 int XingJiDuiHuanLayer::fragmentKind(int chapter) {
     return chapter >= 1 && chapter <= 6 ? (chapter + 1) / 2 : 0;
@@ -97,6 +103,11 @@ int XingJiDuiHuanLayer::nextChestStage(int stars, bool claimed5, bool claimed10)
 
 bool XingJiDuiHuanLayer::init() {
     if (!Layer::init()) return false;
+    if (chapter == 0) chapter = Game_ZhangJie;
+    if (chapter < 1 || chapter > kChapters) {
+        ENGINE_LOG_WARN("XingJiDuiHuanLayer: chapter %d shown as chapter 1", chapter);
+        chapter = 1;
+    }
     popup_look::openPopup(this);
 
     chestPanel = engine::Armature::create("xx_jiangli_xin");
@@ -133,7 +144,7 @@ bool XingJiDuiHuanLayer::init() {
         chapterStars[c] = 0;
         for (int l = 0; l < kLevelsPerChapter; ++l) chapterStars[c] += levelStars[c * kLevelsPerChapter + l];
     }
-    setTimerPercent(starBar, static_cast<float>(chapterStars[chapterOnShow() - 1] * 100 / kMostStars));
+    setTimerPercent(starBar, static_cast<float>(chapterStars[chapter - 1] * 100 / kMostStars));
 
     static const engine::Vec2 kSlots[3] = {{-46, 8}, {42, 8}, {130, 8}};
     static const engine::Vec2 kIcons[3] = {{-44, -5}, {44, -5}, {132, -5}};
@@ -180,7 +191,6 @@ void XingJiDuiHuanLayer::GetXingJi() {
 }
 
 void XingJiDuiHuanLayer::InitNeiRongTexTure() {
-    const int chapter = chapterOnShow();
     Global* global = Global::getInstance();
     global->openToskSql();
     const bool claimed5 = readInt(global, SavedKeys::formatKey(SavedKeys::Xing5Num, chapter)) == 1;
@@ -222,10 +232,10 @@ void XingJiDuiHuanLayer::menuCloseCallback(engine::Ref* sender) {
     _closing = true;
     Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
     popup_look::popOutAndRemove(chestPanel, this);
+    if (XuanGuanLayer* levelSelect = Global::getInstance()->xuanGuanLayer) levelSelect->_update_LingXing(chapter);
 }
 
 void XingJiDuiHuanLayer::claim() {
-    const int chapter = chapterOnShow();
     const int stars = chapterStars[chapter - 1];
     Global* global = Global::getInstance();
     global->openToskSql();

@@ -1,5 +1,5 @@
 // The chapter star-chest popup that the level select opens over itself for
-// the chapter on show (Game_ZhangJie): the chapter's stars on a bar, the
+// the chapter on show: the chapter's stars on a bar, the
 // contents of its next chest, and a claim button that gives the chests due at
 // 5, 10 and 15 stars once each, one per press. Chapters 1 to 6 have contents;
 // without enough stars a not-enough-stars popup opens above it.
@@ -13,7 +13,10 @@
 
 class XingJiDuiHuanLayer : public engine::Layer {
 public:
+    // The popup of chapter Game_ZhangJie.
     ENGINE_CREATE_FUNC(XingJiDuiHuanLayer)
+    // The popup of `chapter` (1 to 10), whatever Game_ZhangJie says.
+    static XingJiDuiHuanLayer* create(int chapter);
     bool init() override;
     // Every touch is taken, none reaches the level select.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
@@ -43,6 +46,8 @@ public:
     engine::MenuItemSprite* claimItem = nullptr;
     engine::MenuItemSprite* closeItem = nullptr;
     engine::ProgressTimer* starBar = nullptr;
+    // The chapter on show, fixed when the popup is built.
+    int chapter = 0;
 
 private:
     void claim();

@@ -10,6 +10,7 @@
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
+#include "menus/levelflow/XingJiDuiHuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
 #include "menus/title/GongGaoLayer.h"
 #include "menus/title/JiaoXueLayer.h"
@@ -73,10 +74,8 @@ void reportMissingScreen(bool& reported, const char* screen) {
     reported = true;
     ENGINE_LOG_WARN("XuanGuanLayer: %s is not available in this build", screen);
 }
-bool coinGiftReported = false;
 bool redEnvelopesReported = false;
 bool buildingReported = false;
-bool chestReported = false;
 
 engine::Action* pulse(float low) {
     return engine::RepeatForever::create(engine::Sequence::create(
@@ -129,7 +128,9 @@ bool XuanGuanLayer::init() {
     addChild(background);
 
     buildBottomBar();
-    // The coin gift's display comes with the gift itself.
+    coinGift = FreeCoinGift::create();
+    coinGift->popupOpen = &popupOpen;
+    addChild(coinGift, 9);
 
     iconPressed = false;
     xuanGuanTouch = false;
@@ -487,8 +488,7 @@ void XuanGuanLayer::previousPage() {
     if (page > 0) showPage(page > 1 ? page - 1 : 1);
 }
 
-void XuanGuanLayer::_update_LingXing() {
-    const int c = Game_ZhangJie;
+void XuanGuanLayer::_update_LingXing(int c) {
     if (c < 1 || c > kChapters) return;
     Global* global = Global::getInstance();
     global->openToskSql();
@@ -556,6 +556,7 @@ void XuanGuanLayer::_update(float) {
     keyBadge->setVisible(keys > 0);
     if (redEnvelopeCountLabel) setIntString(redEnvelopeCountLabel, envelopes, 0);
     if (keyCountLabel) setIntString(keyCountLabel, keys, 0);
+    coinGift->_initShuju();
 
     engine::Sprite* icon = levelIcons[unlockedLevel - 1];
     tutorialFinger->setPosition(icon->getParent()->convertToWorldSpace(icon->getPosition()) + engine::Vec2(13, -15));
@@ -566,7 +567,7 @@ void XuanGuanLayer::menuSpriteCallback(engine::Ref* sender) {
     if (!xuanGuanTouch) return;
     Global* global = Global::getInstance();
     if (sender == coinGiftItem) {
-        reportMissingScreen(coinGiftReported, "the free coin gift");
+        coinGift->onGiftTapped();
         return;
     }
     if (popupOpen) return;
@@ -669,8 +670,8 @@ void XuanGuanLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
         chestArmatures[k]->setColor(engine::Color3B::WHITE);
         if (acted || !hits(chestHitAreas[k], point)) continue;
         global->dealSoundEffect(kClickSound, kPlay, false, 0);
-        // The chest popup will be handed chapter k + 1, the chapter on show.
-        reportMissingScreen(chestReported, "the chapter star chests");
+        // Its own chapter: the pre-battle popup may have rewritten Game_ZhangJie.
+        if (XingJiDuiHuanLayer* popup = XingJiDuiHuanLayer::create(k + 1)) addChild(popup, kPopupZ);
         acted = true;
     }
 }

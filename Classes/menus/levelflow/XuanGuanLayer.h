@@ -8,8 +8,10 @@
 // keeps itself in Global's screen registry while it lives.
 #pragma once
 
+#include "PX_uiLayer/ScreenGlobals.h"
 #include "armature/Armature.h"
 #include "engine.h"
+#include "menus/levelflow/FreeCoinGift.h"
 #include "scene/LabelAtlas.h"
 #include "scene/MenuItem.h"
 #include "scene/Sprite.h"
@@ -71,7 +73,10 @@ public:
     int pageAtRest() const;
     // The current chapter's chest mark: shown while a reached threshold's
     // chest is unclaimed.
-    void _update_LingXing();
+    void _update_LingXing() { _update_LingXing(Game_ZhangJie); }
+    // The same for the given chapter (the chest popup's, which may not be
+    // Game_ZhangJie after the pre-battle popup rewrote it).
+    void _update_LingXing(int chapter);
 
     engine::Sprite* redEnvelopeBadge = nullptr;
     engine::Sprite* keyBadge = nullptr;
@@ -88,6 +93,8 @@ public:
     engine::MenuItemSprite* redEnvelopeItem = nullptr;
     engine::Armature* redEnvelopeButton = nullptr;
     engine::MenuItemSprite* coinGiftItem = nullptr;
+    // The free coin gift's armature and labels; its coin flies on this layer.
+    FreeCoinGift* coinGift = nullptr;
     // A popup this screen opened is up; most input waits while set.
     bool popupOpen = false;
     engine::Armature* chapterCards[kChapters] = {};

@@ -14,6 +14,7 @@
 #include "PX_uiLayer/UiHelpers.h"
 #include "armature/Armature.h"
 #include "assets/Texture2D.h"
+#include "menus/levelflow/XingJiDuiHuanLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
 #include "menus/title/GongGaoLayer.h"
@@ -74,6 +75,9 @@ protected:
         return icon->getParent()->convertToWorldSpace(icon->getPosition());
     }
     int preBattlePopups() { return static_cast<int>(fixture.findAllByType<ZhanQianLayer>().size()); }
+    static engine::Vec2 onScreen(engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
     engine::test::Fixture fixture;
 };
 
@@ -456,6 +460,78 @@ TEST_F(XuanGuanLayerTest, TheComplaintEntryFollowsTheSwitchesAndOpensTheForm) {
     global->customerServiceShown = true;
 }
 
+TEST_F(XuanGuanLayerTest, AChestOpensItsOwnChaptersPopupWhoseCloseRefreshesThatChestsMark) {
+    writeStore(SavedKeys::LevelUnlock, "12");
+    for (int n = 1; n <= 5; ++n) writeStore("XingUnlock" + std::to_string(n), "1");
+    writeStore("xing5Num1", "0");
+    writeStore("JiaoSeSuiPian1", "0");
+    XuanGuanLayer* screen = openReady();
+    screen->xuan1();
+    fixture.stepSeconds(0.2);
+    EXPECT_EQ(screen->chestMarks[0]->getOpacity(), 255) << "5 stars, the 5-star chest unclaimed";
+
+    // The pre-battle popup, opened and closed on page 1, leaves Game_ZhangJie
+    // on the chapter of the highest unlocked level.
+    fixture.tap(iconOnScreen(screen, 2));
+    fixture.step();
+    ZhanQianLayer* preBattle = fixture.findByType<ZhanQianLayer>();
+    ASSERT_NE(preBattle, nullptr);
+    fixture.tap(onScreen(preBattle->closeItem));
+    fixture.stepSeconds(0.3);
+    ASSERT_EQ(preBattlePopups(), 0);
+    ASSERT_EQ(Game_ZhangJie, 3);
+
+    fixture.tap(onScreen(screen->chestHitAreas[0]));
+    fixture.step();
+    XingJiDuiHuanLayer* chests = fixture.findByType<XingJiDuiHuanLayer>(screen);
+    ASSERT_NE(chests, nullptr);
+    EXPECT_EQ(chests->chapter, 1) << "the chapter on show";
+    EXPECT_EQ(chests->getLocalZOrder(), 99999999);
+    EXPECT_FALSE(screen->popupOpen);
+    EXPECT_EQ(Game_ZhangJie, 3) << "left as it was";
+    fixture.stepSeconds(0.7);
+    fixture.tap(iconOnScreen(screen, 1));
+    fixture.step();
+    EXPECT_EQ(preBattlePopups(), 0) << "the chest popup keeps the level select's touches";
+
+    fixture.tap(onScreen(chests->claimItem));
+    fixture.step();
+    EXPECT_EQ(readStore("JiaoSeSuiPian1"), "5");
+    EXPECT_EQ(readStore("xing5Num1"), "1");
+    EXPECT_EQ(screen->chestMarks[0]->getOpacity(), 255) << "refreshed on close only";
+    fixture.tap(onScreen(chests->closeItem));
+    fixture.step();
+    EXPECT_EQ(screen->chestMarks[0]->getOpacity(), 0);
+    fixture.stepSeconds(0.3);
+    EXPECT_EQ(fixture.findByType<XingJiDuiHuanLayer>(), nullptr);
+}
+
+TEST_F(XuanGuanLayerTest, TheGiftButtonFliesACoinThatHoldsTheOtherButtonsUntilItPays) {
+    engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_JinBiNum, 50);
+    XuanGuanLayer* screen = openReady();
+    ASSERT_NE(screen->coinGift, nullptr);
+    EXPECT_EQ(screen->coinGift->getParent(), screen);
+    EXPECT_EQ(screen->coinGift->giftsLeftLabel->getString(), "10");
+
+    fixture.tap(onScreen(screen->coinGiftItem));
+    fixture.step();
+    EXPECT_TRUE(screen->popupOpen);
+    screen->menuSpriteCallback(screen->startItem);
+    fixture.tap(iconOnScreen(screen, 1));
+    fixture.step();
+    EXPECT_EQ(preBattlePopups(), 0) << "the start and the levels wait for the coin";
+    EXPECT_EQ(screen->coinGift->giftsLeftLabel->getString(), "9") << "refreshed every frame";
+
+    fixture.stepSeconds(0.9);
+    const int coins = engine::UserDefault::getInstance()->getIntegerForKey(SavedKeys::Game_JinBiNum);
+    EXPECT_GE(coins, 60);
+    EXPECT_LE(coins, 69);
+    EXPECT_FALSE(screen->popupOpen);
+    fixture.tap(iconOnScreen(screen, 1));
+    fixture.step();
+    EXPECT_EQ(preBattlePopups(), 1);
+}
+
 // Slot 3 and chest 1 of chapter 1 drawn big enough to overlap.
 class XuanGuanOverlapTest : public engine::test::ResourceTest {
 protected:
@@ -490,7 +566,7 @@ TEST_F(XuanGuanOverlapTest, OneTouchEndActsOnceOverOverlappingAreas) {
     fixture.step();
     EXPECT_EQ(fixture.findAllByType<ZhanQianLayer>().size(), 1u);
     EXPECT_EQ(Game_GuanKa, 3);
-    EXPECT_FALSE(fixture.logged("star chests")) << "the chest does not act on the same end";
+    EXPECT_EQ(fixture.findByType<XingJiDuiHuanLayer>(), nullptr) << "the chest does not act on the same end";
     EXPECT_FLOAT_EQ(screen->chestArmatures[0]->getScale(), 0.78f) << "the chest's press look is still reset";
     EXPECT_FLOAT_EQ(icon->getScale(), 1.0f);
 }
