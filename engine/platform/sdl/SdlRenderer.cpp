@@ -93,6 +93,19 @@ float clampUnit(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
+// Boxes that share more than a pixel's sliver.
+template <class Box>
+bool overlaps(const Box& a, const Box& b) {
+    const float slack = 1.0f;
+    return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h && b.y + slack < a.y + a.h;
+}
+
+// Below this size in pixels (both sides) a placeholder is a dot, not a box.
+const float kDotPixels = 24.0f;
+// Placeholder names: at most this size in pixels, left out below the least.
+const int kNamePixels = 13;
+const int kNameMinPixels = 7;
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer), _text(new SdlTextCache(renderer)) {
@@ -132,6 +145,9 @@ void SdlRenderer::beginFrame(const Size& designSize) {
     screen.designHeight = designSize.height;
     _scaleX = designSize.width > 0 ? w / designSize.width : 1.0f;
     _scaleY = designSize.height > 0 ? h / designSize.height : 1.0f;
+    _covers.clear();
+    _names.clear();
+    _drawOrder = 0;
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -152,6 +168,82 @@ void SdlRenderer::endFrame() {
         _targets.front().clippedAway = false;
         SDL_RenderSetClipRect(_renderer, nullptr);
     }
+    drawPendingNames();
+}
+
+SdlRenderer::PixelRect SdlRenderer::bounds(const AffineTransform& p, const Rect& r) {
+    Vec2 corners[4] = {p.apply(Vec2(r.getMinX(), r.getMinY())), p.apply(Vec2(r.getMaxX(), r.getMinY())),
+                       p.apply(Vec2(r.getMaxX(), r.getMaxY())), p.apply(Vec2(r.getMinX(), r.getMaxY()))};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    PixelRect box;
+    box.x = x0;
+    box.y = y0;
+    box.w = x1 - x0;
+    box.h = y1 - y0;
+    return box;
+}
+
+size_t SdlRenderer::noteCover(const AffineTransform& pixels, const Rect& localRect, bool text) {
+    return noteCover(bounds(pixels, localRect), text);
+}
+
+size_t SdlRenderer::noteCover(PixelRect box, bool text) {
+    ++_drawOrder;
+    // Only what the output shows counts: layers are noted when they land.
+    if (_targets.size() != 1) return _drawOrder;
+    const Target& screen = _targets.front();
+    if (!screen.clips.empty()) {
+        const PixelRect& c = screen.clips.back();
+        float x0 = std::max(box.x, c.x), y0 = std::max(box.y, c.y);
+        float x1 = std::min(box.x + box.w, c.x + c.w), y1 = std::min(box.y + box.h, c.y + c.h);
+        if (x1 <= x0 || y1 <= y0) return _drawOrder;
+        box.x = x0;
+        box.y = y0;
+        box.w = x1 - x0;
+        box.h = y1 - y0;
+    }
+    Cover cover;
+    cover.box = box;
+    cover.order = _drawOrder;
+    cover.text = text;
+    _covers.push_back(cover);
+    return _drawOrder;
+}
+
+void SdlRenderer::drawPendingNames() {
+    // From the top down: a name is shown when nothing drawn after its box
+    // lies over it, and it meets neither a text nor a name already shown.
+    std::vector<const PendingName*> shown;
+    for (auto it = _names.rbegin(); it != _names.rend(); ++it) {
+        const PendingName& name = *it;
+        bool hidden = false;
+        for (const Cover& cover : _covers) {
+            if ((cover.text || cover.order > name.order) && overlaps(cover.box, name.box)) {
+                hidden = true;
+                break;
+            }
+        }
+        for (size_t i = 0; !hidden && i < shown.size(); ++i) hidden = overlaps(shown[i]->box, name.box);
+        if (!hidden) shown.push_back(&name);
+    }
+    for (const PendingName* name : shown) {
+        if (name->clipped) {
+            SDL_Rect rect{
+                static_cast<int>(std::floor(name->clip.x + 0.5f)), static_cast<int>(std::floor(name->clip.y + 0.5f)),
+                static_cast<int>(std::floor(name->clip.w + 0.5f)), static_cast<int>(std::floor(name->clip.h + 0.5f))};
+            SDL_RenderSetClipRect(_renderer, &rect);
+        }
+        drawFittedText(name->pixels, name->localRect, name->label, name->ink, kNamePixels, kNameMinPixels, true);
+        if (name->clipped) SDL_RenderSetClipRect(_renderer, nullptr);
+    }
+    _names.clear();
+    _covers.clear();
 }
 
 SDL_Surface* SdlRenderer::capture() {
@@ -288,7 +380,9 @@ void SdlRenderer::endLayer(const AffineTransform& transform, const Rect& localRe
         SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(layer.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(layer.texture, opacity);
-        copyQuad(layer.texture, nullptr, toPixels(transform), localRect, false, false);
+        AffineTransform p = toPixels(transform);
+        copyQuad(layer.texture, nullptr, p, localRect, false, false);
+        noteCover(p, localRect, false);
     }
     _layerPool.push_back(layer.texture);
 }
@@ -403,6 +497,26 @@ void SdlRenderer::copyQuad(SDL_Texture* texture, const Rect* sourceRect, const A
     }
 }
 
+void SdlRenderer::fillEllipse(const AffineTransform& p, const Rect& r, const Color4B& color) {
+    const int kSides = 16;
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    Vec2 centre = p.apply(Vec2(r.getMidX(), r.getMidY()));
+    vertices.push_back(SDL_Vertex{SDL_FPoint{centre.x, centre.y}, c, SDL_FPoint{0, 0}});
+    for (int i = 0; i < kSides; ++i) {
+        float angle = 2.0f * kPi * static_cast<float>(i) / kSides;
+        Vec2 q = p.apply(Vec2(r.getMidX() + 0.5f * r.size.width * std::cos(angle),
+                              r.getMidY() + 0.5f * r.size.height * std::sin(angle)));
+        vertices.push_back(SDL_Vertex{SDL_FPoint{q.x, q.y}, c, SDL_FPoint{0, 0}});
+        indices.push_back(0);
+        indices.push_back(1 + i);
+        indices.push_back(1 + (i + 1) % kSides);
+    }
+    SDL_RenderGeometry(_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
 void SdlRenderer::fillQuad(const AffineTransform& p, const Rect& r, const Color4B& color) {
     if (std::fabs(p.b) < 1e-6f && std::fabs(p.c) < 1e-6f) {
         Vec2 p0 = p.apply(r.origin);
@@ -424,7 +538,9 @@ void SdlRenderer::drawColorRect(const AffineTransform& transform, const Rect& lo
     if (current().clippedAway || color.a == 0) return;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
-    fillQuad(toPixels(transform), localRect, color);
+    AffineTransform p = toPixels(transform);
+    fillQuad(p, localRect, color);
+    noteCover(p, localRect, false);
 }
 
 void SdlRenderer::drawTexture(const AffineTransform& transform, const Rect& localRect, const Texture2D* texture,
@@ -452,15 +568,24 @@ void SdlRenderer::drawTexture(const AffineTransform& transform, const Rect& loca
     source.size.width *= kx;
     source.origin.y *= ky;
     source.size.height *= ky;
-    copyQuad(loaded->texture, &source, toPixels(transform), localRect, flipX, flipY);
+    AffineTransform p = toPixels(transform);
+    copyQuad(loaded->texture, &source, p, localRect, flipX, flipY);
+    noteCover(p, localRect, false);
 }
 
 void SdlRenderer::drawPlaceholder(const AffineTransform& transform, const Rect& localRect, const std::string& label,
                                   const Color4B& tint) {
     if (current().clippedAway || tint.a == 0) return;
     AffineTransform p = toPixels(transform);
-    // A see-through fill, so what lies below still shows, and a solid frame.
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    PixelRect box = bounds(p, localRect);
+    if (box.w < kDotPixels && box.h < kDotPixels) {
+        // A bullet or a spark: a solid round dot reads better than a tiny box.
+        fillEllipse(p, localRect, tint);
+        noteCover(box, false);
+        return;
+    }
+    // A see-through fill, so what lies below still shows, and a solid frame.
     Color4B fill(tint.r, tint.g, tint.b, static_cast<uint8_t>(tint.a * 3 / 4));
     SDL_SetRenderDrawColor(_renderer, fill.r, fill.g, fill.b, fill.a);
     fillQuad(p, localRect, fill);
@@ -479,10 +604,25 @@ void SdlRenderer::drawPlaceholder(const AffineTransform& transform, const Rect& 
             fillQuad(p, Rect(r.getMaxX() - tx, r.getMinY() + ty, tx, r.size.height - 2 * ty), edge);
         }
     }
+    size_t order = noteCover(box, false);
     // Dark text on light tints, light text on dark ones.
     int luminance = (tint.r * 299 + tint.g * 587 + tint.b * 114) / 1000;
     Color4B ink = luminance > 140 ? Color4B(0, 0, 0, tint.a) : Color4B(255, 255, 255, tint.a);
-    drawFittedText(p, localRect, label, ink, 13, 7, true);
+    if (_targets.size() != 1) {
+        // Inside a layer: nothing to weigh it against, drawn at once.
+        drawFittedText(p, localRect, label, ink, kNamePixels, kNameMinPixels, true);
+        return;
+    }
+    PendingName name;
+    if (!fittedTextBox(p, localRect, label, kNamePixels, kNameMinPixels, true, &name.box)) return;
+    name.pixels = p;
+    name.localRect = localRect;
+    name.label = label;
+    name.ink = ink;
+    name.order = order;
+    name.clipped = !current().clips.empty();
+    if (name.clipped) name.clip = current().clips.back();
+    _names.push_back(name);
 }
 
 void SdlRenderer::drawText(const AffineTransform& transform, const Rect& localRect, const std::string& text,
@@ -491,7 +631,32 @@ void SdlRenderer::drawText(const AffineTransform& transform, const Rect& localRe
     AffineTransform p = toPixels(transform);
     // As large as the box allows.
     float boxH = localRect.size.height * Vec2(p.c, p.d).length();
-    drawFittedText(p, localRect, text, color, std::min(std::max(static_cast<int>(boxH), 4), 160), 4, false);
+    int pixelSize = std::min(std::max(static_cast<int>(boxH), 4), 160);
+    PixelRect box;
+    if (fittedTextBox(p, localRect, text, pixelSize, 4, false, &box)) noteCover(box, true);
+    drawFittedText(p, localRect, text, color, pixelSize, 4, false);
+}
+
+bool SdlRenderer::fittedTextBox(const AffineTransform& p, const Rect& localRect, const std::string& text, int pixelSize,
+                                int minPixels, bool wrap, PixelRect* box) {
+    if (text.empty() || !_text->available()) return false;
+    float unitX = Vec2(p.a, p.b).length();
+    float unitY = Vec2(p.c, p.d).length();
+    if (unitX < 1e-6f || unitY < 1e-6f) return false;
+    int boxW = static_cast<int>(localRect.size.width * unitX * 0.96f);
+    int boxH = static_cast<int>(localRect.size.height * unitY);
+    if (boxW <= 0 || boxH < minPixels) return false;
+    const SdlTextCache::Layout& layout = _text->layout(text, boxW, boxH, pixelSize, minPixels, wrap);
+    if (layout.size == 0) return false;
+    int widest = 0;
+    for (const std::string& line : layout.lines) {
+        int w = 0, h = 0;
+        if (_text->measure(line, layout.size, &w, &h)) widest = std::max(widest, w);
+    }
+    float lw = widest / unitX;
+    float lh = static_cast<float>(layout.lines.size() * layout.lineHeight) / unitY;
+    *box = bounds(p, Rect(localRect.getMidX() - lw * 0.5f, localRect.getMidY() - lh * 0.5f, lw, lh));
+    return true;
 }
 
 void SdlRenderer::drawFittedText(const AffineTransform& p, const Rect& localRect, const std::string& text,
@@ -539,6 +704,21 @@ void SdlRenderer::drawTriangles(const AffineTransform& transform, const Texture2
             if (loaded) uv = SDL_FPoint{clampUnit(vertices[k].texCoord.x / tw), clampUnit(vertices[k].texCoord.y / th)};
             out.push_back(SDL_Vertex{SDL_FPoint{q.x, q.y}, c, uv});
         }
+    }
+    if (!out.empty()) {
+        PixelRect box;
+        float x0 = out[0].position.x, x1 = x0, y0 = out[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : out) {
+            x0 = std::min(x0, v.position.x);
+            x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            y1 = std::max(y1, v.position.y);
+        }
+        box.x = x0;
+        box.y = y0;
+        box.w = x1 - x0;
+        box.h = y1 - y0;
+        noteCover(box, false);
     }
     if (loaded) {
         if (!setTextureBlend(loaded->texture, blend)) return;

@@ -30,7 +30,8 @@ public:
     // Starts a frame: reads the output size, clears to black, drops clips and
     // layers left open by the last frame.
     void beginFrame(const Size& designSize);
-    // Closes any layer left open (logged); call before presenting.
+    // Draws the placeholder names kept back during the frame and closes any
+    // layer left open (logged); call before presenting.
     void endFrame();
     // A copy of what the output shows now (ARGB, the output's pixel size);
     // the caller frees it with SDL_FreeSurface. Null on failure (logged).
@@ -76,6 +77,26 @@ private:
         bool clippedAway = false;
     };
 
+    // What was drawn on the output, in drawing order: a placeholder's name is
+    // drawn at the end of the frame, and only when nothing drawn after its box
+    // covers the name and no other text meets it, so that overlapping boxes
+    // never print one name over another (or over a label's digits).
+    struct Cover {
+        PixelRect box;
+        size_t order = 0;
+        bool text = false;
+    };
+    struct PendingName {
+        PixelRect box;
+        AffineTransform pixels;
+        Rect localRect;
+        std::string label;
+        Color4B ink;
+        size_t order = 0;
+        bool clipped = false;
+        PixelRect clip;
+    };
+
     struct LoadedTexture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -91,11 +112,22 @@ private:
     void copyQuad(SDL_Texture* texture, const Rect* sourceRect, const AffineTransform& pixels, const Rect& localRect,
                   bool flipX, bool flipY);
     void fillQuad(const AffineTransform& pixels, const Rect& localRect, const Color4B& color);
+    void fillEllipse(const AffineTransform& pixels, const Rect& localRect, const Color4B& color);
     // Centres text in localRect at pixelSize or smaller to fit (on several
     // lines when wrap is set); nothing is drawn when it would take a size
     // below minPixels.
     void drawFittedText(const AffineTransform& pixels, const Rect& localRect, const std::string& text,
                         const Color4B& color, int pixelSize, int minPixels, bool wrap);
+    // The box that fitted text would take (output pixels); false when it does
+    // not fit at minPixels.
+    bool fittedTextBox(const AffineTransform& pixels, const Rect& localRect, const std::string& text, int pixelSize,
+                       int minPixels, bool wrap, PixelRect* box);
+    static PixelRect bounds(const AffineTransform& pixels, const Rect& localRect);
+    // Counts a drawing call and, when it lands on the output (not in a
+    // layer), records its box; returns its place in the drawing order.
+    size_t noteCover(const AffineTransform& pixels, const Rect& localRect, bool text);
+    size_t noteCover(PixelRect box, bool text);
+    void drawPendingNames();
     // False when the renderer has no mode for it: the call draws nothing.
     bool setTextureBlend(SDL_Texture* texture, const BlendFunc& blend);
     bool setDrawBlend(const BlendFunc& blend);
@@ -107,6 +139,9 @@ private:
     std::map<std::string, LoadedTexture> _textures;
     std::vector<Target> _targets;
     std::vector<SDL_Texture*> _layerPool;
+    std::vector<Cover> _covers;
+    std::vector<PendingName> _names;
+    size_t _drawOrder = 0;
     float _scaleX = 1.0f, _scaleY = 1.0f;
     bool _imageInit = false;
     bool _warnedBlend = false;

@@ -191,8 +191,8 @@ TEST_F(SdlBackendTest, TheHostsExitCallEndsTheWindowedProgram) {
     struct ExitingApp : Application {
         bool applicationDidFinishLaunching() override {
             Scene* scene = Scene::create();
-            scene->scheduleOnce(
-                [](float) { JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "exitAppFunc", "()V"); }, 0.1f, "exit");
+            scene->scheduleOnce([](float) { JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "exitAppFunc", "()V"); },
+                                0.1f, "exit");
             Director::getInstance()->runWithScene(scene);
             return true;
         }
@@ -574,11 +574,14 @@ TEST_P(SdlRendererTest, PlaceholdersAndTextFollowTheirBoxes) {
     EXPECT_TRUE(near(designPixel(s, 240, 400 + 29.5f), {100, 30, 30}, 10)) << "the frame";
     EXPECT_TRUE(near(designPixel(s, 240, 400 + 40), {0, 0, 0})) << "nothing above the box";
 
-    // A box too small for legible text gets no text at all.
+    // A box too small for legible text is a solid dot with no text at all.
     _renderer->beginFrame(Size(480, 800));
     _renderer->drawPlaceholder(placed(100, 100, 0, 1, 1), Rect(0, 0, 10, 10), "bullet_small.png",
                                Color4B(255, 255, 255, 255));
-    EXPECT_LE(coloursIn(shot(), 100, 690, 110, 700).size(), 3u);
+    s = shot();
+    EXPECT_LE(coloursIn(s, 100, 690, 110, 700).size(), 3u);
+    EXPECT_TRUE(near(designPixel(s, 105, 105), {255, 255, 255}, 10)) << "solid, not see-through";
+    EXPECT_TRUE(near(designPixel(s, 100.5f, 109.5f), {0, 0, 0})) << "round: the box's corner stays empty";
 
     // Label digits fill their box.
     _renderer->beginFrame(Size(480, 800));
@@ -589,6 +592,35 @@ TEST_P(SdlRendererTest, PlaceholdersAndTextFollowTheirBoxes) {
         for (int x = 100; x < 220; ++x) lit += pixelAt(s, x, y).r > 128;
     EXPECT_GT(lit, 300) << "the digits are drawn in the label's box";
     EXPECT_EQ(coloursIn(s, 0, 0, 480, 640).size(), 1u) << "and nowhere else";
+}
+
+TEST_P(SdlRendererTest, ANameCoveredByWhatIsDrawnAboveItIsLeftOut) {
+    // A wide box whose long name runs under a smaller box drawn after it, or
+    // under a label's digits: the lower name is left out rather than drawn
+    // over the other, the upper box keeps its own name, and the digits show.
+    const Rect wide(-150, -30, 300, 60);
+    const Color4B blue(60, 60, 200, 255);
+    auto strip = [&](SDL_Surface* s) { return coloursIn(s, 95, 378, 215, 422).size(); };
+
+    _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), wide, "a_long_placeholder_name.png", blue);
+    EXPECT_GT(strip(shot()), 3u) << "alone, the name runs through the strip left of the centre";
+
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), wide, "a_long_placeholder_name.png", blue);
+    _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), Rect(-22, -22, 44, 44), "b.png", Color4B(220, 220, 80, 255));
+    SDL_Surface* s = shot();
+    EXPECT_LE(strip(s), 2u) << "the lower name is left out";
+    EXPECT_GT(coloursIn(s, 220, 380, 260, 420).size(), 3u) << "the upper box shows its name";
+
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), wide, "a_long_placeholder_name.png", blue);
+    _renderer->drawText(placed(240, 400, 0, 1, 1), Rect(-20, -15, 40, 30), "42", Color4B(255, 255, 0, 255));
+    s = shot();
+    EXPECT_LE(strip(s), 2u) << "no name under a label";
+    int lit = 0;
+    for (int y = 385; y < 415; ++y)
+        for (int x = 220; x < 260; ++x) lit += pixelAt(s, x, y).r > 200 && pixelAt(s, x, y).b < 100;
+    EXPECT_GT(lit, 40) << "the digits are drawn";
 }
 
 }  // namespace
