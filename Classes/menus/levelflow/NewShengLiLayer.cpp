@@ -16,6 +16,7 @@
 #include "battle/scene/BattleGlobals.h"
 #include "menus/levelflow/NewShengLiSanXingJiangLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
+#include "menus/rewards/NewHongBaoLayer.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "menus/title/PopupLook.h"
 #include "menus/title/UpTiaoLayer.h"
@@ -328,9 +329,7 @@ void NewShengLiLayer::menuSpriteCallback(engine::Ref* sender) {
         XuanGuan_Type = 0;
         engine::Director::getInstance()->replaceScene(XuanGuanLayer::createScene());
     } else if (sender == redEnvelopeItem) {
-        // The red-envelope screen is not part of the game yet.
-        if (!_envelopeNoteLogged) ENGINE_LOG_INFO("NewShengLiLayer: the red-envelope screen is not available yet");
-        _envelopeNoteLogged = true;
+        engine::Director::getInstance()->replaceScene(NewHongBaoLayer::createScene());
     } else if (sender == buildingItem) {
         if (!_buildingNoteLogged) ENGINE_LOG_INFO("NewShengLiLayer: the building screen is not available yet");
         _buildingNoteLogged = true;

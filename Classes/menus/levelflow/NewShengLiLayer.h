@@ -74,6 +74,5 @@ private:
     void shakeResultPanel();
     void openThreeStarRewardOrSettle();
     void finishVictorySettlement();
-    bool _envelopeNoteLogged = false;
     bool _buildingNoteLogged = false;
 };

@@ -12,6 +12,7 @@
 #include "actions/Actions.h"
 #include "menus/levelflow/XingJiDuiHuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
+#include "menus/rewards/NewHongBaoLayer.h"
 #include "menus/title/GongGaoLayer.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "menus/title/PX_TouSuScene.h"
@@ -74,7 +75,6 @@ void reportMissingScreen(bool& reported, const char* screen) {
     reported = true;
     ENGINE_LOG_WARN("XuanGuanLayer: %s is not available in this build", screen);
 }
-bool redEnvelopesReported = false;
 bool buildingReported = false;
 
 engine::Action* pulse(float low) {
@@ -577,7 +577,8 @@ void XuanGuanLayer::menuSpriteCallback(engine::Ref* sender) {
     } else if (sender == redEnvelopeItem) {
         global->dealSoundEffect(kClickSound, kPlay, false, 0);
         if (engine::UserDefault::getInstance()->getIntegerForKey(SavedKeys::HongBaoGongNeng, 0) != 0) {
-            reportMissingScreen(redEnvelopesReported, "the red-envelope screen");
+            MainMenu_music_type = 0;
+            engine::Director::getInstance()->replaceScene(NewHongBaoLayer::createScene());
         } else {
             popup_look::showDriftingTip(this, "MainUI/dierguanjiesuo.png", 9999, 0.2f, 0.8f);
         }

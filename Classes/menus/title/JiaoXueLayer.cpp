@@ -8,6 +8,7 @@
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
 #include "menus/progression/ShengJiLayer.h"
+#include "menus/rewards/NewHongBaoLayer.h"
 #include "storage/UserDefault.h"
 #include "ui/Button.h"
 
@@ -259,6 +260,20 @@ void JiaoXueLayer::runStepAction(int type) {
             // The start of the pre-battle popup, whatever its input flag.
             if (ZhanQianLayer* popup = Global::getInstance()->zhanQianLayer) popup->GuanKaJianJie_GoToGame();
             break;
+        case 7:
+            MainMenu_music_type = 1;
+            engine::Director::getInstance()->replaceScene(NewHongBaoLayer::createScene());
+            engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::HongBaoGongNeng, 1);
+            break;
+        case 8:
+            // The envelope button, whatever the screen's input flag.
+            if (NewHongBaoLayer* envelopes = Global::getInstance()->newHongBaoLayer) envelopes->ShouCiLingQu();
+            break;
+        case 9:
+        case 10:
+        case 11:
+            if (NewHongBaoLayer* envelopes = Global::getInstance()->newHongBaoLayer) envelopes->ZaiCiLingQu();
+            break;
         case 12:
             replaceWithLevelSelect(1, 0);
             break;
@@ -278,8 +293,8 @@ void JiaoXueLayer::runStepAction(int type) {
             replaceWithLevelSelect(0, 0);
             break;
         default:
-            // The building, red-envelope and victory screens' own
-            // actions are run from here once those screens offer them.
+            // The building screen's own actions are run from here once that
+            // screen offers them.
             ENGINE_LOG_WARN("JiaoXueLayer: the action of tutorial step %d has no screen to run on yet", type);
             break;
     }

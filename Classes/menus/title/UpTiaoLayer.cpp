@@ -14,6 +14,7 @@
 #include "menus/progression/ChongWuLayer.h"
 #include "menus/progression/ShengJiLayer.h"
 #include "menus/progression/ShengXingLayer.h"
+#include "menus/rewards/NewHongBaoLayer.h"
 #include "menus/title/DaoJiShiPackLayer.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/XuanMurraLayer.h"
@@ -235,11 +236,15 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
                 if (pets->inputEnabled) pets->cloae_layer();
             }
             break;
-        case 15:
+        case 15: {
+            // Not while an envelope is open.
+            NewHongBaoLayer* envelopes = global->newHongBaoLayer;
+            if (envelopes && !envelopes->inputEnabled) break;
             MainMenu_music_type = 0;
             XuanGuan_Type = 0;
             replaceScene(XuanGuanLayer::createScene());
             break;
+        }
         case 16:
             MainMenu_music_type = 1;
             XuanGuan_Type = 1;
