@@ -25,11 +25,21 @@ bool parseText(const std::string& rest, std::string& text, std::string& why) {
             }
             if (++i == rest.size()) break;
             switch (rest[i]) {
-                case '"': text += '"'; break;
-                case '\\': text += '\\'; break;
-                case 'n': text += '\n'; break;
-                case 't': text += '\t'; break;
-                default: why = std::string("unknown escape '\\") + rest[i] + "' in text"; return false;
+                case '"':
+                    text += '"';
+                    break;
+                case '\\':
+                    text += '\\';
+                    break;
+                case 'n':
+                    text += '\n';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
+                default:
+                    why = std::string("unknown escape '\\") + rest[i] + "' in text";
+                    return false;
             }
         }
         if (i >= rest.size()) {
@@ -59,13 +69,14 @@ bool parseText(const std::string& rest, std::string& text, std::string& why) {
 
 bool InputScript::parse(const std::string& text, std::string& error) {
     commands.clear();
+    seconds = 0.0;
     std::istringstream lines(text);
     std::string line;
     int number = 0;
-    double seconds = 0.0;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(number) + ": " + why;
         commands.clear();
+        seconds = 0.0;
         return false;
     };
     while (std::getline(lines, line)) {
@@ -102,9 +113,12 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             InputCommand::Kind kind;
             bool point;
         } verbs[] = {
-            {"tap", InputCommand::Kind::Tap, true},   {"down", InputCommand::Kind::Down, true},
-            {"move", InputCommand::Kind::Move, true}, {"up", InputCommand::Kind::Up, true},
-            {"back", InputCommand::Kind::Back, false}, {"background", InputCommand::Kind::Background, false},
+            {"tap", InputCommand::Kind::Tap, true},
+            {"down", InputCommand::Kind::Down, true},
+            {"move", InputCommand::Kind::Move, true},
+            {"up", InputCommand::Kind::Up, true},
+            {"back", InputCommand::Kind::Back, false},
+            {"background", InputCommand::Kind::Background, false},
             {"foreground", InputCommand::Kind::Foreground, false},
         };
         bool known = false;

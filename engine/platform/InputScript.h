@@ -30,6 +30,8 @@ struct InputCommand {
 
 struct InputScript {
     std::vector<InputCommand> commands;
+    // The script's length: the sum of its waits.
+    double seconds = 0.0;
     // Parses the text; on a bad line returns false with "line N: ..." in error.
     bool parse(const std::string& text, std::string& error);
 };

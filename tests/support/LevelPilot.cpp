@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PX_uiLayer/CommonFile.h"
 #include "armature/Armature.h"
 #include "battle/enemies/KolEnemyBase.h"
 #include "battle/enemies/KolEnemyBulletManager.h"
@@ -10,14 +11,13 @@
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
 #include "battle/scene/KolGameUiLayer.h"
-#include "ui/Button.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
 #include "battle/weapons/KolPropManager.h"
 #include "battle/weapons/prop_zhengJiu.h"
 #include "menus/rewards/LiBaoJiHeLayer.h"
 #include "scene/MenuItem.h"
-#include "PX_uiLayer/CommonFile.h"
+#include "ui/Button.h"
 
 namespace battletest {
 
@@ -157,15 +157,18 @@ void LevelPilot::beforeFrame() {
     takeGiftPack();
     answerHint(*battle);
     if (!isPlayerMove || battle->enemyManager->awardFinished || !hero->heroArmature) return;
+    hero->heroArmature->setPosition(pilotTarget(*battle));
+}
 
+engine::Vec2 pilotTarget(Vantor::KolGameScene& battle) {
     engine::Vec2 to(240.0f, kFiringY);
-    if (Vantor::prop_zhengJiu* ring = ringToKeep(*battle)) {
+    if (Vantor::prop_zhengJiu* ring = ringToKeep(battle)) {
         const engine::Vec2 p = ring->convertToWorldSpace(ring->armature->getPosition());
         to = engine::Vec2(p.x, std::max(kFiringY, p.y - kBelowRing));
-    } else if (Vantor::KolEnemyBase* enemy = enemyToShoot(*battle)) {
+    } else if (Vantor::KolEnemyBase* enemy = enemyToShoot(battle)) {
         to.x = aimX(*enemy);
     }
-    hero->heroArmature->setPosition(to);
+    return to;
 }
 
 }  // namespace battletest

@@ -10,6 +10,8 @@
 // framework), so the benchmarks can fly it too.
 #pragma once
 
+#include "base/Types.h"
+
 namespace Vantor {
 class KolGameScene;
 }
@@ -27,6 +29,10 @@ public:
     long busiestFrame = 0;
     long framesFlown = 0;
 };
+
+// Where the pilot puts the hero now: below the lowest enemy worth a shot,
+// or below the lowest unfinished rescue ring.
+engine::Vec2 pilotTarget(Vantor::KolGameScene& battle);
 
 // The live nodes of the battle's lists: enemies, bullets of both sides and
 // props of both prop layers.
