@@ -179,6 +179,9 @@ bool NewHongBaoLayer::init() {
                         Vec2(240, 191), kClaimZ, callback);
     claimItem->setScale(0.0f);
     claimItem->setOpacity(0);
+    // Off until a drawn prize is ready: a tap while the area grows under the
+    // first prize must not claim it before it is on show.
+    claimItem->setEnabled(false);
     prizeSprite = addSprite(this, hongBaoPicture(kPrizes[0].picture), Vec2(240, 480), kPrizeZ);
     prizeSprite->setScale(0.0f);
 

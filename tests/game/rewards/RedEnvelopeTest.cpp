@@ -205,6 +205,29 @@ TEST_F(RedEnvelopeTest, EachEnvelopeIsSpentAtTheOpeningAndGivesExactlyThreePrize
     EXPECT_EQ(XuanGuan_Type, 0);
 }
 
+TEST_F(RedEnvelopeTest, ATapWhileTheFirstPrizeArrivesClaimsNothing) {
+    writeStore(SavedKeys::Game_HongBaoNum, "1");
+    NewHongBaoLayer* screen = open();
+    fixture.tap(kEnvelope);
+    ASSERT_TRUE(fixture.stepUntil([screen] { return screen->prizeKind != 0; }, 120));
+    fixture.step(6);
+    ASSERT_GT(screen->claimItem->getScaleY(), 1.0f) << "the area is growing";
+    const std::map<std::string, int> before = prizeStores();
+    fixture.tap(kClaim);
+    EXPECT_EQ(prizeStores(), before);
+    EXPECT_EQ(screen->drawCount, 1);
+
+    std::map<std::string, int> expected = before;
+    for (int prize = 1; prize <= 3; ++prize) {
+        ASSERT_TRUE(waitForClaim(screen));
+        const Grant& grant = kGrants[screen->prizeKind - 1];
+        expected[grant.key] += grant.amount;
+        fixture.tap(kClaim);
+    }
+    EXPECT_EQ(prizeStores(), expected) << "each of the three prizes once";
+    EXPECT_TRUE(screen->inputEnabled);
+}
+
 TEST_F(RedEnvelopeTest, WithNoEnvelopeLeftTheShortagePopupOpensAndNothingElseChanges) {
     writeStore(SavedKeys::Game_HongBaoNum, "0");
     NewHongBaoLayer* screen = open();
