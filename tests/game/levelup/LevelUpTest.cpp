@@ -116,7 +116,9 @@ TEST_F(LevelUpTest, ATapChargesTheNextLevelsPriceAndSavesItsStatsOrChangesNothin
         setStore(key("AggressivityNum", c.hero), 7);
         ShengJiLayer* layer = open(c.hero, c.level, c.coins, c.diamonds);
         ASSERT_NE(layer, nullptr);
-        if (c.level == 4) EXPECT_EQ(layer->priceImage->getTexture()->getName(), "MainUI/jiaoseLevel/Shengji_jf_400z.png");
+        if (c.level == 4) {
+            EXPECT_EQ(layer->priceImage->getTexture()->getName(), "MainUI/jiaoseLevel/Shengji_jf_400z.png");
+        }
         const int levelUps = played("MainUI/sound/levelup.ogg");
         fixture.tap(kLevelUp);
         fixture.step();
@@ -161,8 +163,8 @@ TEST_F(LevelUpTest, ReachingLevelFiveLeavesOnceOneAndAHalfSecondsLaterToTheOpene
         fixture.stepSeconds(1.0);
         EXPECT_EQ(scenesOf(next), before + 1) << "left once";
         EXPECT_EQ(MainMenu_music_type, 0);
-        if (type == 2) EXPECT_EQ(XuanGuan_Type, 0);
-        if (type == 1) EXPECT_EQ(FanHuiXuanMurra, 1);
+        if (type == 2) { EXPECT_EQ(XuanGuan_Type, 0); }
+        if (type == 1) { EXPECT_EQ(FanHuiXuanMurra, 1); }
     }
 }
 
@@ -204,17 +206,17 @@ TEST_F(LevelUpTest, PipsLightByLevelBlinkUpToTheMaximumAndTheRightGroupShowsIt) 
             for (int i = 0; i < 5; ++i) {
                 const int u = layer->upperPips[i]->getOpacity();
                 const int l = layer->lowerPips[i]->getOpacity();
-                if (i < c.upperLit) EXPECT_EQ(u, 255);
-                if (i >= c.upperMax) EXPECT_EQ(u, 0);
-                if (i < c.lowerLit) EXPECT_EQ(l, 255);
-                if (i >= c.lowerMax) EXPECT_EQ(l, 0);
+                if (i < c.upperLit) { EXPECT_EQ(u, 255); }
+                if (i >= c.upperMax) { EXPECT_EQ(u, 0); }
+                if (i < c.lowerLit) { EXPECT_EQ(l, 255); }
+                if (i >= c.lowerMax) { EXPECT_EQ(l, 0); }
                 upperSeen[i] |= u < 200 ? 1 : 2;
                 lowerSeen[i] |= l < 200 ? 1 : 2;
             }
         }
         for (int i = 0; i < 5; ++i) {
-            if (i >= c.upperLit && i < c.upperMax) EXPECT_EQ(upperSeen[i], 3) << "upper pip " << i << " blinks";
-            if (i >= c.lowerLit && i < c.lowerMax) EXPECT_EQ(lowerSeen[i], 3) << "lower pip " << i << " blinks";
+            if (i >= c.upperLit && i < c.upperMax) { EXPECT_EQ(upperSeen[i], 3) << "upper pip " << i << " blinks"; }
+            if (i >= c.lowerLit && i < c.lowerMax) { EXPECT_EQ(lowerSeen[i], 3) << "lower pip " << i << " blinks"; }
             EXPECT_EQ(layer->upperMaxPips[i]->isVisible(), i < c.upperMax);
             EXPECT_EQ(layer->lowerMaxPips[i]->isVisible(), i < c.lowerMax);
         }
