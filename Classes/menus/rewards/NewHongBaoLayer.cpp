@@ -189,7 +189,7 @@ bool NewHongBaoLayer::init() {
     const int envelopes = readStoreInt(SavedKeys::Game_HongBaoNum);
     global->closeToskSql();
     countLabel = createIntAtlas(envelopes, "MainUI/fenshu_zhanli_NO.png", 24, 31, 360, 592, 0.0f, 0.5f);
-    addChild(countLabel);
+    if (countLabel) addChild(countLabel);
 
     inputEnabled = true;
     drawCount = 0;
