@@ -1,6 +1,9 @@
 #include "GameAndroidManager.h"
 
+#include <string>
+
 #include "PX_uiLayer/CommonFile.h"
+#include "base/Recorder.h"
 #include "host/JniHelper.h"
 
 namespace {
@@ -35,8 +38,10 @@ void GameAndroidManager::UmengLevel(int level, int state) {
 }
 
 void GameAndroidManager::UmengPropsStatistics(int currency, int amount) {
-    (void)currency;
-    (void)amount;
+    // No host method takes the spending statistics: the report stays in the
+    // game's own record, where --trace shows it.
+    engine::Recorder::instance().record("spend",
+                                        std::string(currency == 0 ? "coins " : "diamonds ") + std::to_string(amount));
 }
 
 void GameAndroidManager::VastelLoGo() {

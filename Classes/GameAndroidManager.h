@@ -18,7 +18,8 @@ public:
     static void GuangGaoTanChu_JiangLi(int place);
     // Level analytics: state 0 start, 1 pause, 2 victory, 3 defeat.
     static void UmengLevel(int level, int state);
-    // Spending analytics: kept for its callers; it reaches no host method.
+    // Spending analytics (currency 0 coins, 1 diamonds, and the amount spent):
+    // it reaches no host method; the report is recorded as a "spend" event.
     static void UmengPropsStatistics(int currency, int amount);
     static void VastelLoGo();
     static void DaTing();

@@ -75,10 +75,16 @@ TEST_F(HostBridgeTest, EachCallOutReachesItsHostMethod) {
         EXPECT_EQ(made[0].signature, c.signature) << c.name;
         EXPECT_EQ(hostEvents(), std::vector<std::string>{c.described}) << c.name;
     }
-    // The spending statistics reach no host method.
+    // The spending statistics reach no host method; they are recorded.
     engine::DesktopHost::instance().reset();
+    engine::Recorder::instance().clear();
     GameAndroidManager::UmengPropsStatistics(0, 500);
+    GameAndroidManager::UmengPropsStatistics(1, 150);
     EXPECT_TRUE(engine::DesktopHost::instance().calls().empty());
+    const auto spends = engine::Recorder::instance().eventsOfKind("spend");
+    ASSERT_EQ(spends.size(), 2u);
+    EXPECT_EQ(spends[0].details, "coins 500");
+    EXPECT_EQ(spends[1].details, "diamonds 150");
 }
 
 TEST_F(HostBridgeTest, AdvertRequestsStopWhileTheirSwitchIsOff) {

@@ -9,9 +9,9 @@
 
 #include "BattleFixture.h"
 #include "Fixture.h"
-#include "assets/Texture2D.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "assets/Texture2D.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/progression/ShengJiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
@@ -120,8 +120,16 @@ TEST_F(LevelUpTest, ATapChargesTheNextLevelsPriceAndSavesItsStatsOrChangesNothin
             EXPECT_EQ(layer->priceImage->getTexture()->getName(), "MainUI/jiaoseLevel/Shengji_jf_400z.png");
         }
         const int levelUps = played("MainUI/sound/levelup.ogg");
+        const size_t spendsBefore = fixture.events("spend").size();
         fixture.tap(kLevelUp);
         fixture.step();
+        // Every level-up is reported with its price, the free one too.
+        const auto spends = fixture.events("spend");
+        ASSERT_EQ(spends.size(), spendsBefore + (c.levelsUp ? 1 : 0));
+        if (c.levelsUp) {
+            EXPECT_EQ(spends.back().details, c.level <= 2 ? "coins " + std::to_string(c.coins - c.coinsAfter)
+                                                          : "diamonds " + std::to_string(c.diamonds - c.diamondsAfter));
+        }
         EXPECT_EQ(storeInt(key("LevelNum", c.hero)), c.levelsUp ? c.level + 1 : c.level);
         EXPECT_EQ(prefs("Game_JinBiNum"), c.coinsAfter);
         EXPECT_EQ(prefs("Game_ZuanShiNum"), c.diamondsAfter);
