@@ -1,7 +1,10 @@
 #include "menus/progression/RenWuBuyTiShiLayer.h"
 
+#include <string>
+
 #include "GameAndroidManager.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "actions/Actions.h"
 #include "menus/title/PopupLook.h"
@@ -88,10 +91,20 @@ void RenWuBuyTiShiLayer::menuSpriteCallback(engine::Ref* sender) {
         engine::UserDefault* prefs = engine::UserDefault::getInstance();
         const int diamonds = prefs->getIntegerForKey(SavedKeys::Game_ZuanShiNum, 0);
         const HeroOffer* offer = offerFor(RenWuBuyTiShiLayer_type);
-        if (offer && diamonds >= offer->diamonds) {
-            GameAndroidManager::UmengPropsStatistics(1, offer->diamonds);
-            prefs->setIntegerForKey(SavedKeys::Game_ZuanShiNum, diamonds - offer->diamonds);
-            GouMaiChengGong();
+        const std::string unlockKey = SavedKeys::formatKey(SavedKeys::JieSuo, RenWuBuyTiShiLayer_type);
+        // A hero already unlocked is not paid for again.
+        const bool owned = prefs->getIntegerForKey(unlockKey.c_str(), 0) == 1;
+        if (offer && !owned && diamonds >= offer->diamonds) {
+            // The diamonds and the hero in one grant: both or neither,
+            // whenever the game stops.
+            SaveGrant grant;
+            grant.addPreference(SavedKeys::Game_ZuanShiNum, -offer->diamonds).setPreference(unlockKey, 1);
+            if (grant.commit()) {
+                GameAndroidManager::UmengPropsStatistics(1, offer->diamonds);
+                GouMaiChengGong();
+            } else {
+                giveInputBack();
+            }
         } else {
             // Nothing is paid; hero select keeps showing the locked hero.
             giveInputBack();

@@ -459,18 +459,25 @@ TEST_F(HeroSelectTest, TheConditionPopupTurnsTheStripToTheBestUnlockedHero) {
 
 TEST_F(HeroSelectTest, ThePurchaseConfirmationChargesOnceAndAlwaysGivesTheInputBack) {
     const struct {
+        int hero;
         int diamonds;
         bool buy;  // else cancel
         int left;
-        int unlocked4;
-        int front;  // the hero in front afterwards
-    } cases[] = {{400, true, 221, 1, 4}, {178, true, 178, 0, 4}, {400, false, 400, 0, 2}};
+        int unlocked;       // the hero's flag afterwards
+        int front;          // the hero in front afterwards
+        const char* spend;  // the analytics report (null: none)
+    } cases[] = {{4, 400, true, 221, 1, 4, "diamonds 179"}, {4, 179, true, 0, 1, 4, "diamonds 179"},
+                 {4, 178, true, 178, 0, 4, nullptr},        {4, 400, false, 400, 0, 2, nullptr},
+                 {5, 399, true, 0, 1, 5, "diamonds 399"},   {5, 398, true, 398, 0, 5, nullptr}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.diamonds) + (c.buy ? " buy" : " cancel"));
+        SCOPED_TRACE("hero " + std::to_string(c.hero) + " " + std::to_string(c.diamonds) +
+                     (c.buy ? " buy" : " cancel"));
         setPrefs("JieSuo2", 1);
         setPrefs("JieSuo4", 0);
+        setPrefs("JieSuo5", 0);
         setPrefs("Game_ZuanShiNum", c.diamonds);
-        XuanMurraLayer* layer = open(4);
+        const auto spendsBefore = fixture.events("spend").size();
+        XuanMurraLayer* layer = open(c.hero);
         ASSERT_NE(layer, nullptr);
         fixture.tap(kStart);
         fixture.stepSeconds(0.7);
@@ -482,13 +489,30 @@ TEST_F(HeroSelectTest, ThePurchaseConfirmationChargesOnceAndAlwaysGivesTheInputB
         fixture.step(3);
         popup->menuSpriteCallback(item);
         EXPECT_EQ(prefs("Game_ZuanShiNum"), c.left);
-        EXPECT_EQ(prefs("JieSuo4"), c.unlocked4);
+        EXPECT_EQ(prefs(("JieSuo" + std::to_string(c.hero)).c_str()), c.unlocked);
         EXPECT_EQ(RenWu_ID, c.front);
+        const auto spends = fixture.events("spend");
+        ASSERT_EQ(spends.size(), spendsBefore + (c.spend ? 1 : 0));
+        if (c.spend) {
+            EXPECT_EQ(spends.back().details, c.spend);
+        }
         EXPECT_TRUE(layer->touchEnabled);
         fixture.stepSeconds(0.3);
         EXPECT_EQ(fixture.findByType<RenWuBuyTiShiLayer>(), nullptr);
         EXPECT_EQ(Global::getInstance()->renWuBuyTiShiLayer, nullptr);
     }
+    // A hero already unlocked is not paid for again.
+    setPrefs("JieSuo4", 1);
+    setPrefs("Game_ZuanShiNum", 500);
+    XuanMurraLayer* layer = open(4);
+    ASSERT_NE(layer, nullptr);
+    RenWuBuyTiShiLayer_type = 4;
+    RenWuBuyTiShiLayer* popup = RenWuBuyTiShiLayer::create();
+    layer->addChild(popup, 1410065407);
+    layer->touchEnabled = false;
+    popup->menuSpriteCallback(popup->buyItem);
+    EXPECT_EQ(prefs("Game_ZuanShiNum"), 500);
+    EXPECT_TRUE(layer->touchEnabled);
 }
 
 TEST_F(HeroSelectTest, ASecondPressDuringTheSlideOutChangesNothing) {
