@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "LoadingResourceLists.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "actions/Actions.h"
@@ -16,42 +17,22 @@ namespace {
 constexpr int kPlay = 1;
 constexpr int kCloseSound = 25;
 
-const char* const kPetPictures[4] = {
-    "MainUI/ChongWu/goumai_cw1.png",
-    "MainUI/ChongWu/goumai_cw2.png",
-    "MainUI/ChongWu/goumai_cw3.png",
-    "MainUI/ChongWu/goumai_cw4.png",
-};
-
 }  // namespace
 
 bool ChongWuBuyTiShiLayer::init() {
     if (!Layer::init()) return false;
     popup_look::openPopup(this);
 
-    popupPanel = engine::Sprite::create("MainUI/jifeitc_bjk.png");
-    popupPanel->setPosition(engine::Vec2(260, 98));
-    addChild(popupPanel);
-    engine::Sprite* picture = engine::Sprite::create();
-    picture->setPosition(engine::Vec2(161, 122));
-    popupPanel->addChild(picture);
+    const popup_look::PurchasePanel made = popup_look::addPurchasePanel(
+        this, engine::Vec2(161, 122), [this](engine::Ref* sender) { menuSpriteCallback(sender); });
+    popupPanel = made.panel;
+    cancelItem = made.cancel;
+    buyItem = made.buy;
     if (ChongWuBuyTiShiLayer_type >= 1 && ChongWuBuyTiShiLayer_type <= 4) {
-        picture->setTexture(std::string(kPetPictures[ChongWuBuyTiShiLayer_type - 1]));
+        made.picture->setTexture(LoadingResourceLists::petPurchasePicture(ChongWuBuyTiShiLayer_type));
     } else {
         ENGINE_LOG_WARN("ChongWuBuyTiShiLayer: pet %d does not exist", ChongWuBuyTiShiLayer_type);
     }
-
-    auto callback = [this](engine::Ref* sender) { menuSpriteCallback(sender); };
-    cancelItem = popup_look::addButton(popupPanel, "MainUI/jifeitc_btn_qx.png", engine::Vec2(167, 48), callback);
-    buyItem = popup_look::addButton(popupPanel, "MainUI/jifeitc_btn_gm.png", engine::Vec2(317, 48), callback);
-    auto beat = [] {
-        return engine::Sequence::create(engine::ScaleTo::create(0.08f, 0.9f), engine::ScaleTo::create(0.08f, 1.1f),
-                                        engine::ScaleTo::create(0.06f, 1.0f));
-    };
-    buyItem->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::DelayTime::create(0.68f), beat(),
-                                                                              engine::DelayTime::create(0.01f), beat(),
-                                                                              engine::DelayTime::create(0.66f))));
-    popup_look::popIn(popupPanel);
     return true;
 }
 

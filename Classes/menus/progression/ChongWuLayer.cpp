@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameAndroidManager.h"
+#include "LoadingResourceLists.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
@@ -50,17 +51,15 @@ struct PetLook {
     const char* stopBone;
     float replayDelay;
     float returnDelay;
-    const char* portrait;
 };
 const PetLook kPets[kPetCount] = {
     {1990, true, "MainUI/ChongWu/1990jinbi.png", 37, "vek_youxizhong_xiaohuoban", "pilka_daiji", "pilka_fei", "Layer36",
-     0.05f, 0.16f, "MainUI/ChongWu/touxiang1.png"},
+     0.05f, 0.16f},
     {6600, true, "MainUI/ChongWu/6600jinbi.png", 39, "vek_youxizhong_xiaohuoban", "dorodoro_daiji",
-     "dorodoro_jiesongguo", "Layer3", 0.2f, 0.6f, "MainUI/ChongWu/touxiang2.png"},
+     "dorodoro_jiesongguo", "Layer3", 0.2f, 0.6f},
     {90, false, "MainUI/ChongWu/90zzzzsss.png", 40, "vek_youxizhong_xiaohuoban", "tuvu_daiji", "tuvu_zhangwang",
-     "Layer10", 0.2f, 0.6f, "MainUI/ChongWu/touxiang3.png"},
-    {120, false, "MainUI/ChongWu/120zzzss.png", 41, "Xiaohuoban_Gusto", "Animation1", nullptr, nullptr, 0, 0,
-     "MainUI/ChongWu/touxiang4.png"},
+     "Layer10", 0.2f, 0.6f},
+    {120, false, "MainUI/ChongWu/120zzzss.png", 41, "Xiaohuoban_Gusto", "Animation1", nullptr, nullptr, 0, 0},
 };
 
 const PetLook& look(int pet) {
@@ -303,8 +302,9 @@ void ChongWuLayer::GetCWJieSuoZhuangTai() {
 void ChongWuLayer::_update(float) {
     GetCWJieSuoZhuangTai();
     const PetLook& pet = look(shownPet());
-    if (_portraitImage != pet.portrait) {
-        _portraitImage = pet.portrait;
+    const std::string portrait = LoadingResourceLists::petPortrait(shownPet());
+    if (_portraitImage != portrait) {
+        _portraitImage = portrait;
         portraitSprite->setTexture(_portraitImage);
     }
     if (_priceImage != pet.pricePicture) {

@@ -58,29 +58,16 @@ bool RenWuBuyTiShiLayer::init() {
     Global::registerScreen(Global::getInstance()->renWuBuyTiShiLayer, this);
     popup_look::openPopup(this);
 
-    popupPanel = engine::Sprite::create("MainUI/jifeitc_bjk.png");
-    popupPanel->setPosition(engine::Vec2(260, 98));
-    addChild(popupPanel);
-    engine::Sprite* picture = engine::Sprite::create();
-    picture->setPosition(engine::Vec2(148, 95));
-    popupPanel->addChild(picture);
+    const popup_look::PurchasePanel made = popup_look::addPurchasePanel(
+        this, engine::Vec2(148, 95), [this](engine::Ref* sender) { menuSpriteCallback(sender); });
+    popupPanel = made.panel;
+    cancelItem = made.cancel;
+    buyItem = made.buy;
     if (const HeroOffer* offer = offerFor(RenWuBuyTiShiLayer_type)) {
-        picture->setTexture(std::string(offer->picture));
+        made.picture->setTexture(std::string(offer->picture));
     } else {
         ENGINE_LOG_WARN("RenWuBuyTiShiLayer: hero %d is not sold here", RenWuBuyTiShiLayer_type);
     }
-
-    auto callback = [this](engine::Ref* sender) { menuSpriteCallback(sender); };
-    cancelItem = popup_look::addButton(popupPanel, "MainUI/jifeitc_btn_qx.png", engine::Vec2(167, 48), callback);
-    buyItem = popup_look::addButton(popupPanel, "MainUI/jifeitc_btn_gm.png", engine::Vec2(317, 48), callback);
-    auto beat = [] {
-        return engine::Sequence::create(engine::ScaleTo::create(0.08f, 0.9f), engine::ScaleTo::create(0.08f, 1.1f),
-                                        engine::ScaleTo::create(0.06f, 1.0f));
-    };
-    buyItem->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::DelayTime::create(0.68f), beat(),
-                                                                              engine::DelayTime::create(0.01f), beat(),
-                                                                              engine::DelayTime::create(0.66f))));
-    popup_look::popIn(popupPanel);
     return true;
 }
 

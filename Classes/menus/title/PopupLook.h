@@ -93,4 +93,36 @@ inline engine::Sprite* showDriftingTip(engine::Node* parent, const std::string& 
     return tip;
 }
 
+// The panel of the purchase confirmations: "MainUI/jifeitc_bjk.png" at
+// (260, 98) on `popup`, an empty picture sprite at `pictureAt` on it, cancel
+// and buy buttons at (167, 48) and (317, 48), the buy button beating, and the
+// panel popping in.
+struct PurchasePanel {
+    engine::Sprite* panel = nullptr;
+    engine::Sprite* picture = nullptr;
+    engine::MenuItemSprite* cancel = nullptr;
+    engine::MenuItemSprite* buy = nullptr;
+};
+inline PurchasePanel addPurchasePanel(engine::Node* popup, const engine::Vec2& pictureAt,
+                                      const engine::MenuCallback& callback) {
+    PurchasePanel made;
+    made.panel = engine::Sprite::create("MainUI/jifeitc_bjk.png");
+    made.panel->setPosition(engine::Vec2(260, 98));
+    popup->addChild(made.panel);
+    made.picture = engine::Sprite::create();
+    made.picture->setPosition(pictureAt);
+    made.panel->addChild(made.picture);
+    made.cancel = addButton(made.panel, "MainUI/jifeitc_btn_qx.png", engine::Vec2(167, 48), callback);
+    made.buy = addButton(made.panel, "MainUI/jifeitc_btn_gm.png", engine::Vec2(317, 48), callback);
+    auto beat = [] {
+        return engine::Sequence::create(engine::ScaleTo::create(0.08f, 0.9f), engine::ScaleTo::create(0.08f, 1.1f),
+                                        engine::ScaleTo::create(0.06f, 1.0f));
+    };
+    made.buy->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::DelayTime::create(0.68f), beat(),
+                                                                               engine::DelayTime::create(0.01f), beat(),
+                                                                               engine::DelayTime::create(0.66f))));
+    popIn(made.panel);
+    return made;
+}
+
 }  // namespace popup_look

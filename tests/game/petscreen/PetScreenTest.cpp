@@ -473,7 +473,7 @@ TEST_F(PetScreenTest, TheLayoutWithAndWithoutTheBanner) {
         EXPECT_FLOAT_EQ(layer->portraitSprite->getPositionY(), banner ? 626 : 680);
         EXPECT_EQ(fixture.findAll([](engine::Node* n) { return textureOf(n) == "kuang.png"; }).size(),
                   banner ? 1u : 0u);
-        EXPECT_EQ(textureOf(layer->portraitSprite), "MainUI/ChongWu/touxiang1.png");
+        EXPECT_EQ(textureOf(layer->portraitSprite), "MainUI/ChongWu/chongwu_touxiang1.png");
         EXPECT_EQ(textureOf(layer->priceSprite), "MainUI/ChongWu/1990jinbi.png");
         EXPECT_EQ(battletest::onScreen(layer->actionItem), kAction);
         EXPECT_EQ(battletest::onScreen(layer->stateLabel), kAction);
@@ -483,7 +483,7 @@ TEST_F(PetScreenTest, TheLayoutWithAndWithoutTheBanner) {
         EXPECT_EQ(layer->pageMarker->getPosition(), engine::Vec2(203, 148.5f));
         fixture.tap(kNextArrow);
         fixture.stepSeconds(0.3);
-        EXPECT_EQ(textureOf(layer->portraitSprite), "MainUI/ChongWu/touxiang2.png");
+        EXPECT_EQ(textureOf(layer->portraitSprite), "MainUI/ChongWu/chongwu_touxiang2.png");
         EXPECT_EQ(textureOf(layer->priceSprite), "MainUI/ChongWu/6600jinbi.png");
         fixture.runScene(engine::Scene::create());
         fixture.step();
