@@ -76,6 +76,11 @@ int clampHero(int hero) {
     return std::clamp(hero, 1, kHeroCount);
 }
 
+int baseType(int hero) {
+    const int type = clampHero(hero) % 3;
+    return type == 0 ? 3 : type;
+}
+
 int clampLevel(int level) {
     return std::clamp(level, 1, kHeroMaxLevel);
 }

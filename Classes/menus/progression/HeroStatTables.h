@@ -39,6 +39,9 @@ struct LevelUpPrice {
 };
 
 int clampHero(int hero);
+// The base type 1 to 3 of a hero (heroes 1 and 4, 2 and 5, 3 and 6 share
+// one): the hero's fragment pool and its side weapon.
+int baseType(int hero);
 // 1 to 5.
 int clampLevel(int level);
 

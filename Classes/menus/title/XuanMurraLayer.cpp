@@ -13,6 +13,7 @@
 #include "input/EventListener.h"
 #include "menus/progression/ChongWuLayer.h"
 #include "menus/progression/HeroStatTables.h"
+#include "menus/progression/NewDanMuZanShiLayer.h"
 #include "menus/progression/RenWuBuyTiShiLayer.h"
 #include "menus/progression/ShengJiLayer.h"
 #include "menus/progression/ShengXingLayer.h"
@@ -123,15 +124,6 @@ bool hitsTapArea(engine::Sprite* area, const engine::Vec2& worldPoint) {
     if (!area || area->getScaleX() == 0 || area->getScaleY() == 0) return false;
     return centredTextureRect(area).containsPoint(area->convertToNodeSpaceAR(worldPoint));
 }
-
-// Screens hero select leads to that this build does not have yet: each says
-// so once per process instead of doing anything.
-void reportMissingScreen(bool& reported, const char* screen) {
-    if (reported) return;
-    reported = true;
-    ENGINE_LOG_WARN("XuanMurraLayer: %s is not available in this build", screen);
-}
-bool previewReported = false;
 
 }  // namespace
 
@@ -566,7 +558,14 @@ void XuanMurraLayer::menuSpriteCallback(engine::Ref* sender) {
         } else if (sender == buyButton) {
             GouMaiJiaoSe();
         } else if (sender == previewButton) {
-            reportMissingScreen(previewReported, "the firing-pattern preview panel");
+            // The panel gives the input back once it has slid out.
+            NewDanMuZanShiLayer_type = 1;
+            NewDanMuZanShiLayer* panel = NewDanMuZanShiLayer::create();
+            engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+            if (panel && scene) {
+                touchEnabled = false;
+                scene->addChild(panel, 99999);
+            }
         }
     }
     buttonCooldown = true;

@@ -14,6 +14,7 @@
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/progression/ChongWuLayer.h"
+#include "menus/progression/NewDanMuZanShiLayer.h"
 #include "menus/progression/RenWuBuyTiShiLayer.h"
 #include "menus/progression/ShengJiLayer.h"
 #include "menus/progression/ShengXingLayer.h"
@@ -632,16 +633,16 @@ TEST_F(HeroSelectTest, TheBannerLayoutTheComplaintFormAndThePreviewPanel) {
     EXPECT_TRUE(layer->touchEnabled);
     EXPECT_FALSE(layer->slideDone);
 
-    // The preview panel is not in this build: it says so once and hero
-    // select keeps taking input.
-    fixture.clearLogs();
-    for (int i = 0; i < 2; ++i) {
-        fixture.tap(engine::Vec2(420, 590));
-        fixture.stepSeconds(0.7);
-    }
-    int lines = 0;
-    for (const std::string& line : fixture.logs()) lines += line.find("not available") != std::string::npos;
-    EXPECT_EQ(lines, 1);
+    // The preview panel holds hero select's input until it has slid out.
+    fixture.stepSeconds(0.7);
+    fixture.tap(engine::Vec2(420, 590));
+    fixture.stepSeconds(0.7);
+    NewDanMuZanShiLayer* panel = fixture.findByType<NewDanMuZanShiLayer>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(layer->touchEnabled);
+    panel->menuSpriteCallback(panel->closeButton);
+    fixture.stepSeconds(0.3);
+    EXPECT_EQ(fixture.findByType<NewDanMuZanShiLayer>(), nullptr);
     EXPECT_TRUE(layer->touchEnabled);
     swipe(300, 200);
     EXPECT_EQ(RenWu_ID, 2);
