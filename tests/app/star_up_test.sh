@@ -5,8 +5,9 @@
 # through its confirmation (150 diamonds), is taken back to hero select,
 # opens the firing-pattern preview panel (a tap on start meanwhile does
 # nothing), closes it and goes on to the pet screen. The trace shows each
-# scene; the store holds rank 3 with hero 1's fixed three-star values, no
-# fragments and no diamonds.
+# scene and the one spending report (the maximum star's 150 diamonds); the
+# store holds rank 3 with hero 1's fixed three-star values, no fragments and
+# no diamonds.
 set -u
 app="$1"
 shots="${2:-}"
@@ -61,6 +62,8 @@ out=$("$app" --headless --seconds 20 --data-dir "$data" --input "$work/input.txt
 scenes=$(echo "$out" | awk '$2 == "scene" { print $3 }' | tr '\n' ' ')
 [ "$scenes" = "HelloWorld LoadingScene MainScene XuanMurraLayer ShengXingLayer XuanMurraLayer ChongWuLayer " ] ||
     fail "scenes: $scenes"
+spends=$(echo "$out" | awk '$2 == "spend" { print $3, $4 }' | tr '\n' ' ')
+[ "$spends" = "diamonds 150 " ] || fail "spending reports: $spends"
 [ "$(value PlayerXingJi1)" = "3" ] || fail "hero 1 is at rank '$(value PlayerXingJi1)'"
 stats="$(value AggressivityNum1) $(value DefenseNum1) $(value PlayerHP1)"
 [ "$stats" = "1135 555 6229" ] || fail "hero 1's stats are '$stats'"

@@ -273,9 +273,11 @@ TEST_F(StarUpTest, TheMaximumStarSetsTheFixedValuesFromAnyRankForOneHundredAndFi
         EXPECT_EQ(storeInt(key("PlayerXingJi", c.hero)), c.rank);
         fixture.stepSeconds(0.7);
         const int before = scenesOf("XuanMurraLayer");
+        const int reports = battletest::countEvents(fixture, "spend", "diamonds 150");
         fixture.tap(kBuy);
         fixture.step();
         EXPECT_EQ(prefs("Game_ZuanShiNum"), 0);
+        EXPECT_EQ(battletest::countEvents(fixture, "spend", "diamonds 150"), reports + 1);
         EXPECT_EQ(storeInt(key("JiaoSeSuiPian", c.hero % 3 == 0 ? 3 : c.hero % 3)), 25) << "no fragments";
         EXPECT_EQ(storeInt(key("PlayerXingJi", c.hero)), 3);
         EXPECT_EQ(storeInt(key("AggressivityNum", c.hero)), c.attack) << "not a multiple of the old 5000";
@@ -359,6 +361,7 @@ TEST_F(StarUpTest, ADoubleTapOnBuyChargesOnce) {
     fixture.step();
     EXPECT_EQ(prefs("Game_ZuanShiNum"), 250);
     EXPECT_EQ(played("MainUI/sound/levelup.ogg"), starUps + 1);
+    EXPECT_EQ(battletest::countEvents(fixture, "spend", "diamonds 150"), 1);
     // A rank already at 3 is never sold again.
     SaveGrant price;
     price.setPreference("Game_ZuanShiNum", 0);
