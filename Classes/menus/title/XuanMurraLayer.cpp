@@ -5,6 +5,7 @@
 
 #include "GameAndroidManager.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
@@ -480,20 +481,26 @@ void XuanMurraLayer::GouMaiJiaoSe() {
     engine::UserDefault* prefs = engine::UserDefault::getInstance();
     int coins = prefs->getIntegerForKey(SavedKeys::Game_JinBiNum, 0);
     int diamonds = prefs->getIntegerForKey(SavedKeys::Game_ZuanShiNum, 0);
-    bool paid = false;
+    int paid = 0;
     if (hero == 2 && coins >= kHero2Coins) {
         coins -= kHero2Coins;
-        paid = true;
+        paid = kHero2Coins;
     } else if (hero == 4 && diamonds >= kHero4Diamonds) {
         diamonds -= kHero4Diamonds;
-        paid = true;
+        paid = kHero4Diamonds;
     } else if (hero == 5 && diamonds >= kHero5Diamonds) {
         diamonds -= kHero5Diamonds;
-        paid = true;
+        paid = kHero5Diamonds;
     }
-    if (paid) {
-        prefs->setIntegerForKey(SavedKeys::Game_JinBiNum, coins);
-        prefs->setIntegerForKey(SavedKeys::Game_ZuanShiNum, diamonds);
+    if (paid > 0) {
+        // The money and the hero in one grant: both or neither, whenever the
+        // game stops.
+        SaveGrant grant;
+        grant.setPreference(SavedKeys::Game_JinBiNum, coins)
+            .setPreference(SavedKeys::Game_ZuanShiNum, diamonds)
+            .setPreference(SavedKeys::formatKey(SavedKeys::JieSuo, hero), 1);
+        if (!grant.commit()) return;
+        GameAndroidManager::UmengPropsStatistics(hero == 2 ? 0 : 1, paid);
         GouMaiJiaoSe_Succer();
         return;
     }

@@ -337,10 +337,14 @@ TEST_F(HeroSelectTest, HeroesAreSoldAtTheirPricesAndAShortageHoldsTheScreen) {
         ASSERT_TRUE(layer->buyButton->isVisible());
         ASSERT_FALSE(layer->levelUpButton->isVisible());
         const int unlockSounds = played("MainUI/sound/jiesuo.ogg");
+        const size_t spendsBefore = fixture.events("spend").size();
         fixture.tap(kBuy);
         fixture.step();
         const std::string flag = "JieSuo" + std::to_string(c.hero);
+        const auto spends = fixture.events("spend");
+        ASSERT_EQ(spends.size(), spendsBefore + (c.bought ? 1 : 0));
         if (c.bought) {
+            EXPECT_EQ(spends.back().details, c.hero == 2 ? "coins 14999" : "diamonds " + std::to_string(c.diamonds));
             EXPECT_EQ(prefs(flag.c_str()), 1);
             EXPECT_EQ(prefs("Game_JinBiNum"), c.hero == 2 ? 0 : c.coins);
             EXPECT_EQ(prefs("Game_ZuanShiNum"), c.hero == 2 ? c.diamonds : 0);
