@@ -153,6 +153,25 @@ TEST_F(StarChestTest, TheStageOfTheNextChest) {
     EXPECT_EQ(XingJiDuiHuanLayer::fragmentKind(7), 0);
 }
 
+TEST_F(StarChestTest, ThePopupShowsTheChapterHandedOverOrGameZhangJieAndReadsABadOneAsChapterOne) {
+    struct Case {
+        int handed;  // 0: the plain factory
+        int zhangJie;
+        int shown;
+        bool logged;
+    } cases[] = {{0, 3, 3, false}, {4, 3, 4, false}, {0, 11, 1, true}, {12, 3, 1, true}, {-1, 3, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "handed " << c.handed << ", Game_ZhangJie " << c.zhangJie);
+        Game_ZhangJie = c.zhangJie;
+        fixture.clearLogs();
+        XingJiDuiHuanLayer* popup = c.handed ? XingJiDuiHuanLayer::create(c.handed) : XingJiDuiHuanLayer::create();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->chapter, c.shown);
+        EXPECT_EQ(fixture.logged("shown as chapter 1"), c.logged);
+        EXPECT_EQ(Game_ZhangJie, c.zhangJie) << "left as it was";
+    }
+}
+
 TEST_F(StarChestTest, ClosingPopsThePanelOutAndRemovesThePopupOnce) {
     XingJiDuiHuanLayer* popup = open(1, {0, 0, 0, 0, 0});
     const engine::Vec2 close = popup->closeItem->getParent()->convertToWorldSpace(popup->closeItem->getPosition());
