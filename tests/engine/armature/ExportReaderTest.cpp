@@ -207,7 +207,7 @@ TEST(ExportReaderFuzz, SeededMutationsNeverBreakTheReaderOrThePlayer) {
             continue;
         }
         ++accepted;
-        checkInvariants(data);
+        ASSERT_NO_FATAL_FAILURE(checkInvariants(data));
         if (::testing::Test::HasFailure()) {
             ADD_FAILURE() << "run " << run << " input: " << text;
             break;

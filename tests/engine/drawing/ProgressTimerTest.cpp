@@ -129,7 +129,7 @@ TEST_F(ProgressTimerTest, RadialSweepsClockwiseFromTwelve) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
         t->setPercentage(c.percent);
-        expectOutline(t->radialUnitOutline(), c.outline);
+        ASSERT_NO_FATAL_FAILURE(expectOutline(t->radialUnitOutline(), c.outline));
         RecordingRenderer r;
         t->visit(&r, AffineTransform::IDENTITY);
         auto tris = r.commandsOf(Kind::Triangles);
@@ -143,7 +143,7 @@ TEST_F(ProgressTimerTest, RadialSweepsClockwiseFromTwelve) {
     }
     t->setReverseDirection(true);  // counter-clockwise
     t->setPercentage(25);
-    expectOutline(t->radialUnitOutline(), {m, top, Vec2(0, 1), Vec2(0, 0.5f)});
+    ASSERT_NO_FATAL_FAILURE(expectOutline(t->radialUnitOutline(), {m, top, Vec2(0, 1), Vec2(0, 0.5f)}));
 }
 
 TEST_F(ProgressTimerTest, ProgressActionsLandExactlyOnTheirTargets) {

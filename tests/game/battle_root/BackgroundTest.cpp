@@ -137,21 +137,21 @@ TEST_F(BackgroundTest, TileAnimationsByImage) {
 TEST_F(BackgroundTest, ColumnRecyclesOnlyStrictlyBelowTheNextTileEdge) {
     KolGameBackGroundPavement* column = runColumn("vekbg04.jpg", 0.5f);
     ASSERT_EQ(column->tileHeight, 800);
-    expectTileInvariant(column);
+    ASSERT_NO_FATAL_FAILURE(expectTileInvariant(column));
     // 0.5 a frame: after 1600 frames the column stands exactly at -800.
     fixture.step(1600);
     EXPECT_EQ(column->getPositionY(), -800.0f);
     EXPECT_EQ(column->recycleCount, 0);
     fixture.step();
     EXPECT_EQ(column->recycleCount, 1);
-    expectTileInvariant(column);
+    ASSERT_NO_FATAL_FAILURE(expectTileInvariant(column));
     // The next edge is -1600.
     fixture.step(1599);
     EXPECT_EQ(column->getPositionY(), -1600.0f);
     EXPECT_EQ(column->recycleCount, 1);
     fixture.step();
     EXPECT_EQ(column->recycleCount, 2);
-    expectTileInvariant(column);
+    ASSERT_NO_FATAL_FAILURE(expectTileInvariant(column));
 }
 
 TEST_F(BackgroundTest, AFallOfSeveralTilesMovesOneTileAFrame) {
@@ -166,7 +166,7 @@ TEST_F(BackgroundTest, AFallOfSeveralTilesMovesOneTileAFrame) {
     EXPECT_EQ(column->recycleCount, 3);
     fixture.step();
     EXPECT_EQ(column->recycleCount, 3);
-    expectTileInvariant(column);
+    ASSERT_NO_FATAL_FAILURE(expectTileInvariant(column));
     // The same three sprites, reused.
     EXPECT_EQ(column->getChildren().size(), 3u);
 }

@@ -56,7 +56,7 @@ TEST(BossBody, EachKindHasItsArmatureBoxAndHitPoints) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " level " << c.level);
         engine::test::Fixture fixture;
         BossBattle battle(fixture);
-        battle.open(c.level);
+        ASSERT_NO_FATAL_FAILURE(battle.open(c.level));
         Qom_boss* boss = battle.spawn(c.kind);
         ASSERT_NE(boss, nullptr);
         EXPECT_EQ(boss->armature->getArmatureName(), c.armature);
@@ -93,7 +93,7 @@ TEST(BossEntry, ArrivesThenFightsAndTheBarStaysHiddenUntilDamaged) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         engine::test::Fixture fixture;
         BossBattle battle(fixture);
-        battle.open(5);
+        ASSERT_NO_FATAL_FAILURE(battle.open(5));
         Qom_boss* boss = battle.spawn(c.kind);
         fixture.step(2);
         EXPECT_TRUE(boss->entered);
@@ -117,7 +117,7 @@ TEST(BossEntry, ArrivesThenFightsAndTheBarStaysHiddenUntilDamaged) {
 TEST(BossMovement, SwaysBetweenItsBounds) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(30);
+    ASSERT_NO_FATAL_FAILURE(battle.open(30));
     Qom_boss* boss = battle.spawnFighting(1);
     float low = 1000, high = -1000;
     for (int i = 0; i < 700; ++i) {
@@ -132,7 +132,7 @@ TEST(BossMovement, SwaysBetweenItsBounds) {
 TEST(BossHit, KindThreeKeepsItsHitMovementThenReturnsToIdle) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(5);
+    ASSERT_NO_FATAL_FAILURE(battle.open(5));
     Qom_boss* boss = battle.spawn(3);
     fixture.step(30);
     boss->isHitPending = true;
@@ -147,7 +147,7 @@ TEST(BossHit, KindThreeKeepsItsHitMovementThenReturnsToIdle) {
 TEST(BossContact, TouchingTheHeroHurtsOnlyWhileTheHeroHasHitPoints) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(5);
+    ASSERT_NO_FATAL_FAILURE(battle.open(5));
     Qom_boss* boss = battle.spawnFighting(1);
     playerHp = 3.0f;
     const float before = playerHp;
@@ -168,7 +168,7 @@ TEST(BossContact, TouchingTheHeroHurtsOnlyWhileTheHeroHasHitPoints) {
 TEST(BossDeath, ClearsTheFieldTalksLeavesAndUnlists) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(30);
+    ASSERT_NO_FATAL_FAILURE(battle.open(30));
     Qom_boss* boss = battle.spawnFighting(1);
     BareEnemy* other = BareEnemy::create(50.0f);
     battle.director()->addChild(other);
@@ -209,7 +209,7 @@ TEST(BossDeath, ClearsTheFieldTalksLeavesAndUnlists) {
 TEST(BossDeath, DropsFourRingsOfAwardItemsOnWholeDegreeSteps) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(30);
+    ASSERT_NO_FATAL_FAILURE(battle.open(30));
     Qom_boss* boss = battle.spawnFighting(1);
     Vantor::KolPropManager* props = battle.scene()->propManager;
     const size_t before = props->props.size();

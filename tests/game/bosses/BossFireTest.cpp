@@ -60,7 +60,7 @@ TEST(BossFire, KindsOneAndSevenRunRowsThenDoubleRingsOverSixHundredFiftyFrames) 
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         engine::test::Fixture fixture;
         BossBattle battle(fixture);
-        battle.open(30);
+        ASSERT_NO_FATAL_FAILURE(battle.open(30));
         Qom_boss* boss = detached(kind);
         const std::vector<Volley> got = timeline(battle, boss, 650 * 2);
         const std::vector<std::vector<int>> expected = {{0, 2, 4},  {0, 152, 4}, {1, 2, 6},
@@ -82,7 +82,7 @@ TEST(BossFire, KindOneRowIsFourOfFiveLanesCentredOnTheScreen) {
     engine::test::Fixture fixture;
     engine::seedRandom(5);
     BossBattle battle(fixture);
-    battle.open(30);
+    ASSERT_NO_FATAL_FAILURE(battle.open(30));
     std::set<int> gaps;
     for (float bossX : {130.0f, 350.0f}) {
         Qom_boss* boss = detached(1, Vec2(bossX, 560));
@@ -110,7 +110,7 @@ TEST(BossFire, KindOneRowIsFourOfFiveLanesCentredOnTheScreen) {
 TEST(BossFire, KindTwoAimsFourBonesAtTheHeroAndHoldsStillForItsHops) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(20);
+    ASSERT_NO_FATAL_FAILURE(battle.open(20));
     Qom_boss* boss = detached(2, Vec2(240, 550));
     battle.parkHero(Vec2(100, 100));
     std::vector<Volley> got = timeline(battle, boss, 349);
@@ -129,7 +129,7 @@ TEST(BossFire, KindTwoAimsFourBonesAtTheHeroAndHoldsStillForItsHops) {
 TEST(BossFire, KindFourStagesFollowHitPointsOneStepPerCall) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(15);
+    ASSERT_NO_FATAL_FAILURE(battle.open(15));
     Qom_boss* boss = detached(4);
     boss->firePattern = 1;
     boss->fireFrame = 40;
@@ -165,7 +165,7 @@ TEST(BossFire, KindFourStageVolleysByStage) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage);
         engine::test::Fixture fixture;
         BossBattle battle(fixture);
-        battle.open(15);
+        ASSERT_NO_FATAL_FAILURE(battle.open(15));
         Qom_boss* boss = detached(4);
         boss->boss4State = c.stage;
         boss->hp = boss->fullHp;
@@ -192,7 +192,7 @@ TEST(BossFire, KindFourStageVolleysByStage) {
 TEST(BossFire, KindThreeNeverRedrawsThePatternJustFinished) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(5);
+    ASSERT_NO_FATAL_FAILURE(battle.open(5));
     Qom_boss* boss = battle.spawnFighting(3);
     std::vector<int> order = {0};
     for (int frame = 0; frame < 60 * 60 && order.size() < 7; ++frame) {
@@ -209,7 +209,7 @@ TEST(BossFire, KindThreeNeverRedrawsThePatternJustFinished) {
 TEST(BossFire, KindThreeTurningRingTurnsTenDegreesPerVolleyWithoutReaiming) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(5);
+    ASSERT_NO_FATAL_FAILURE(battle.open(5));
     Qom_boss* boss = detached(3, Vec2(200, 500));
     battle.parkHero(Vec2(40, 60));
     boss->firePattern = 2;
@@ -232,7 +232,7 @@ TEST(BossFire, KindThreeTurningRingTurnsTenDegreesPerVolleyWithoutReaiming) {
 TEST(BossFire, AHopLandsWithTheFanChosenWhenItStarted) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(15);
+    ASSERT_NO_FATAL_FAILURE(battle.open(15));
     Qom_boss* boss = battle.spawnFighting(4);
     boss->hp = boss->fullHp * 0.4f;  // stage 2 by hit points
     boss->boss4State = 2;
@@ -255,7 +255,7 @@ TEST(BossFire, AHopLandsWithTheFanChosenWhenItStarted) {
 TEST(BossFire, KindTwoLandingFiresItsFanFromWhereItLanded) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(20);
+    ASSERT_NO_FATAL_FAILURE(battle.open(20));
     Qom_boss* boss = battle.spawnFighting(2);
     boss->firePattern = 1;
     boss->fireFrame = 1;  // the small hop starts with the next call
@@ -277,7 +277,7 @@ TEST(BossFire, KindTwoLandingFiresItsFanFromWhereItLanded) {
 TEST(BossFire, KindSixHopsSummonRowsOfSmallEnemies) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(99);
+    ASSERT_NO_FATAL_FAILURE(battle.open(99));
     Qom_boss* boss = battle.spawnFighting(6);
     const int start = battle.director()->serialCounter;
     // Pattern 0: three at the landing of the hop of frame 30.

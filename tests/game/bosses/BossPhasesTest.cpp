@@ -28,7 +28,7 @@ TEST(BossKindFive, LandingFireByLevelAndMode) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " mode " << c.mode);
         engine::test::Fixture fixture;
         BossBattle battle(fixture);
-        battle.open(c.level);
+        ASSERT_NO_FATAL_FAILURE(battle.open(c.level));
         Qom_boss* boss = battle.spawn(5);
         boss->armature->setPosition(Vec2(200, 580));
         boss->cachedPosition = Vec2(200, 580);
@@ -56,7 +56,7 @@ TEST(BossKindFive, AWideLandingAlwaysLeavesOneLaneFree) {
     engine::test::Fixture fixture;
     engine::seedRandom(11);
     BossBattle battle(fixture);
-    battle.open(5);
+    ASSERT_NO_FATAL_FAILURE(battle.open(5));
     Qom_boss* boss = battle.spawn(5);
     boss->armature->setPosition(Vec2(300, 580));
     std::set<int> free;
@@ -81,7 +81,7 @@ TEST(BossKindFive, AWideLandingAlwaysLeavesOneLaneFree) {
 TEST(BossKindFive, StandsJumpsThreeTimesWalksAndFiresAtEveryLanding) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(5);
+    ASSERT_NO_FATAL_FAILURE(battle.open(5));
     Qom_boss* boss = battle.spawnFighting(5);
     EXPECT_EQ(boss->boss5State, 2);
     std::vector<int> states = {2};
@@ -112,7 +112,7 @@ TEST(BossKindFive, OnlyKindFiveRoarsFirstAfterFiveSeconds) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         engine::test::Fixture fixture;
         BossBattle battle(fixture);
-        battle.open(5);
+        ASSERT_NO_FATAL_FAILURE(battle.open(5));
         battle.spawn(kind);
         fixture.step(298);
         EXPECT_EQ(battle.soundsContaining("sfx_MonkeyWow"), 0);
@@ -131,7 +131,7 @@ TEST(BossLastWords, KindFiveTalksWhereItHasWordsAndLeavesEverywhere) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
         engine::test::Fixture fixture;
         BossBattle battle(fixture);
-        battle.open(c.level);
+        ASSERT_NO_FATAL_FAILURE(battle.open(c.level));
         Qom_boss* boss = battle.spawnFighting(5);
         boss->retain();
         boss->hp = 0.0f;
@@ -159,7 +159,7 @@ TEST(BossEntry, KilledDuringItsEntryNeverStartsFightingButStillLeaves) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         engine::test::Fixture fixture;
         BossBattle battle(fixture);
-        battle.open(6);
+        ASSERT_NO_FATAL_FAILURE(battle.open(6));
         Qom_boss* boss = battle.spawn(kind);
         boss->retain();
         fixture.step(30);
@@ -176,7 +176,7 @@ TEST(BossEntry, KilledDuringItsEntryNeverStartsFightingButStillLeaves) {
 TEST(BossKindSix, ALineOpenAtTheDeathEndsWithTheBossLeavingAtOnce) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(99);
+    ASSERT_NO_FATAL_FAILURE(battle.open(99));
     Qom_boss* boss = battle.spawnFighting(6);
     boss->retain();
     ASSERT_TRUE(fixture.stepUntil([&]() { return boss->fireFrame == 10; }, 30));
@@ -191,7 +191,7 @@ TEST(BossKindSix, ALineOpenAtTheDeathEndsWithTheBossLeavingAtOnce) {
 TEST(BossKindSix, EntersUnderTheCloudThenWandersAndResumesAfterItsLine) {
     engine::test::Fixture fixture;
     BossBattle battle(fixture);
-    battle.open(99);
+    ASSERT_NO_FATAL_FAILURE(battle.open(99));
     Qom_boss* boss = battle.spawnFighting(6);
     EXPECT_EQ(boss->moveState, 0);
     for (engine::Node* child : boss->getChildren()) {

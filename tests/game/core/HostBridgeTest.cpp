@@ -286,7 +286,7 @@ protected:
 };
 
 TEST_F(BattleBridgeTest, PauseAndResumeActOnlyOnALiveBattle) {
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     // Not in a level: nothing happens.
     isInLevel = false;
     JniTestHelper::GamePause();

@@ -46,7 +46,7 @@ protected:
         for (auto* bullet : enemyBullets()->bullets) bullet->removeFromParent(true);
         enemyBullets()->bullets.clear();
         playerHp = 5;
-        placeHero(Vec2(240, 200));
+        ASSERT_NO_FATAL_FAILURE(placeHero(Vec2(240, 200)));
     }
 
     void placeHero(const Vec2& at) {
@@ -230,7 +230,7 @@ TEST_F(HazardTest, ObstacleContactEdges) {
 }
 
 TEST_F(HazardTest, ObstacleLeavesBelowTheScreen) {
-    placeHero(Vec2(240, 650));  // far above: nothing triggers
+    ASSERT_NO_FATAL_FAILURE(placeHero(Vec2(240, 650)));  // far above: nothing triggers
     const struct {
         int triggered;
         float limit;
@@ -262,7 +262,7 @@ TEST_F(HazardTest, BombHurtsOnlyNearWhereItLands) {
     } cases[] = {{0, true}, {79, true}, {80, false}, {150, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.away);
-        placeHero(Vec2(240, 200));
+        ASSERT_NO_FATAL_FAILURE(placeHero(Vec2(240, 200)));
         playerHp = 5;
         QOM_props* bomb = spawn(2, Vec2::ZERO, scene()->propManager);
         ASSERT_NE(bomb, nullptr);
@@ -274,7 +274,7 @@ TEST_F(HazardTest, BombHurtsOnlyNearWhereItLands) {
         const float startX = bomb->armature->getPositionX();
         EXPECT_TRUE(startX == -200.0f || startX == 640.0f);
         EXPECT_EQ(bomb->armature->getPositionY(), 200.0f);
-        placeHero(Vec2(240 + c.away, 200));  // the hero moves off
+        ASSERT_NO_FATAL_FAILURE(placeHero(Vec2(240 + c.away, 200)));  // the hero moves off
         // Lands 1.6 s after the throw.
         fixture.step(94);
         EXPECT_TRUE(bomb->armature->isVisible());

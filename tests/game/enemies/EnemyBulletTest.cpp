@@ -245,7 +245,7 @@ TEST(EnemyBulletLooks, SpinAloneStartsFullSizeOthersGrowInFromHalf) {
 TEST(EnemyBulletOwner, AnEnemyClearsOnlyTheBulletsWithItsSerial) {
     engine::test::Fixture fixture;
     EnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     KolEnemyBulletManager* layer = battle.bulletLayer();
     std::vector<KolEnemyBulletBase*> fired;
     for (int owner : {3, 5, 3, 0, 30}) fired.push_back(battle.fire("qom_npcBt2.png", Vec2(240, 600), 0, 0, 0, owner));
@@ -285,7 +285,7 @@ TEST(EnemyBulletOwner, AnEnemyClearsOnlyTheBulletsWithItsSerial) {
 TEST(EnemyBulletContact, SixtyPercentOfTheBulletAgainstTheWholeHeroBox) {
     engine::test::Fixture fixture;
     EnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     Vantor::KolPlayerLayer* hero = battle.hero();
     ASSERT_FLOAT_EQ(hero->hitBoxSize.width, 60.0f);
     ASSERT_FLOAT_EQ(hero->hitBoxSize.height, 100.0f);
@@ -322,7 +322,7 @@ TEST(EnemyBulletContact, SixtyPercentOfTheBulletAgainstTheWholeHeroBox) {
 TEST(EnemyBulletContact, ADeadHeroIsNotTouched) {
     engine::test::Fixture fixture;
     EnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     Vantor::KolPlayerLayer* hero = battle.hero();
     for (float hp : {0.0f, -1.0f}) {
         playerHp = hp;
@@ -350,7 +350,7 @@ TEST(EnemyBulletContact, BulletsHitTheFightingHeroAndVanishEvenWhenTheHitIsIgnor
         SCOPED_TRACE(c.state);
         engine::test::Fixture fixture;
         EnemyBattle battle(fixture);
-        battle.open(1, 1, 4);  // hero 1 at level 4: 3 hit points
+        ASSERT_NO_FATAL_FAILURE(battle.open(1, 1, 4));  // hero 1 at level 4: 3 hit points
         ASSERT_TRUE(battle.stepToFight());
         Vantor::KolPlayerLayer* hero = battle.hero();
         const float startHp = playerHp;
@@ -386,7 +386,7 @@ TEST(EnemyBulletContact, BulletsHitTheFightingHeroAndVanishEvenWhenTheHitIsIgnor
 TEST(EnemyBulletContact, ABulletEndedInThisUpdateCanStillTouch) {
     engine::test::Fixture fixture;
     EnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     Vantor::KolPlayerLayer* hero = battle.hero();
     playerHp = 3.0f;
     // Owner gone in this very update.

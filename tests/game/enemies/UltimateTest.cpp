@@ -72,7 +72,7 @@ TEST(UltimateBigForm, EachHeroTakesTheBigFormAndBeamOfItsKind) {
         SCOPED_TRACE(testing::Message() << "hero " << c.hero);
         engine::test::Fixture fixture;
         EnemyBattle battle(fixture);
-        battle.open(1, c.hero);
+        ASSERT_NO_FATAL_FAILURE(battle.open(1, c.hero));
         KolPlayerLayer* hero = battle.hero();
         hero->heroPosition = Vec2(200, 150);
         hero->changePlayerTexture();
@@ -130,7 +130,7 @@ TEST(UltimateBeam, ColumnRule) {
     };
     engine::test::Fixture fixture;
     EnemyBattle battle(fixture);
-    battle.open(5);
+    ASSERT_NO_FATAL_FAILURE(battle.open(5));
     ASSERT_FLOAT_EQ(npcHpRate, 2.0f);
     KolPlayerLayer* hero = battle.hero();
     for (const Case& c : cases) {
@@ -151,7 +151,7 @@ TEST(UltimateBeam, ColumnRule) {
 TEST(UltimateBeam, ListOrderDecidesWhoIsWornDown) {
     engine::test::Fixture fixture;
     EnemyBattle battle(fixture);
-    battle.open(1);
+    ASSERT_NO_FATAL_FAILURE(battle.open(1));
     const float rate = npcHpRate;
     KolPlayerLayer* hero = battle.hero();
     hero->heroPosition = Vec2(240, 100);
@@ -186,7 +186,7 @@ TEST(UltimateBeam, ListOrderDecidesWhoIsWornDown) {
 TEST(UltimateBeam, TheHeroWearsDownItsTargetEveryFrameWhileTheClockRuns) {
     engine::test::Fixture fixture;
     EnemyBattle battle(fixture);
-    battle.open(5);
+    ASSERT_NO_FATAL_FAILURE(battle.open(5));
     ASSERT_TRUE(battle.stepToFight());
     const float rate = npcHpRate;
     KolPlayerLayer* hero = battle.hero();
@@ -219,7 +219,7 @@ TEST(UltimateBeam, TheHeroWearsDownItsTargetEveryFrameWhileTheClockRuns) {
 TEST(UltimateBeam, ASparkAtMostEveryTenFramesForTwoTenthsOfASecond) {
     engine::test::Fixture fixture;
     EnemyBattle battle(fixture);
-    battle.open(1);
+    ASSERT_NO_FATAL_FAILURE(battle.open(1));
     KolPlayerLayer* hero = battle.hero();
     hero->heroPosition = Vec2(240, 100);
     hero->changePlayerTexture();
@@ -257,7 +257,7 @@ TEST(UltimateBeam, ASparkAtMostEveryTenFramesForTwoTenthsOfASecond) {
 TEST(UltimateSequence, TransformationBeamAndChangeBack) {
     engine::test::Fixture fixture;
     EnemyBattle battle(fixture);
-    battle.open(1);
+    ASSERT_NO_FATAL_FAILURE(battle.open(1));
     ASSERT_TRUE(battle.stepToFight());
     KolPlayerLayer* hero = battle.hero();
     Vantor::KolGameUiLayer* hud = battle.hud();

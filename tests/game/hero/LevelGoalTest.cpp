@@ -24,7 +24,7 @@ protected:
         Global::getInstance()->bannerAdsEnabled = true;
         BattleSetup setup;
         setup.level = level;
-        battle.open(setup);
+        ASSERT_NO_FATAL_FAILURE(battle.open(setup));
     }
 
     engine::Sprite* panel() const {
@@ -63,7 +63,7 @@ TEST(LevelGoalCases, FightStartsWhenThePanelLandsOnItsDock) {
         Global::getInstance()->bannerAdsEnabled = c.banner;
         BattleSetup setup;
         setup.level = c.level;
-        b.open(setup);
+        ASSERT_NO_FATAL_FAILURE(b.open(setup));
         ASSERT_TRUE(b.stepToPanel());
         b.director()->secondsLeft = 5;
         EXPECT_FALSE(btnDown);
@@ -122,7 +122,7 @@ TEST(LevelGoalCases, ThresholdsAreJudgedOnlyOnceTheLevelIsOver) {
         HeroBattle b(f);
         BattleSetup setup;
         setup.level = c.level;
-        b.open(setup);
+        ASSERT_NO_FATAL_FAILURE(b.open(setup));
         ASSERT_TRUE(b.stepToPanel());
         if (c.counter) *c.counter = c.value;
         stars_now = 0;
@@ -138,7 +138,7 @@ TEST(LevelGoalCases, ThresholdsAreJudgedOnlyOnceTheLevelIsOver) {
 }
 
 TEST_F(LevelGoalTest, StarIsAssignedOnceAndTheCounterKeepsShowing) {
-    openLevel(11);
+    ASSERT_NO_FATAL_FAILURE(openLevel(11));
     ASSERT_TRUE(battle.stepToPanel());
     RWMB_numOfShouJi = 30;
     stars_now = 3;
@@ -166,7 +166,7 @@ TEST_F(LevelGoalTest, StarIsAssignedOnceAndTheCounterKeepsShowing) {
 // The goal check needs the hero alive: with the hero dead no star comes, and
 // it comes once the hero is back.
 TEST_F(LevelGoalTest, DeadHeroGetsNoStarUntilRevived) {
-    openLevel(1);
+    ASSERT_NO_FATAL_FAILURE(openLevel(1));
     ASSERT_TRUE(battle.stepToFight());
     playerHp = 0;
     battle.director()->levelOver = true;
@@ -183,7 +183,7 @@ TEST(LevelGoalCases, HammerLevelsCountDownAndNeedTheBossBeaten) {
         HeroBattle b(f);
         BattleSetup setup;
         setup.level = 10;
-        b.open(setup);
+        ASSERT_NO_FATAL_FAILURE(b.open(setup));
         ASSERT_TRUE(b.stepToPanel());
         Vantor::KolPlayerLayer* hero = b.hero();
         EXPECT_EQ(hero->taskProgressLabel->getString(), "70");
@@ -200,7 +200,7 @@ TEST(LevelGoalCases, HammerLevelsCountDownAndNeedTheBossBeaten) {
 }
 
 TEST_F(LevelGoalTest, PanelShowsItsLevelsPictureAndNumbers) {
-    openLevel(7);
+    ASSERT_NO_FATAL_FAILURE(openLevel(7));
     ASSERT_TRUE(battle.stepToPanel());
     engine::Sprite* p = panel();
     ASSERT_NE(p, nullptr);

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         zhanShiNow = false;
         BattleSetup setup;
-        battle.open(setup);
+        ASSERT_NO_FATAL_FAILURE(battle.open(setup));
         // The bullet tests end long before the hero's fight starts.
     }
     void TearDown() override { zhanShiNow = false; }

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         BattleSetup setup;
         setup.level = 1;
-        battle.open(setup);
+        ASSERT_NO_FATAL_FAILURE(battle.open(setup));
     }
     void toFight() { ASSERT_TRUE(battle.stepToFight()); }
 
@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(PlayerDragTest, HeroMovesByTheFingersMovement) {
-    toFight();
+    ASSERT_NO_FATAL_FAILURE(toFight());
     const Vec2 start = battle.heroAt();
     // The finger goes down far from the hero: the hero does not jump to it.
     fixture.touchDown(Vec2(160, 220));
@@ -43,7 +43,7 @@ TEST_F(PlayerDragTest, HeroMovesByTheFingersMovement) {
 }
 
 TEST_F(PlayerDragTest, EdgesPinTheHero) {
-    toFight();
+    ASSERT_NO_FATAL_FAILURE(toFight());
     struct Case {
         Vec2 to;     // finger moves from (200, 300) to here
         Vec2 hero;   // hero placed here first
@@ -68,7 +68,7 @@ TEST_F(PlayerDragTest, EdgesPinTheHero) {
 }
 
 TEST_F(PlayerDragTest, SecondFingerIsRefusedWhileOneIsDown) {
-    toFight();
+    ASSERT_NO_FATAL_FAILURE(toFight());
     const Vec2 start = battle.heroAt();
     fixture.touchDown(Vec2(100, 100), 0);
     fixture.touchDown(Vec2(300, 300), 1);
@@ -89,7 +89,7 @@ TEST_F(PlayerDragTest, SecondFingerIsRefusedWhileOneIsDown) {
 }
 
 TEST_F(PlayerDragTest, CancelledTouchFreesTheHero) {
-    toFight();
+    ASSERT_NO_FATAL_FAILURE(toFight());
     fixture.touchDown(Vec2(100, 100));
     EXPECT_TRUE(battle.hero()->touchActive);
     fixture.backend().touchCancel(Vec2(100, 100));
@@ -109,7 +109,7 @@ TEST_F(PlayerDragTest, TouchBegunBeforeTheFightMovesNothing) {
     fixture.touchDown(Vec2(200, 200));
     EXPECT_TRUE(battle.hero()->touchActive);
     EXPECT_EQ(battle.hero()->lastTouch, Vec2::ZERO);
-    toFight();
+    ASSERT_NO_FATAL_FAILURE(toFight());
     const Vec2 start = battle.heroAt();
     fixture.touchMove(Vec2(300, 260));
     EXPECT_EQ(battle.heroAt(), start);
@@ -122,7 +122,7 @@ TEST_F(PlayerDragTest, TouchBegunBeforeTheFightMovesNothing) {
 
 // With the hero dead the touch is still claimed and released, and moves nothing.
 TEST_F(PlayerDragTest, DeadHeroClaimsButDoesNotMove) {
-    toFight();
+    ASSERT_NO_FATAL_FAILURE(toFight());
     playerHp = 0;
     const Vec2 start = battle.heroAt();
     fixture.touchDown(Vec2(100, 100));

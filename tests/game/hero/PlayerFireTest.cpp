@@ -162,7 +162,7 @@ TEST_P(FireLogTest, ThreeHundredFramesMatchTheFiringTable) {
     setup.hero = c.hero;
     setup.heroLevel = heroLevel;
     setup.starRank = c.star;
-    battle.open(setup);
+    ASSERT_NO_FATAL_FAILURE(battle.open(setup));
     Vantor::KolPlayerLayer* hero = battle.hero();
     const float power = hero->attackPower;
     EXPECT_FLOAT_EQ(power, Vantor::KolPlayerLayer::attackPowerFor(c.hero, heroLevel));
@@ -222,7 +222,7 @@ TEST_F(PlayerFireTest, MainShotDamageFollowsHeroAndLevel) {
     BattleSetup setup;
     setup.hero = 4;
     setup.heroLevel = 5;
-    battle.open(setup);
+    ASSERT_NO_FATAL_FAILURE(battle.open(setup));
     EXPECT_EQ(battle.hero()->weaponLevel, 5);
     EXPECT_FLOAT_EQ(battle.hero()->attackPower, Vantor::KolPlayerLayer::attackPowerFor(4, 5));
 }
@@ -233,7 +233,7 @@ TEST_F(PlayerFireTest, CounterRunsOnlyWhileFireIsEnabled) {
     BattleSetup setup;
     setup.hero = 1;
     setup.starRank = 1;
-    battle.open(setup);
+    ASSERT_NO_FATAL_FAILURE(battle.open(setup));
     Vantor::KolPlayerLayer* hero = battle.hero();
     hero->startFight(nullptr);
     fixture.step(10);
@@ -259,7 +259,7 @@ TEST_F(PlayerFireTest, ShotsLeaveFromTheArmatureNotTheCachedPosition) {
     BattleSetup setup;
     setup.hero = 2;
     setup.starRank = 1;
-    battle.open(setup);
+    ASSERT_NO_FATAL_FAILURE(battle.open(setup));
     ASSERT_TRUE(battle.stepToFight());
     Vantor::KolPlayerLayer* hero = battle.hero();
     // Stop the timer's own shots; call the fire step by hand.
@@ -291,7 +291,7 @@ TEST(PlayerRankLook, RankWithoutAMovementShowsThePlainOne) {
         BattleSetup setup;
         setup.hero = 3;
         setup.starRank = c.star;
-        b.open(setup);
+        ASSERT_NO_FATAL_FAILURE(b.open(setup));
         engine::ArmatureAnimation* animation = b.hero()->heroArmature->getAnimation();
         EXPECT_EQ(animation->getCurrentMovementIndex(), c.movement);
         EXPECT_TRUE(animation->isPlaying());

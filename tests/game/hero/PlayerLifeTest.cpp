@@ -18,7 +18,7 @@ protected:
         setup.level = level;
         setup.hero = 5;
         setup.heroLevel = 3;
-        battle.open(setup);
+        ASSERT_NO_FATAL_FAILURE(battle.open(setup));
     }
     int soundsNamed(const std::string& fragment) const {
         int n = 0;
@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(PlayerLifeTest, FlyInRisesSpeaksAndCachesOnlyOnceTheUpdateRuns) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     Vantor::KolPlayerLayer* hero = battle.hero();
     EXPECT_EQ(battle.heroAt(), Vec2(240, -200));
     EXPECT_EQ(hero->hitBoxSize, engine::Size(60, 100));
@@ -48,7 +48,7 @@ TEST_F(PlayerLifeTest, FlyInRisesSpeaksAndCachesOnlyOnceTheUpdateRuns) {
 }
 
 TEST_F(PlayerLifeTest, HitBlinksTwelveFadesThenTheHeroIsHittableAgain) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(battle.stepToFight());
     Vantor::KolPlayerLayer* hero = battle.hero();
     hero->invincibleTimer = 100;
@@ -70,7 +70,7 @@ TEST_F(PlayerLifeTest, HitBlinksTwelveFadesThenTheHeroIsHittableAgain) {
 }
 
 TEST_F(PlayerLifeTest, WonLevelFliesTheHeroOffToTheVictory) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(battle.stepToFight());
     Vantor::KolPlayerLayer* hero = battle.hero();
     hero->heroArmature->setPosition(Vec2(100, 400));
@@ -96,7 +96,7 @@ TEST_F(PlayerLifeTest, WonLevelFliesTheHeroOffToTheVictory) {
 }
 
 TEST_F(PlayerLifeTest, DeathFallsThenOffersTheReviveAndTheReviveFliesBack) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(battle.stepToFight());
     Vantor::KolPlayerLayer* hero = battle.hero();
     fixture.step(20);

@@ -76,7 +76,7 @@ TEST_F(HitHandlingTest, ContactRules) {
         BattleSetup setup;
         setup.level = c.level;
         setup.heroLevel = "4";  // hero 1: 3 hit points
-        openBattle(setup);
+        ASSERT_NO_FATAL_FAILURE(openBattle(setup));
         ASSERT_TRUE(stepToFight()) << c.what;
         battletest::holdLevelScript();
         // Two enemy bullets far from the hero, standing still.
@@ -133,7 +133,7 @@ TEST_F(HitHandlingTest, EnemyFireBreaksTheShieldThenTakesTheHeartsUntilTheRevive
     BattleSetup setup;
     setup.heroLevel = "4";  // hero 1: 3 hit points
     setup.shields = 1;
-    openBattle(setup);
+    ASSERT_NO_FATAL_FAILURE(openBattle(setup));
     ASSERT_TRUE(stepToFight());
     battletest::holdLevelScript();
     ASSERT_EQ(hearts(), "11100");

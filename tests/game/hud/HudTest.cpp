@@ -42,7 +42,7 @@ TEST_F(HudTest, StartingHitPointsFollowTheHeroAndItsStoredLevel) {
         setup.hero = c.hero;
         setup.heroLevel = c.storedLevel;
         if (!*c.storedLevel) writeStore("LevelNum" + std::to_string(c.hero), "0");
-        openBattle(setup);
+        ASSERT_NO_FATAL_FAILURE(openBattle(setup));
         const std::string label = "hero " + std::to_string(c.hero) + " level '" + c.storedLevel + "'";
         EXPECT_EQ(hud()->initialHp, c.hp) << label;
         EXPECT_EQ(playerHp, static_cast<float>(c.hp)) << label;
@@ -51,7 +51,7 @@ TEST_F(HudTest, StartingHitPointsFollowTheHeroAndItsStoredLevel) {
 }
 
 TEST_F(HudTest, HeartIShowsWhileIIsBelowTheFloatHitPoints) {
-    openBattle(BattleSetup());
+    ASSERT_NO_FATAL_FAILURE(openBattle(BattleSetup()));
     struct Case {
         float hp;
         const char* hearts;
@@ -66,7 +66,7 @@ TEST_F(HudTest, HeartIShowsWhileIIsBelowTheFloatHitPoints) {
 }
 
 TEST_F(HudTest, ScoreRollsUpBy111AFrameAndNeverFollowsItDown) {
-    openBattle(BattleSetup());
+    ASSERT_NO_FATAL_FAILURE(openBattle(BattleSetup()));
     ASSERT_TRUE(stepToFight());
     EXPECT_EQ(hud()->scoreLabel->getString(), "0");
     currentScoreNum = 1000;
@@ -106,7 +106,7 @@ TEST_F(HudTest, ItemsUsedAreWrittenToTheirStoresAtOnce) {
     setup.ultimates = 1;
     setup.magnets = 3;
     prefs()->setIntegerForKey(SavedKeys::Game_DaZhao1Num, 7);
-    openBattle(setup);
+    ASSERT_NO_FATAL_FAILURE(openBattle(setup));
     EXPECT_EQ(hud()->shieldCountLabel->getString(), "2");
     EXPECT_EQ(hud()->ultimateCountLabel->getString(), "1");
     EXPECT_EQ(hud()->magnetCountLabel->getString(), "3");
@@ -150,7 +150,7 @@ TEST_F(HudTest, ItemsUsedAreWrittenToTheirStoresAtOnce) {
     next.hero = 2;
     next.shields = prefs()->getIntegerForKey(SavedKeys::Game_HuDunNum);
     next.magnets = std::atoi(readStore(SavedKeys::Game_CiTieNum).c_str());
-    openBattle(next);
+    ASSERT_NO_FATAL_FAILURE(openBattle(next));
     EXPECT_EQ(hud()->shieldCount, 1);
     EXPECT_EQ(hud()->magnetCount, 2);
     EXPECT_EQ(hud()->ultimateCount, 0);
@@ -160,7 +160,7 @@ TEST_F(HudTest, MagnetRunsFifteenSecondsAndARefreshOfTheStocksLeavesItAlone) {
     BattleSetup setup;
     setup.hero = 6;
     setup.magnets = 1;
-    openBattle(setup);
+    ASSERT_NO_FATAL_FAILURE(openBattle(setup));
     ASSERT_TRUE(stepToFight());
     tapNode(hud()->magnetButton);
     ASSERT_NE(hero()->heroArmature->getChildByName("ciTie"), nullptr);
@@ -195,7 +195,7 @@ TEST_F(HudTest, MagnetAndShieldButtonsNeverHangASecondMark) {
     BattleSetup setup;
     setup.shields = 2;
     setup.magnets = 2;
-    openBattle(setup);
+    ASSERT_NO_FATAL_FAILURE(openBattle(setup));
     ASSERT_TRUE(stepToFight());
     auto marks = [this](const std::string& name) {
         int n = 0;
@@ -230,7 +230,7 @@ TEST_F(HudTest, PressesWhileAnItemRunsOnlyClick) {
     setup.shields = 3;
     setup.ultimates = 3;
     setup.magnets = 3;
-    openBattle(setup);
+    ASSERT_NO_FATAL_FAILURE(openBattle(setup));
     ASSERT_TRUE(stepToFight());
     tapNode(hud()->shieldButton);
     tapNode(hud()->ultimateButton);
@@ -268,7 +268,7 @@ TEST_F(HudTest, ButtonsAreDeadUnlessTheHeroLivesAndTheButtonsAreOn) {
         setup.shields = 1;
         setup.ultimates = 1;
         setup.magnets = 1;
-        openBattle(setup);
+        ASSERT_NO_FATAL_FAILURE(openBattle(setup));
         if (c.fight) {
             ASSERT_TRUE(stepToFight()) << c.when;
         }
@@ -299,7 +299,7 @@ TEST_F(HudTest, ButtonsAreDeadUnlessTheHeroLivesAndTheButtonsAreOn) {
 TEST_F(HudTest, AnEmptyStockPausesTheBattleAndOpensTheShop) {
     const int tags[] = {KolGameUiLayer::kTagUltimate, KolGameUiLayer::kTagShield, KolGameUiLayer::kTagMagnet};
     for (int tag : tags) {
-        openBattle(BattleSetup());
+        ASSERT_NO_FATAL_FAILURE(openBattle(BattleSetup()));
         ASSERT_TRUE(stepToFight());
         clearEvents();
         engine::Node* button = tag == KolGameUiLayer::kTagUltimate ? static_cast<engine::Node*>(hud()->ultimateButton)
@@ -323,7 +323,7 @@ TEST_F(HudTest, AnEmptyStockPausesTheBattleAndOpensTheShop) {
 }
 
 TEST_F(HudTest, PauseButtonPausesTheBattleUnderThePausePanel) {
-    openBattle(BattleSetup());
+    ASSERT_NO_FATAL_FAILURE(openBattle(BattleSetup()));
     ASSERT_TRUE(stepToFight());
     clearEvents();
     tapNode(pauseButton());
@@ -342,7 +342,7 @@ TEST_F(HudTest, PauseButtonPausesTheBattleUnderThePausePanel) {
 TEST_F(HudTest, TutorialHidesEveryButtonAndBannerAdvertsLowerTheHud) {
     BattleSetup tutorial;
     tutorial.level = 99;
-    openBattle(tutorial);
+    ASSERT_NO_FATAL_FAILURE(openBattle(tutorial));
     EXPECT_FALSE(pauseButton()->isVisible());
     EXPECT_FALSE(hud()->shieldButton->isVisible());
     EXPECT_FALSE(hud()->ultimateButton->isVisible());
@@ -350,7 +350,7 @@ TEST_F(HudTest, TutorialHidesEveryButtonAndBannerAdvertsLowerTheHud) {
 
     BattleSetup banner;
     banner.banner = true;
-    openBattle(banner);
+    ASSERT_NO_FATAL_FAILURE(openBattle(banner));
     EXPECT_TRUE(pauseButton()->isVisible());
     EXPECT_EQ(hud()->heartPanel->getPosition(), engine::Vec2(75, 697));
     EXPECT_EQ(hud()->shieldButton->getPosition(), engine::Vec2(44, 94));

@@ -53,7 +53,7 @@ protected:
     void openTutorial(const BattleSetup& stocks) {
         BattleSetup setup = stocks;
         setup.level = 99;
-        openBattle(setup);
+        ASSERT_NO_FATAL_FAILURE(openBattle(setup));
         ASSERT_TRUE(stepToFight());
         // The hints here are the test's own, not the script's.
         battletest::holdLevelScript();
@@ -65,7 +65,7 @@ protected:
 TEST_F(UltimateAndHintsTest, UltimateRunsTenUnpausedSecondsOfTicks) {
     BattleSetup setup;
     setup.ultimates = 2;
-    openBattle(setup);
+    ASSERT_NO_FATAL_FAILURE(openBattle(setup));
     ASSERT_TRUE(stepToFight());
     parkEnemyBullet(engine::Vec2(60, 700));
     parkEnemyBullet(engine::Vec2(420, 700));
@@ -146,7 +146,7 @@ TEST_F(UltimateAndHintsTest, UltimateRunsTenUnpausedSecondsOfTicks) {
 TEST_F(UltimateAndHintsTest, ShieldHintIsClearedAtOnceAndTheBattleGoesOnAfterTheFade) {
     BattleSetup stocks;
     stocks.shields = 1;
-    openTutorial(stocks);
+    ASSERT_NO_FATAL_FAILURE(openTutorial(stocks));
     showHint(12, hud()->shieldButton);
 
     tapNode(hud()->shieldButton);
@@ -176,7 +176,7 @@ TEST_F(UltimateAndHintsTest, UltimateHintResumesTheWholeBattleOnlyWhenTheStockIs
     for (const Case& c : cases) {
         BattleSetup stocks;
         stocks.ultimates = c.stock;
-        openTutorial(stocks);
+        ASSERT_NO_FATAL_FAILURE(openTutorial(stocks));
         showHint(13, hud()->ultimateButton);
 
         tapNode(hud()->ultimateButton);
@@ -202,7 +202,7 @@ TEST_F(UltimateAndHintsTest, UltimateHintResumesTheWholeBattleOnlyWhenTheStockIs
 TEST_F(UltimateAndHintsTest, MagnetHintLetsTheHeroMoveButNotFire) {
     BattleSetup stocks;
     stocks.magnets = 1;
-    openTutorial(stocks);
+    ASSERT_NO_FATAL_FAILURE(openTutorial(stocks));
     showHint(14, hud()->magnetButton);
 
     tapNode(hud()->magnetButton);

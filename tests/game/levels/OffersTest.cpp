@@ -83,7 +83,7 @@ TEST_F(OffersTest, TheStartPackOpensInTheFirstLevelsAndTheTutorialByItsSwitch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " type " << c.type);
-        fight(c.level, c.switches);
+        ASSERT_NO_FATAL_FAILURE(fight(c.level, c.switches));
         fixture.step();
         EXPECT_EQ(pack() != nullptr, c.type != 0);
         EXPECT_EQ(LiBaoJiHeLayer_Type, c.type);
@@ -111,7 +111,7 @@ TEST_F(OffersTest, TheMidLevelHookOpensThePackInTheSameLevelsAndAlwaysAsksForAnA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
-        fight(c.level, c.switches);
+        ASSERT_NO_FATAL_FAILURE(fight(c.level, c.switches));
         // Any start pack taken first.
         if (pack()) pack()->BuyPackJiHeChengGong();
         fixture.step(20);
@@ -126,7 +126,7 @@ TEST_F(OffersTest, TheMidLevelHookOpensThePackInTheSameLevelsAndAlwaysAsksForAnA
 }
 
 TEST_F(OffersTest, TakingThePackPaysOnceResumesTheBattleAndReleasesTheTouch) {
-    fight(1, {});
+    ASSERT_NO_FATAL_FAILURE(fight(1, {}));
     LiBaoJiHeLayer* popup = pack();
     ASSERT_NE(popup, nullptr);
     engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_JinBiNum, 250);

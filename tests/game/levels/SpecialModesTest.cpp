@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(SpecialModesTest, TheComboBoxRisesAndEmpties120FramesAfterTheLastRaise) {
-    fight(7);
+    ASSERT_NO_FATAL_FAILURE(fight(7));
     battletest::holdLevelScript();
     ASSERT_NE(director->comboBox, nullptr);
     EXPECT_EQ(director->comboBox->getParent(), battletest::BattleLayers::hud());
@@ -93,7 +93,7 @@ TEST_F(SpecialModesTest, TheComboBoxRisesAndEmpties120FramesAfterTheLastRaise) {
 }
 
 TEST_F(SpecialModesTest, TheCountdownHurriesFromTenSecondsAndHoldsTheScriptWhenOut) {
-    fight(11);
+    ASSERT_NO_FATAL_FAILURE(fight(11));
     // The clock alone: the level's carriers and missiles stay away.
     battletest::holdLevelScript();
     ASSERT_NE(director->countdownArmature, nullptr);
@@ -154,7 +154,7 @@ TEST_F(SpecialModesTest, TheMissileTimerRearmsByLevelUntilTheLevelIsOver) {
     const engine::SEL_SCHEDULE timer = schedule_selector(KolEnemyManager::balloonModeCreateMissile);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        fight(c.level);
+        ASSERT_NO_FATAL_FAILURE(fight(c.level));
         battletest::holdLevelScript();
         parkHero();
         engine::seedRandom(7);
@@ -202,7 +202,7 @@ TEST_F(SpecialModesTest, TheMissileTimerRearmsByLevelUntilTheLevelIsOver) {
 }
 
 TEST_F(SpecialModesTest, MissileVolleysAreOneAimedOrPlacedMissileOrAPair) {
-    fight(20);
+    ASSERT_NO_FATAL_FAILURE(fight(20));
     battletest::holdLevelScript();
     Vantor::KolPropManager* obstacles = Vantor::KolGameScene::getInstance()->obstaclePropManager;
     const std::string warning = "qom_audio/Sfx/sfx_daoDanTips.ogg";

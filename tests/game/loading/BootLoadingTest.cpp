@@ -95,6 +95,7 @@ TEST_F(BootLoadingTest, WaitsWhileOneLoadIsOutstandingAndGoesOnWhenItReports) {
     engine::ArmatureDataManager* manager = engine::ArmatureDataManager::getInstance();
     manager->holdAsyncReports(kLastBootExport);
     LoadingScene* loader = runBootToWorkerDone();
+    ASSERT_NE(loader, nullptr);
     fixture.stepSeconds(10);
     ASSERT_EQ(screen(), "LoadingScene");
     EXPECT_EQ(loader->m_nResAddCount, loader->totalLoads - 1);
@@ -111,6 +112,7 @@ TEST_F(BootLoadingTest, WaitsWhileOneLoadIsOutstandingAndGoesOnWhenItReports) {
 TEST_F(BootLoadingTest, LeavesOnlyOnceTheSoundWorkerHasFinished) {
     finishTutorial();
     LoadingScene* loader = runBootToWorkerDone();
+    ASSERT_NE(loader, nullptr);
     ASSERT_FALSE(Global::getInstance()->soundPreloadPending) << "the preload was handed to the worker";
 
     // From here on the screen reads a worker whose task the test holds.
@@ -144,6 +146,7 @@ TEST_F(BootLoadingTest, FirstLaunchWritesTheDefaultsAndOpensTheTutorialBattle) {
     Game_GuanKa = 7;
     engine::SimpleAudioEngine::getInstance()->playBackgroundMusic("qom_audio/Bgm/menu.mp3", true);
     LoadingScene* loader = runBootToWorkerDone();
+    ASSERT_NE(loader, nullptr);
     ASSERT_TRUE(fixture.stepUntil([&] { return loader->m_nResAddCount == loader->totalLoads; }, 600));
     const long allReported = engine::Director::currentFrame();
     ASSERT_TRUE(fixture.stepUntil([&] { return screen() == "KolGameScene"; }, 10));
@@ -191,7 +194,7 @@ TEST_F(BootLoadingTest, AfterTheTutorialTheBootEndsOnTheTitleMenuWithTheOfflineS
     for (const auto& key : stamp) write(key.first, key.second);
     engine::Clock::setLocal(2026, 3, 14, 10, 15, 5);
 
-    runBootToWorkerDone();
+    ASSERT_NE(runBootToWorkerDone(), nullptr);
     ASSERT_TRUE(fixture.stepUntil([&] { return screen() == "MainScene"; }, 600));
     EXPECT_EQ(Global::getInstance()->mainScene, fixture.findByType<MainScene>());
     EXPECT_EQ(read(SavedKeys::GameTiLi), "112");

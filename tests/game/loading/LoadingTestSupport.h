@@ -56,19 +56,23 @@ protected:
     }
 
     // Frames run far faster than real time, so a test that wants the boot
-    // to leave first lets the sound worker finish its task (a bounded poll).
-    void waitForSoundWorker() {
+    // to leave first lets the sound worker finish its task (a bounded poll);
+    // false when it did not.
+    bool waitForSoundWorker() {
         MyAsync* worker = Global::getInstance()->getMyAsync();
         for (int i = 0; i < 5000 && !worker->getIsProcessOver(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(worker->getIsProcessOver()) << "the sound worker did not finish";
+        return worker->getIsProcessOver();
     }
     // Runs a boot-mode loading screen up to the hand-over of the sound
-    // preload, and waits for the worker.
+    // preload, and waits for the worker; null (a failure) when it did not finish.
     LoadingScene* runBootToWorkerDone() {
         LoadingScene* screen = runLoading();
         stepToModeChoice(screen);
-        waitForSoundWorker();
+        if (!waitForSoundWorker()) {
+            ADD_FAILURE() << "the sound worker did not finish";
+            return nullptr;
+        }
         return screen;
     }
 

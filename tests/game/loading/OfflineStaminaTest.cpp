@@ -33,7 +33,7 @@ protected:
                               SavedKeys::TiLi_Shi,  SavedKeys::TiLi_Fen, SavedKeys::TiLi_Miao};
         const int values[] = {c.stamp.year, c.stamp.month, c.stamp.day, c.stamp.hour, c.stamp.minute, c.stamp.second};
         if (!c.stamped) {
-            execRaw("delete from toskData where key like 'TiLi\\_%' escape '\\'");
+            ASSERT_NO_FATAL_FAILURE(execRaw("delete from toskData where key like 'TiLi\\_%' escape '\\'"));
             return;
         }
         for (int i = 0; i < 6; ++i) write(keys[i], std::to_string(values[i]));
@@ -61,7 +61,7 @@ TEST_F(OfflineStaminaTest, AddsWhatTheClosedTimeEarnedOnTheSameDayOnly) {
     ASSERT_NE(loader, nullptr);
     for (const CatchUpCase& c : cases) {
         SCOPED_TRACE(c.name);
-        store(c);
+        ASSERT_NO_FATAL_FAILURE(store(c));
         engine::Clock::setLocal(c.now.year, c.now.month, c.now.day, c.now.hour, c.now.minute, c.now.second);
         Global::getInstance()->staminaMinutes = 9;
         Global::getInstance()->staminaSeconds = 9;

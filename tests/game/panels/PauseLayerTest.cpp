@@ -47,7 +47,7 @@ TEST_F(PauseLayerTest, ReportsThePauseToTheHostWithTheTutorialAsLevelZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         engine::Director::reset();
-        openBattle({c.level, 1, 1});
+        ASSERT_NO_FATAL_FAILURE(openBattle({c.level, 1, 1}));
         engine::Recorder::instance().clear();
         openPausePanel();
         // The information-feed switch starts off: no advert request.
@@ -56,7 +56,7 @@ TEST_F(PauseLayerTest, ReportsThePauseToTheHostWithTheTutorialAsLevelZero) {
 }
 
 TEST_F(PauseLayerTest, PopsInAndHasItsButtonsWhereTheTableSays) {
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     KolGamePauseLayer* panel = openPausePanel();
     EXPECT_EQ(panel->panelSprite->getPosition(), engine::Vec2(240, 402));
     EXPECT_EQ(panel->panelSprite->getScale(), 0.0f);
@@ -72,7 +72,7 @@ TEST_F(PauseLayerTest, PopsInAndHasItsButtonsWhereTheTableSays) {
 }
 
 TEST_F(PauseLayerTest, ContinuePressedTwiceDuringTheShrinkClicksTwiceButResumesAndClosesOnce) {
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     Global::getInstance()->infoFeedAdsEnabled = true;
     engine::Recorder::instance().clear();
     KolGamePauseLayer* panel = openPausePanel();
@@ -95,7 +95,7 @@ TEST_F(PauseLayerTest, ContinuePressedTwiceDuringTheShrinkClicksTwiceButResumesA
 }
 
 TEST_F(PauseLayerTest, TheDoubleFireAndMagnetClocksAndTheMusicGoOnUnderThePanel) {
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     timeOfMagnet = 5.0f;
     timeOfDoubleFire = 5.0f;
     scene()->cutDown(0);
@@ -110,7 +110,7 @@ TEST_F(PauseLayerTest, TheDoubleFireAndMagnetClocksAndTheMusicGoOnUnderThePanel)
 }
 
 TEST_F(PauseLayerTest, DoNotQuitGoesStraightBackToTheBattle) {
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     isInLevel = true;
     Global::getInstance()->infoFeedAdsEnabled = true;
     engine::Recorder::instance().clear();
@@ -149,7 +149,7 @@ TEST_F(PauseLayerTest, QuittingStopsEverySoundReleasesTheBattleFilesAndOpensTheN
         XuanGuan_Type = 0;
         MainMenu_music_type = 0;
         writeStore(SavedKeys::GameZhiYin, "3");
-        openBattle({c.level, 1, 1});
+        ASSERT_NO_FATAL_FAILURE(openBattle({c.level, 1, 1}));
         engine::SimpleAudioEngine::getInstance()->playBackgroundMusic("MainUI/sound/menu2.mp3", true);
         scene()->playEffectSound("qom_audio/Sfx/sfx_roleBeHit.mp3", false);
         ASSERT_GT(engine::AudioEngine::getActiveCount(), 0);

@@ -68,7 +68,7 @@ TEST_F(PropShopTest, EachGoodSellsAtExactlyItsPriceAndShowsTheTipOfTheMissingCur
         prefs()->setIntegerForKey(SavedKeys::Game_DaZhao1Num, 0);
         prefs()->setIntegerForKey(SavedKeys::Game_HuDunNum, 0);
         writeStore(SavedKeys::Game_CiTieNum, "0");
-        openBattle();
+        ASSERT_NO_FATAL_FAILURE(openBattle());
         QOM_PropShop* shop = openShop();
         ASSERT_TRUE(shop->acceptsTaps);
         EXPECT_EQ(shop->coinLabel->getString(), std::to_string(c.coins));
@@ -118,7 +118,7 @@ TEST_F(PropShopTest, RepeatedPurchasesEachAddOneWhileTheMoneyLasts) {
     setBalances(4500, 25);
     prefs()->setIntegerForKey(SavedKeys::Game_HuDunNum, 0);
     prefs()->setIntegerForKey(SavedKeys::Game_DaZhao1Num, 0);
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     QOM_PropShop* shop = openShop();
     press(shop, QOM_PropShop::kTagBuyShield);
     press(shop, QOM_PropShop::kTagBuyShield);
@@ -137,7 +137,7 @@ TEST_F(PropShopTest, RepeatedPurchasesEachAddOneWhileTheMoneyLasts) {
 TEST_F(PropShopTest, TheTipBlocksEveryTapForOnePointOneFiveSeconds) {
     setBalances(0, 0);
     prefs()->setIntegerForKey(SavedKeys::Game_HuDunNum, 0);
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     QOM_PropShop* shop = openShop();
     press(shop, QOM_PropShop::kTagBuyShield);
     ASSERT_FALSE(shop->acceptsTaps);
@@ -166,7 +166,7 @@ TEST_F(PropShopTest, TheTipBlocksEveryTapForOnePointOneFiveSeconds) {
 TEST_F(PropShopTest, ACreditTheHostGrantsWhileTheShopIsOpenIsKept) {
     setBalances(2000, 10);
     prefs()->setIntegerForKey(SavedKeys::Game_HuDunNum, 0);
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     QOM_PropShop* shop = openShop();
     // The host's activity reward: 5000 coins and 3 diamonds, handed to the
     // engine thread.
@@ -196,7 +196,7 @@ TEST_F(PropShopTest, TheUltimateOnSaleIsOfTheHerosKind) {
         setBalances(0, 10);
         for (const char* key : {SavedKeys::Game_DaZhao1Num, SavedKeys::Game_DaZhao2Num, SavedKeys::Game_DaZhao3Num})
             prefs()->setIntegerForKey(key, 4);
-        openBattle({1, c.hero, 1});
+        ASSERT_NO_FATAL_FAILURE(openBattle({1, c.hero, 1}));
         QOM_PropShop* shop = openShop();
         std::vector<std::string> pictures;
         for (engine::Node* child : panel(shop)->getChildren())
@@ -221,7 +221,7 @@ TEST_F(PropShopTest, ThePanelSitsLowerWithBannerAdverts) {
         SCOPED_TRACE(banner);
         engine::Director::reset();
         Global::getInstance()->bannerAdsEnabled = banner;
-        openBattle();
+        ASSERT_NO_FATAL_FAILURE(openBattle());
         QOM_PropShop* shop = openShop();
         EXPECT_EQ(panel(shop)->getPosition(), banner ? engine::Vec2(240, 355) : engine::Vec2(240, 430));
         EXPECT_EQ(panel(shop)->getScale(), 1.0f);
@@ -229,7 +229,7 @@ TEST_F(PropShopTest, ThePanelSitsLowerWithBannerAdverts) {
 }
 
 TEST_F(PropShopTest, ClosingResumesTheBattleAndClearsTheHerosTouch) {
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     QOM_PropShop* shop = openShop();
     ASSERT_TRUE(battlePaused());
     hero()->touchActive = true;

@@ -14,7 +14,7 @@ using Vantor::KolGamePauseLayer;
 class QuitFromBattleTest : public panelstest::PanelTest {};
 
 TEST_F(QuitFromBattleTest, PauseButtonThenQuitEndsOnTheLevelSelect) {
-    openBattle({1, 1, 1});
+    ASSERT_NO_FATAL_FAILURE(openBattle({1, 1, 1}));
     isInLevel = true;  // the director sets it when a level starts
     ASSERT_TRUE(stepToFight());
     fixture.stepSeconds(1.0);

@@ -48,7 +48,7 @@ TEST_F(ReviveLayerTest, FreeRevivesShowTheMarkerOnlyAndAreCountedLaterOnesOfferT
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         engine::Director::reset();
         if (c.stored) writeStore(SavedKeys::ReviveTimes, c.stored);
-        openBattle({1, 5, 3});  // hero 5 at level 3: three hit points
+        ASSERT_NO_FATAL_FAILURE(openBattle({1, 5, 3}));  // hero 5 at level 3: three hit points
         ASSERT_EQ(hud()->initialHp, 3);
         ReviveLayer* offer = openOffer();
         EXPECT_EQ(offer->reviveChoice, -1);
@@ -93,7 +93,7 @@ TEST_F(ReviveLayerTest, TheReviveVoiceFollowsTheHeroKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hero);
         engine::Director::reset();
-        openBattle({1, c.hero, 1});
+        ASSERT_NO_FATAL_FAILURE(openBattle({1, c.hero, 1}));
         ReviveLayer* offer = openOffer();
         ASSERT_TRUE(stepUntilAnswerable(offer));
         engine::Recorder::instance().clear();
@@ -105,7 +105,7 @@ TEST_F(ReviveLayerTest, TheReviveVoiceFollowsTheHeroKind) {
 
 TEST_F(ReviveLayerTest, TapsBeforeTheBoxHasComeInAndSecondTapsAreIgnored) {
     writeStore(SavedKeys::ReviveTimes, "3");
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     ReviveLayer* offer = openOffer();
     engine::Node* finger = offer->getChildByTag(ReviveLayer::kTagFinger);
     ASSERT_NE(finger, nullptr);
@@ -135,7 +135,7 @@ TEST_F(ReviveLayerTest, TapsBeforeTheBoxHasComeInAndSecondTapsAreIgnored) {
 
 TEST_F(ReviveLayerTest, DecliningBringsUpOneDefeatOverlayOverTheStillPausedBattle) {
     writeStore(SavedKeys::ReviveTimes, "3");
-    openBattle();
+    ASSERT_NO_FATAL_FAILURE(openBattle());
     // The director is busy when the battle is paused: whatever it is given
     // afterwards waits behind its frozen action.
     director()->runAction(engine::test::HoldAction::create(100.0f));

@@ -177,7 +177,7 @@ TEST_F(RedEnvelopeTest, EachEnvelopeIsSpentAtTheOpeningAndGivesExactlyThreePrize
             // While the prize is up, nothing else answers.
             fixture.tap(kHelpWithBanner);
             fixture.tap(kEnvelope);
-            pressBack();
+            ASSERT_NO_FATAL_FAILURE(pressBack());
             ASSERT_TRUE(onScreen("NewHongBaoLayer"));
             EXPECT_EQ(fixture.findByType<YaoShiAndHongBaoLayer>(), nullptr);
             EXPECT_EQ(prizeStores(), expected) << "nothing is credited before the claim";
@@ -199,7 +199,7 @@ TEST_F(RedEnvelopeTest, EachEnvelopeIsSpentAtTheOpeningAndGivesExactlyThreePrize
         EXPECT_EQ(prizeStores(), expected) << "no fourth prize";
         EXPECT_EQ(readStore(SavedKeys::Game_HongBaoNum), std::to_string(2 - envelope));
     }
-    pressBack();
+    ASSERT_NO_FATAL_FAILURE(pressBack());
     EXPECT_TRUE(onScreen("XuanGuanLayer"));
     EXPECT_EQ(MainMenu_music_type, 0);
     EXPECT_EQ(XuanGuan_Type, 0);
@@ -242,7 +242,7 @@ TEST_F(RedEnvelopeTest, WithNoEnvelopeLeftTheShortagePopupOpensAndNothingElseCha
     EXPECT_FALSE(screen->dimLayer->isVisible());
     fixture.stepSeconds(2);
     EXPECT_EQ(screen->prizeKind, 0) << "no draw";
-    pressBack();
+    ASSERT_NO_FATAL_FAILURE(pressBack());
     EXPECT_TRUE(onScreen("XuanGuanLayer"));
 }
 

@@ -42,7 +42,7 @@ TEST_F(SaveGrantTest, AClaimKilledAtAnyStepIsGivenOnceOrNotAtAll) {
             ASSERT_TRUE(WIFEXITED(status)) << "the claim crashed";
             boot();
             bool paid = false;
-            expectGivenOnceOrNotAtAll(&paid);
+            ASSERT_NO_FATAL_FAILURE(expectGivenOnceOrNotAtAll(&paid));
             if (WEXITSTATUS(status) == kFinished) {
                 EXPECT_TRUE(paid) << "a claim that ran to its end gives the prize";
                 break;
@@ -78,7 +78,7 @@ TEST_F(SaveGrantTest, AClaimOnADiskThatFillsAtAnyStepIsGivenOnceOrNotAtAll) {
         ::rmdir(blocker.c_str());
         boot();
         bool paid = false;
-        expectGivenOnceOrNotAtAll(&paid);
+        ASSERT_NO_FATAL_FAILURE(expectGivenOnceOrNotAtAll(&paid));
         ++(paid ? given : notGiven);
         if (step > seen) {
             EXPECT_TRUE(paid) << "a stored grant whose preferences failed is completed at the start";
@@ -108,13 +108,13 @@ TEST_F(SaveGrantTest, AtStartARecordedGrantIsWrittenOnlyWhenThePreferencesDoNotH
     preferences->setIntegerForKey(SavedKeys::Game_JinBiNum, 300);  // spent since grant 4
     restartStores();
     const std::string file = folder() + "toskData.tz";
-    recordGrant(file, 4, SavedKeys::Game_JinBiNum, 6000);
+    ASSERT_NO_FATAL_FAILURE(recordGrant(file, 4, SavedKeys::Game_JinBiNum, 6000));
     boot();
     EXPECT_EQ(coins(), 300) << "grant 4 is in the preferences already";
 
-    recordGrant(file, 5, SavedKeys::Game_JinBiNum, 8000);
-    recordGrant(file, 6, SavedKeys::Game_ZuanShiNum, 40);
-    recordGrant(file, 6, SavedKeys::Game_JinBiNum, 9000);
+    ASSERT_NO_FATAL_FAILURE(recordGrant(file, 5, SavedKeys::Game_JinBiNum, 8000));
+    ASSERT_NO_FATAL_FAILURE(recordGrant(file, 6, SavedKeys::Game_ZuanShiNum, 40));
+    ASSERT_NO_FATAL_FAILURE(recordGrant(file, 6, SavedKeys::Game_JinBiNum, 9000));
     boot();
     preferences = engine::UserDefault::getInstance();
     EXPECT_EQ(coins(), 9000) << "the later grant's value wins";

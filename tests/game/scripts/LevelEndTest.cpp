@@ -174,7 +174,7 @@ TEST_F(LevelEndTest, BonusStageDropsItsPatternsByParityAndEndsOnItsLastFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
-        open(c.level);
+        ASSERT_NO_FATAL_FAILURE(open(c.level));
         stars_now = 1;
         timeOfDaZhao = 5.0f;
         size_t total = 0;
@@ -214,7 +214,7 @@ TEST_F(LevelEndTest, BonusStageDropsItsPatternsByParityAndEndsOnItsLastFrame) {
 }
 
 TEST_F(LevelEndTest, TutorialBonusStageHoldsWhileItsHintIsUp) {
-    open(99);
+    ASSERT_NO_FATAL_FAILURE(open(99));
     stars_now = 1;
     awardCall();
     // The magnet hint is up.
@@ -238,7 +238,7 @@ TEST_F(LevelEndTest, WonLevelRunsTheBonusStageThenSavesAndOpensTheVictoryScreen)
         battletest::writeStore("LevelUnlock", std::to_string(c.unlockBefore));
         battletest::writeStore("Game_HongBaoNum", "4");
         battletest::writeStore("XingUnlock" + std::to_string(c.level), "0");
-        open(c.level);
+        ASSERT_NO_FATAL_FAILURE(open(c.level));
         currentHongBaoNum = 3;
         RWMB_playerHadBeHurt = true;
         RWMB_numOfEnemyTaoPao = 9;
@@ -278,7 +278,7 @@ TEST_F(LevelEndTest, LostLevelOpensTheDefeatAndSavesNothing) {
     battletest::writeStore("LevelUnlock", "1");
     battletest::writeStore("Game_HongBaoNum", "4");
     battletest::writeStore("XingUnlock1", "0");
-    open(1);
+    ASSERT_NO_FATAL_FAILURE(open(1));
     currentHongBaoNum = 3;
     stars_now = 0;
     battletest::BattleLayers::hero()->taskDone = true;  // the goal was judged and missed

@@ -283,7 +283,7 @@ TEST(LevelScriptRun, Level1MatchesItsTranscript) {
     engine::test::Fixture fixture;
     RecordedLevel level(fixture, 1);
     ASSERT_TRUE(level.playToEnd());
-    scripttest::compareWithGolden(level.recorder->lines, "level1_transcript.txt");
+    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(level.recorder->lines, "level1_transcript.txt"));
 }
 
 TEST(LevelScriptRun, Level5MatchesItsTranscriptWithStepSixHeldPastFrame1399) {
@@ -293,7 +293,7 @@ TEST(LevelScriptRun, Level5MatchesItsTranscriptWithStepSixHeldPastFrame1399) {
     // frame 780 lives 1000 frames): missiles come on 1399 and 1699.
     level.recorder->lifeOfStep = [](int step) { return step == 6 ? 1000 : 30; };
     ASSERT_TRUE(level.playToEnd());
-    scripttest::compareWithGolden(level.recorder->lines, "level5_transcript.txt");
+    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(level.recorder->lines, "level5_transcript.txt"));
     int stepSixMissiles = 0;
     for (const std::string& line : level.recorder->lines)
         if (line.find(" 6:") != std::string::npos && line.find("QOM_ZhangAi(4") != std::string::npos) ++stepSixMissiles;
@@ -309,7 +309,7 @@ TEST(LevelScriptRun, Level13PlaysLevel7RowForRowAndMatchesItsTranscript) {
         lines[i] = level.recorder->lines;
     }
     EXPECT_EQ(lines[1], lines[0]);
-    scripttest::compareWithGolden(lines[1], "level13_transcript.txt");
+    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(lines[1], "level13_transcript.txt"));
 }
 
 TEST(LevelScriptRun, Level16DiffersFromLevel12OnlyInStepTensEliteAndMatchesItsTranscript) {
@@ -320,7 +320,7 @@ TEST(LevelScriptRun, Level16DiffersFromLevel12OnlyInStepTensEliteAndMatchesItsTr
         ASSERT_TRUE(level.playToEnd());
         lines[i] = level.recorder->lines;
     }
-    scripttest::compareWithGolden(lines[1], "level16_transcript.txt");
+    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(lines[1], "level16_transcript.txt"));
     ASSERT_EQ(lines[1].size(), lines[0].size());
     std::vector<std::pair<std::string, std::string>> differing;
     for (size_t i = 0; i < lines[0].size(); ++i)
@@ -340,14 +340,14 @@ TEST(LevelScriptRun, Level19MatchesItsTranscript) {
     engine::test::Fixture fixture;
     RecordedLevel level(fixture, 19);
     ASSERT_TRUE(level.playToEnd());
-    scripttest::compareWithGolden(level.recorder->lines, "level19_transcript.txt");
+    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(level.recorder->lines, "level19_transcript.txt"));
 }
 
 TEST(LevelScriptRun, Level30MatchesItsTranscript) {
     engine::test::Fixture fixture;
     RecordedLevel level(fixture, 30);
     ASSERT_TRUE(level.playToEnd());
-    scripttest::compareWithGolden(level.recorder->lines, "level30_transcript.txt");
+    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(level.recorder->lines, "level30_transcript.txt"));
 }
 
 TEST(LevelScriptRun, TheMissileTimerRunsTwoSecondsAfterTheFirstFrame) {
@@ -474,7 +474,7 @@ BalloonRun playLevel11(int life) {
 
 TEST(BalloonLevel, Level11MatchesItsTranscript) {
     const BalloonRun run = playLevel11(30);
-    scripttest::compareWithGolden(run.lines, "level11_transcript.txt");
+    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(run.lines, "level11_transcript.txt"));
 }
 
 TEST(BalloonLevel, CountdownOverMovesToStepTwoOnFrameOneAfterTheFrameOneCarriersOnceMore) {

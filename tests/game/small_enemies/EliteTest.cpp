@@ -33,7 +33,7 @@ bool firing(QOM_jingYing* elite) {
 TEST(EliteSetUp, BodyBoxHitPointsAndBarByKind) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open(12);  // npcHpRate 3.4
+    ASSERT_NO_FATAL_FAILURE(battle.open(12));  // npcHpRate 3.4
     for (int kind = 1; kind <= 4; ++kind) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         QOM_jingYing* elite = QOM_jingYing::create(kind, 7, 0);
@@ -62,7 +62,7 @@ TEST(EliteEntry, ReachesItsStationThenFiresEveryHundredTwentyFrames) {
         engine::test::Fixture fixture;
         engine::seedRandom(kind);
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         QOM_jingYing* elite = battle.elite(kind);
         int timerFrame = -1;
         std::vector<int> volleyFrames;
@@ -98,7 +98,7 @@ TEST(EliteEntry, SwayersKeepToTheirLaneAndDashersStayOnTheirRow) {
         engine::test::Fixture fixture;
         engine::seedRandom(10 + kind);
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         QOM_jingYing* elite = battle.elite(kind);
         fixture.step(130);
         float minX = 1e9f, maxX = -1e9f;
@@ -135,7 +135,7 @@ TEST(EliteFire, VolleysOfEachKind) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         engine::test::Fixture fixture;
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         QOM_jingYing* elite = battle.elite(c.kind);
         ASSERT_TRUE(fixture.stepUntil([&] { return !battle.enemyBullets()->bullets.empty(); }, 200));
         const auto& bullets = battle.enemyBullets()->bullets;
@@ -160,7 +160,7 @@ TEST(EliteFire, KindThreeWallSkipsOneOfFourLanesFromMinus60To300) {
         engine::test::Fixture fixture;
         engine::seedRandom(seed);
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         QOM_jingYing* elite = battle.elite(3);
         ASSERT_TRUE(fixture.stepUntil([&] { return !battle.enemyBullets()->bullets.empty(); }, 200));
         const auto& bullets = battle.enemyBullets()->bullets;
@@ -191,7 +191,7 @@ TEST(EliteFire, KindThreeWallSkipsOneOfFourLanesFromMinus60To300) {
 TEST(EliteFire, SpeechBubbleOpensForOnePageAndTurnsItAfterShrinking) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_jingYing* elite = battle.elite(2);
     ASSERT_TRUE(fixture.stepUntil([&] { return elite->dialogueBubble != nullptr; }, 200));
     engine::Sprite* bubble = elite->dialogueBubble;
@@ -212,7 +212,7 @@ TEST(EliteFire, SpeechBubbleOpensForOnePageAndTurnsItAfterShrinking) {
 TEST(EliteHit, HitReactionPlaysTheHitMovementAndReturnsToIdle) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_jingYing* elite = battle.elite(1);
     fixture.step(130);
     elite->isHitPending = true;
@@ -235,7 +235,7 @@ TEST(EliteDeath, OnScreenBurstsWithFullDropsOnce) {
     engine::test::Fixture fixture;
     engine::seedRandom(4);
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_jingYing* elite = battle.elite(2);
     fixture.step(200);
     ASSERT_FALSE(battle.enemyBullets()->bullets.empty());
@@ -270,7 +270,7 @@ TEST(EliteDeath, OnScreenBurstsWithFullDropsOnce) {
 TEST(EliteDeath, OffScreenLeavesWithoutDropsButTakesItsBullets) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_jingYing* elite = battle.elite(4);
     // Still above the top edge; a bullet of its own already in flight.
     battle.enemyBullets()->createEnemyBullet(1, "bt_snowBall.png", Vec2(240, 600), 0, 1, 1, 1, false, 0, elite->serial,
@@ -287,7 +287,7 @@ TEST(EliteDeath, RedEnvelopeWithSeventyInAHundredDeaths) {
     engine::test::Fixture fixture;
     engine::seedRandom(12);
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_jingYing* elite = battle.elite(1);
     const int deaths = 200;
     for (int i = 0; i < deaths; ++i) elite->createProp(Vec2(240, 500));
@@ -301,7 +301,7 @@ TEST(EliteRam, FlyingIntoTheEliteCostsAHitAndKillsItWithItsDrops) {
     engine::test::Fixture fixture;
     engine::seedRandom(6);
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_jingYing* elite = battle.elite(3);
     elite->retain();
     fixture.step(130);

@@ -35,7 +35,7 @@ std::vector<Vec2> track(engine::test::Fixture& fixture, SmallEnemyBattle& battle
 TEST(SmallEnemyPath, KindOneFallsTwoThenFourBelowOneHundredAndFiresFromSixEighty) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* grunt = battle.small(1, 1, Vec2(200, 850), Vec2(), true);
     grunt->retain();
     float y = 850.0f;
@@ -61,7 +61,7 @@ TEST(SmallEnemyPath, KindOneFallsTwoThenFourBelowOneHundredAndFiresFromSixEighty
 TEST(SmallEnemyPath, KindTwoStopsAtSixTwentyHopsAndDivesAtItsSpawnX) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* grunt = battle.small(3, 2, Vec2(150, 700));
     const std::vector<Vec2> path = track(fixture, battle, grunt, 600);
     ASSERT_FALSE(path.empty());
@@ -78,7 +78,7 @@ TEST(SmallEnemyPath, KindTwoStopsAtSixTwentyHopsAndDivesAtItsSpawnX) {
 TEST(SmallEnemyPath, KindThreeVisitsItsTargetFiresThereThenFallsOut) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* grunt = battle.small(2, 3, Vec2(100, 850), Vec2(300, 500), true);
     grunt->retain();
     fixture.step();
@@ -101,7 +101,7 @@ TEST(SmallEnemyPath, KindFourGoesBackToItsSpawnPointAndCountsAsEscapedThere) {
     engine::test::Fixture fixture;
     engine::seedRandom(8);
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* grunt = battle.small(4, 4, Vec2(120, 600), Vec2(360, 400), true);
     grunt->retain();
     fixture.step(95);  // 1.5 s out
@@ -135,7 +135,7 @@ TEST(SmallEnemyPath, KindSixZigzagIsCutAtTheSideMarginsAndNeverFires) {
             engine::test::Fixture fixture;
             engine::seedRandom(seed);
             SmallEnemyBattle battle(fixture);
-            battle.open();
+            ASSERT_NO_FATAL_FAILURE(battle.open());
             VEK_npcSmall* enemy = battle.small(8, 6, Vec2(x, 850), Vec2(x, 700), true);
             enemy->retain();
             fixture.step(62);  // arrived (0.5 s) and waited (0.5 s)
@@ -188,7 +188,7 @@ TEST(SmallEnemyPath, SideStepsLeaveThroughTheirEdge) {
         SCOPED_TRACE(testing::Message() << "kind " << c.move);
         engine::test::Fixture fixture;
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         VEK_npcSmall* enemy = battle.small(c.look, c.move, c.from);
         const std::vector<Vec2> path = track(fixture, battle, enemy, 400);
         ASSERT_GE(path.size(), 2u);
@@ -209,7 +209,7 @@ TEST(SmallEnemyPath, CurvesEndExactlyOnTheirTarget) {
         SCOPED_TRACE(testing::Message() << "kind " << move);
         engine::test::Fixture fixture;
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         const Vec2 from(move == 9 ? -50.0f : 530.0f, 300.0f);
         const Vec2 to(move == 9 ? 530.0f : -50.0f, 600.0f);
         VEK_npcSmall* duck = battle.small(10, move, from, to);
@@ -234,7 +234,7 @@ TEST(SmallEnemyPath, JumpersAreMirroredOneWayOnly) {
         SCOPED_TRACE(testing::Message() << "kind " << c.move);
         engine::test::Fixture fixture;
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         const Vec2 from(240, 400);
         VEK_npcSmall* jumper = battle.small(11, c.move, from);
         jumper->retain();
@@ -255,7 +255,7 @@ TEST(SmallEnemyPath, JumpersAreMirroredOneWayOnly) {
 TEST(SmallEnemyPath, TreasureChestSwaysForEverAndNeverLeaves) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* chest = battle.small(12, 15, Vec2(240, 900));
     fixture.step();
     EXPECT_FLOAT_EQ(chest->getPositionX(), 238.0f);  // one sway step first
@@ -283,7 +283,7 @@ TEST(SmallEnemyPath, FruitBoxCrossesFromTheSideItDrew) {
         engine::test::Fixture fixture;
         engine::seedRandom(seed);
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         const Vec2 target(240, 500);
         VEK_npcSmall* box = battle.small(13, 17, Vec2(0, 500), target);
         box->retain();
@@ -313,7 +313,7 @@ TEST(SmallEnemyPath, AKillDoesNotStopAPathThatEndsDuringTheDeathPop) {
     // its last frames leaves as an escape with nothing dropped.
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* grunt = battle.small(3, 2, Vec2(150, 700));
     grunt->retain();
     fixture.step(40 + 60 + 210 - 3);

@@ -38,7 +38,7 @@ TEST(SmallEnemyLook, ArmatureByLookAndLevel) {
 TEST(SmallEnemyLook, BoxScaleHitPointsAndMirroringAtCreation) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open(7);  // npcHpRate 2.4
+    ASSERT_NO_FATAL_FAILURE(battle.open(7));  // npcHpRate 2.4
     ASSERT_FLOAT_EQ(npcHpRate, 2.4f);
     struct Case {
         int look, move;
@@ -79,7 +79,7 @@ TEST(SmallEnemyLook, BoxScaleHitPointsAndMirroringAtCreation) {
 TEST(SmallEnemyLook, TheDirectorsSpawnGivesTheNextSerialAndTheZOrder) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     const int first = battle.director()->serialCounter + 1;
     VEK_npcSmall* a = battle.small(3, 1, Vec2(100, 900), Vec2(), true, 2);
     VEK_npcSmall* b = battle.small(9, 8, Vec2(10, 500), Vec2(), false, 5);
@@ -97,7 +97,7 @@ TEST(SmallEnemyLook, TheDirectorsSpawnGivesTheNextSerialAndTheZOrder) {
 TEST(SmallEnemyLook, OutOfRangeArgumentsAreLoggedAndDefaulted) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* enemy = VEK_npcSmall::create(0, 40, Vec2(100, 900), Vec2(), false, 1, 0);
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->look, 1);
@@ -123,7 +123,7 @@ TEST(SmallEnemyFire, OneBulletOnTheTimersSecondRunOnlyForFiringKinds) {
         engine::test::Fixture fixture;
         engine::seedRandom(7);
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         VEK_npcSmall* enemy = battle.small(c.look, c.move, Vec2(240, 700), Vec2(240, 500), c.fires);
         enemy->retain();
         int timerFrame = -1;
@@ -161,7 +161,7 @@ TEST(SmallEnemyHit, HitReactionFlinchesAndOnlyTheFruitBoxSpills) {
         engine::test::Fixture fixture;
         engine::seedRandom(21);
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         // A fruit box (or a grunt) that stands where it is: kind 17 holds
         // 5 s at its target.
         VEK_npcSmall* enemy = battle.small(look, 17, Vec2(0, 500), Vec2(240, 500));
@@ -196,7 +196,7 @@ TEST(SmallEnemyHit, AboutFourInTenFruitBoxReactionsSpill) {
     engine::test::Fixture fixture;
     engine::seedRandom(5);
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* enemy = battle.small(13, 17, Vec2(0, 500), Vec2(240, 500));
     enemy->hp = 1.0e6f;
     fixture.step(200);
@@ -224,7 +224,7 @@ TEST(SmallEnemyDeath, KillAtTheTopEdgeDropsAboveItAndBelowTheScreenNothing) {
         engine::test::Fixture fixture;
         engine::seedRandom(3);
         SmallEnemyBattle battle(fixture);
-        battle.open(3);
+        ASSERT_NO_FATAL_FAILURE(battle.open(3));
         // Kind 1 falls 2 a frame (4 below 100): spawned one step higher.
         VEK_npcSmall* enemy = battle.small(1, 1, Vec2(200, c.y + (c.y > 100 ? 2.0f : 4.0f)));
         fixture.step();
@@ -269,7 +269,7 @@ TEST(SmallEnemyDeath, DeathSoundsByLookAndLevel) {
         SCOPED_TRACE(testing::Message() << "look " << c.look << " level " << c.level);
         engine::test::Fixture fixture;
         SmallEnemyBattle battle(fixture);
-        battle.open(c.level);
+        ASSERT_NO_FATAL_FAILURE(battle.open(c.level));
         VEK_npcSmall* enemy = battle.small(c.look, c.look == 10 ? 14 : 1, Vec2(300, 500));
         if (c.level == 7) {
             EXPECT_EQ(enemy->armature->getArmatureName(), "vek_xiaoguai12");
@@ -283,7 +283,7 @@ TEST(SmallEnemyDeath, DeathSoundsByLookAndLevel) {
     engine::test::Fixture fixture;
     engine::seedRandom(11);
     SmallEnemyBattle battle(fixture);
-    battle.open(2);
+    ASSERT_NO_FATAL_FAILURE(battle.open(2));
     for (int i = 0; i < 12; ++i) {
         VEK_npcSmall* enemy = battle.small(2 + i % 5, 18, Vec2(60 + 30 * i, 500));
         enemy->hp = 0.0f;
@@ -300,7 +300,7 @@ TEST(SmallEnemyDeath, BrickBlockBurstsAtOnceOnScreenAndFallsOutUncounted) {
     engine::test::Fixture fixture;
     engine::seedRandom(2);
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* brick = battle.small(7, 5, Vec2(200, 600));
     fixture.step();
     brick->hp = 0.0f;
@@ -331,7 +331,7 @@ TEST(SmallEnemyDeath, TreasureChestAlwaysDropsAPowerUpAndThirteenRingItems) {
             engine::test::Fixture fixture;
             engine::seedRandom(seed);
             SmallEnemyBattle battle(fixture);
-            battle.open();
+            ASSERT_NO_FATAL_FAILURE(battle.open());
             VEK_npcSmall* chest = battle.small(12, 15, at);
             fixture.step();
             chest->setPosition(at);  // wherever it is killed
@@ -355,7 +355,7 @@ TEST(SmallEnemyDeath, FruitBoxesDropFourRingItemsAroundThem) {
         engine::test::Fixture fixture;
         engine::seedRandom(4);
         SmallEnemyBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         VEK_npcSmall* box = battle.small(13, move, Vec2(240, 600), Vec2(240, 500));
         fixture.step(200);  // the crossing box has come in to its target
         box->hp = 0.0f;
@@ -370,7 +370,7 @@ TEST(SmallEnemyRam, TouchingTheHeroCostsAHitAndTheGruntDiesWithItsLoot) {
     engine::test::Fixture fixture;
     engine::seedRandom(9);
     SmallEnemyBattle battle(fixture);
-    battle.open(1);
+    ASSERT_NO_FATAL_FAILURE(battle.open(1));
     battle.placeHero(Vec2(240, 300));
     const float hpBefore = playerHp;
     ASSERT_GT(hpBefore, 1.0f);
@@ -394,7 +394,7 @@ TEST(SmallEnemyRam, TouchingTheHeroCostsAHitAndTheGruntDiesWithItsLoot) {
 TEST(SmallEnemyEnd, EscapesAreCountedExceptForBricksAndFruitBoxes) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     int expected = 0;
     for (int move = 1; move <= 18; ++move) {
         VEK_npcSmall* enemy = battle.small(1, move, Vec2(240, 400), Vec2(240, 400));
@@ -409,7 +409,7 @@ TEST(SmallEnemyEnd, EscapesAreCountedExceptForBricksAndFruitBoxes) {
 TEST(SmallEnemyEnd, AKilledEnemysBulletVanishesAnEscapedOnesFliesOn) {
     engine::test::Fixture fixture;
     SmallEnemyBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     VEK_npcSmall* killed = battle.small(1, 18, Vec2(100, 600));
     VEK_npcSmall* escaped = battle.small(1, 18, Vec2(300, 600));
     Vantor::KolEnemyBulletManager* layer = battle.enemyBullets();

@@ -30,7 +30,7 @@ TEST(CaptiveCage, EntersFromASideAndPatrolsBetween100And380Forever) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         npcHpRate = 1.4f;
         engine::seedRandom(seed);
         const int serials = battle.director()->serialCounter;
@@ -64,7 +64,7 @@ TEST(CaptiveCage, EntersFromASideAndPatrolsBetween100And380Forever) {
 TEST(CaptiveCage, NeverHurtsTheHero) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     qom_niaoLong* cage = spawnCage(battle, 1);
     battle.hero()->invincibleTimer = 0;
     const float hp = playerHp;
@@ -84,7 +84,7 @@ TEST(CaptiveCage, ACaptiveThanksSinksWithScoreItemsAndIsCountedWhenItHasLeft) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         Vantor::KolPlayerLayer* hero = battle.hero();
         hero->fireEnabled = true;
         RWMB_numOfHelp = 0;
@@ -132,7 +132,7 @@ TEST(CaptiveCage, ACaptiveThanksSinksWithScoreItemsAndIsCountedWhenItHasLeft) {
 TEST(CaptiveCage, BrokenAtTheBottomOfItsBobItDrops32Items) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     qom_niaoLong* cage = spawnCage(battle, 1);
     cage->armature->setPositionX(240.0f);
     fixture.step(59);  // the bob lands on its low point, y 570, in the next frame
@@ -152,7 +152,7 @@ TEST(CaptiveCage, BrokenAtTheBottomOfItsBobItDrops32Items) {
 TEST(CaptiveCage, TheBirdFliesOutLeftTurnsClimbsAndLeavesRightDroppingOnlyOnScreen) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     RWMB_numOfHelp = 0;
     qom_niaoLong* cage = spawnCage(battle, 0);
     EXPECT_EQ(cage->armature->getArmatureName(), "longniao");
@@ -199,7 +199,7 @@ TEST(CaptiveCage, TheBirdFliesOutLeftTurnsClimbsAndLeavesRightDroppingOnlyOnScre
 TEST(CaptiveCage, WithTwoLeavingTheFirstRemovalGivesTheFireBack) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     Vantor::KolPlayerLayer* hero = battle.hero();
     qom_niaoLong* first = spawnCage(battle, 1);
     qom_niaoLong* second = spawnCage(battle, 2);

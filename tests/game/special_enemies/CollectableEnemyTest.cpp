@@ -35,7 +35,7 @@ QMO_NpcSmall_ShouJi* standing(SpecialBattle& battle, int kind, const Vec2& at, b
 TEST(CollectableEnemyLook, ArmatureHitPointsAndBoxByKind) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     struct Case {
         int kind;
         int level;
@@ -106,7 +106,7 @@ TEST(CollectableEnemyDeath, DropsAndSoundsByKindOnScreenNothingOffScreen) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at (" << c.at.x << ", " << c.at.y << ")");
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         QMO_NpcSmall_ShouJi* enemy = standing(battle, c.kind, c.at);
         const int combo = battle.director()->comboCount;
         const int effects = static_cast<int>(battle.scene()->effectManager->effects.size());
@@ -142,7 +142,7 @@ TEST(CollectableEnemyEscape, SinkingBelowTheScreenCountsOnlyTheCreatures) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         RWMB_numOfEnemyTaoPao = 0;
         // Drops in over 1 s to y -40, then sinks 1.5 a frame below y 230.
         auto* enemy = battle.spawn(QMO_NpcSmall_ShouJi::create(c.kind, 1, Vec2(100, 300), Vec2(100, -40), 0));
@@ -163,7 +163,7 @@ TEST(CollectableEnemyEscape, SinkingBelowTheScreenCountsOnlyTheCreatures) {
 TEST(CollectableEnemyMove, DropsInToItsTargetInOneSecondThenSinksSlowlyThenFaster) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     auto* enemy = battle.spawn(QMO_NpcSmall_ShouJi::create(13, 1, Vec2(100, 900), Vec2(300, 600), 0));
     fixture.step(62);
     // The bob moves it at most 8 points.
@@ -179,7 +179,7 @@ TEST(CollectableEnemyMove, DropsInToItsTargetInOneSecondThenSinksSlowlyThenFaste
 TEST(FruitBox, OneHitSpillsOneScoreItemAndTheTimerIsArmedOnlyWhenItHasRunOut) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QMO_NpcSmall_ShouJi* box = standing(battle, 3, Vec2(240, 500));
     fixture.step();
     box->isHitPending = true;
@@ -218,7 +218,7 @@ TEST(WoodenChest, MouthsFlyToTheEdgesAndTheChestGoesWhenThePatternsMouthsHaveGon
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern);
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         QMO_NpcSmall_ShouJi* chest = standing(battle, 0, Vec2(240, 500), true);
         chest->mouthPattern = c.pattern;
         fixture.step();
@@ -252,7 +252,7 @@ TEST(WoodenChest, MouthsFlyToTheEdgesAndTheChestGoesWhenThePatternsMouthsHaveGon
 TEST(WoodenChest, AChestThatSinksAwayMidBurstTakesItsMouthsWithIt) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     RWMB_numOfEnemyTaoPao = 0;
     auto* chest = battle.spawn(QMO_NpcSmall_ShouJi::create(0, 1, Vec2(100, 40), Vec2(100, 40), 0));
     chest->mouthPattern = 1;  // the upper mouth needs far longer than the sinking body
@@ -272,7 +272,7 @@ TEST(WoodenChest, AChestThatSinksAwayMidBurstTakesItsMouthsWithIt) {
 TEST(WoodenChest, MouthsSwallowEnemiesOnTheirLineAndAnotherChestBurstsInTurn) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QMO_NpcSmall_ShouJi* chest = standing(battle, 0, Vec2(240, 500));
     chest->mouthPattern = 0;
     QMO_NpcSmall_ShouJi* onLine = standing(battle, 13, Vec2(120, 506));
@@ -302,7 +302,7 @@ TEST(WoodenChest, MouthsSwallowEnemiesOnTheirLineAndAnotherChestBurstsInTurn) {
 TEST(WoodenChest, AMouthOffTheEnemysCentreOnBothAxesOnlySnaps) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QMO_NpcSmall_ShouJi* chest = standing(battle, 0, Vec2(240, 500), true);
     chest->mouthPattern = 0;  // the vertical pair stays hidden at the burst point
     fixture.step();
@@ -322,7 +322,7 @@ TEST(WoodenChest, AMouthOffTheEnemysCentreOnBothAxesOnlySnaps) {
 TEST(Bomb, StopsTheHerosFireAndDestroysItsNeighboursInTwoWaves) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     Vantor::KolPlayerLayer* hero = battle.hero();
     hero->fireEnabled = true;
     QMO_NpcSmall_ShouJi* bomb = standing(battle, 2, Vec2(240, 500));
@@ -364,7 +364,7 @@ TEST(Bomb, StopsTheHerosFireAndDestroysItsNeighboursInTwoWaves) {
 TEST(Bomb, AfterTheLevelHasEndedTheHerosFireStaysOff) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     Vantor::KolPlayerLayer* hero = battle.hero();
     hero->fireEnabled = true;
     QMO_NpcSmall_ShouJi* bomb = standing(battle, 2, Vec2(240, 500));
@@ -384,7 +384,7 @@ TEST(Bomb, AfterTheLevelHasEndedTheHerosFireStaysOff) {
 TEST(Carrier, EachCarrierCallsUpOneFollowerOfItsRow) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     Vantor::KolEnemyManager* director = battle.director();
     director->scriptStep = 1;
     auto* right = battle.spawn(QMO_NpcSmall_ShouJi::create(16, 2, Vec2(-110, 430), Vec2(0, 0), 0));
@@ -420,7 +420,7 @@ TEST(Carrier, WhenThePhaseEndsCarriersTurnBackAtFiveAFrameAndLeave) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         battle.director()->scriptStep = 2;
         RWMB_numOfEnemyTaoPao = 0;
         auto* carrier = battle.spawn(QMO_NpcSmall_ShouJi::create(c.kind, c.mode, Vec2(c.x, c.y), Vec2(0, 0), 0));
@@ -446,7 +446,7 @@ TEST(Carrier, ReleasesItsBalloonWhenKilledOnScreenDuringThePhase) {
         SCOPED_TRACE(testing::Message() << "step " << c.step << " x " << c.x);
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         Vantor::KolEnemyManager* director = battle.director();
         director->scriptStep = c.step;
         auto* carrier = battle.spawn(QMO_NpcSmall_ShouJi::create(16, 2, Vec2(c.x, 430), Vec2(0, 0), 0));
@@ -472,7 +472,7 @@ TEST(Carrier, ReleasesItsBalloonWhenKilledOnScreenDuringThePhase) {
 TEST(Carrier, RammingTheHeroCostsAHitAndStillReleasesTheBalloon) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     battle.director()->scriptStep = 1;
     battle.hero()->invincibleTimer = 0;
     const float hp = playerHp;

@@ -31,7 +31,7 @@ int energySprites(SpecialBattle& battle) {
 TEST(HammerEnemy, LooksAndAFixedThirtyHitPoints) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     struct Case {
         int look;
         const char* armature;
@@ -59,7 +59,7 @@ TEST(HammerEnemy, LooksAndAFixedThirtyHitPoints) {
 TEST(HammerEnemy, FallsFourAFrameDownToY700ThenTwo) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     // Spawned the way the hammer mode spawns it.
     const int serials = battle.director()->serialCounter;
     battle.director()->QOM_createNpc(3, 1, 0, Vec2(100, 860), Vec2(0, 0), false, 0);
@@ -78,7 +78,7 @@ TEST(HammerEnemy, FallsFourAFrameDownToY700ThenTwo) {
 TEST(HammerEnemy, AHammerLosingMoreThanEightIsThrownUpAndSpinsOnceWithATenFrameCoolDown) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_hummar* hammer = battle.spawn(QOM_hummar::create(1, Vec2(100, 400), 0));
     fixture.step();
     // Exactly 8 is not enough.
@@ -100,7 +100,7 @@ TEST(HammerEnemy, AHammerLosingMoreThanEightIsThrownUpAndSpinsOnceWithATenFrameC
 TEST(HammerEnemy, KnockBacksWaitForTheCoolDownAndForTheHammerToBeBelowTheTop) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_hummar* hammer = battle.spawn(QOM_hummar::create(1, Vec2(100, 500), 0));
     fixture.step();
     hammer->hp = 21.0f;
@@ -138,7 +138,7 @@ TEST(HammerEnemy, ACreatureLosingMoreThanFiveIsPushedPastTheMiddle) {
         SCOPED_TRACE(testing::Message() << "x " << c.x);
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         QOM_hummar* creature = battle.spawn(QOM_hummar::create(2, Vec2(c.x, 600), 0));
         fixture.step();
         creature->hp = 24.0f;
@@ -161,7 +161,7 @@ TEST(HammerEnemy, DestroyedItSendsEnergyWhileTheGaugeIsBelowTen) {
         SCOPED_TRACE(testing::Message() << "energy " << c.energy);
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
-        battle.open();
+        ASSERT_NO_FATAL_FAILURE(battle.open());
         battle.director()->hammerEnergy = c.energy;
         QOM_hummar* hammer = battle.spawn(QOM_hummar::create(1, Vec2(100, 600), 0));
         fixture.step();
@@ -182,7 +182,7 @@ TEST(HammerEnemy, DestroyedItSendsEnergyWhileTheGaugeIsBelowTen) {
 TEST(HammerEnemy, SpritesSentAtNineAllCount) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     battle.director()->hammerEnergy = 9;
     for (float x : {100.0f, 380.0f}) battle.spawn(QOM_hummar::create(1, Vec2(x, 600), 0))->hp = 0.0f;
     fixture.step();
@@ -194,7 +194,7 @@ TEST(HammerEnemy, SpritesSentAtNineAllCount) {
 TEST(HammerEnemy, FallingOutBelowTheScreenIsSilent) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_hummar* hammer = battle.spawn(QOM_hummar::create(1, Vec2(100, -40), 0));
     fixture.step(4);
     EXPECT_TRUE(battle.listed(hammer));
@@ -208,7 +208,7 @@ TEST(HammerEnemy, FallingOutBelowTheScreenIsSilent) {
 TEST(HammerEnemy, TouchingTheHeroCostsAHitWithTwoBlastsASoundAndEnergy) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
-    battle.open();
+    ASSERT_NO_FATAL_FAILURE(battle.open());
     battle.hero()->invincibleTimer = 0;
     const float hp = playerHp;
     QOM_hummar* hammer = battle.spawn(QOM_hummar::create(1, battle.heroAt + Vec2(0, 2), 0));

@@ -316,7 +316,7 @@ TEST(BouncingBullet, MirrorsAtTheSideLinesKeepsItsStartSpeedAndDoesNotShakeAtThe
 
 TEST(HomingBullet, TurnsTowardTheHeroFor80UpdatesThenFliesStraightOn) {
     engine::test::Fixture fixture;
-    specialtest::openFight(fixture);
+    ASSERT_NO_FATAL_FAILURE(specialtest::openFight(fixture));
     KolPlayerLayer* hero = battletest::BattleLayers::hero();
     KolEnemyBulletManager* layer = battletest::BattleLayers::enemyBullets();
     Shot shot;
@@ -493,7 +493,7 @@ TEST(Emitter, RingArtStopsBouncesAndSendsARingOfSixEvery120Updates) {
 
 TEST(SpecialBulletContact, EveryKindButTheEmitterHurtsTheHeroAndVanishes) {
     engine::test::Fixture fixture;
-    specialtest::openFight(fixture);
+    ASSERT_NO_FATAL_FAILURE(specialtest::openFight(fixture));
     KolPlayerLayer* hero = battletest::BattleLayers::hero();
     KolEnemyBulletManager* layer = battletest::BattleLayers::enemyBullets();
     for (int type : {101, 102, 103, 104, 105, 106, 107, 108}) {

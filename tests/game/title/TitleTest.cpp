@@ -181,7 +181,7 @@ TEST_F(TitleTest, EachRewardDayGrantsItsPrizeAndLeavesTheRest) {
         prefs->setIntegerForKey("Game_DaZhao1Num", 1);
         prefs->setIntegerForKey("JieSuo6", 0);
         openTitle();
-        claimAndClose();
+        ASSERT_NO_FATAL_FAILURE(claimAndClose());
         EXPECT_EQ(storeInt("continue"), day);
         EXPECT_EQ(storeInt("Game_HongBaoNum"), day == 1 ? 13 : 10);
         EXPECT_EQ(prefs->getIntegerForKey("Game_JinBiNum", 0), day == 3 ? 6000 : 1000);

@@ -213,7 +213,7 @@ TEST_F(ToyNoticeDaysTest, TheToyNoticeCycleAcrossThreeDays) {
     EXPECT_EQ(toyArt(notice), "MainUI/gonggao/gonggao_lip_004.png");
     EXPECT_EQ(itemImage(notice->actionItem), "MainUI/gonggao/gonggao_lqbtn.png");
     expectKeys({1, 1, 14, 0});
-    claimAndFollowDetails(notice, 15, 1);
+    ASSERT_NO_FATAL_FAILURE(claimAndFollowDetails(notice, 15, 1));
     bootAndOpenTitle(15);
     EXPECT_EQ(fixture.findByType<GongGaoLayer>(), nullptr);
 
@@ -225,7 +225,7 @@ TEST_F(ToyNoticeDaysTest, TheToyNoticeCycleAcrossThreeDays) {
     EXPECT_EQ(toyArt(notice), "MainUI/gonggao/gonggao_lip_002.png");
     expectKeys({1, 1, 15, 1});
     notice->menuSpriteCallback(notice->actionItem);  // pressed twice before the board is gone:
-    claimAndFollowDetails(notice, 16, 0);            // one claim, one flip
+    ASSERT_NO_FATAL_FAILURE(claimAndFollowDetails(notice, 16, 0));            // one claim, one flip
 }
 
 }  // namespace
