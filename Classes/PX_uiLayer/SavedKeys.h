@@ -19,6 +19,9 @@ constexpr const char* TuDiLevel = "TuDiLevel";
 constexpr const char* HuaTiLevel = "HuaTiLevel";
 constexpr const char* XiGuaLevel = "XiGuaLevel";
 constexpr const char* ZhangYuLevel = "ZhangYuLevel";
+// The building whose keys are spent and whose level is not saved yet:
+// (building 0-5 + 1) * 10 + the level it reaches; 0 when no build runs.
+constexpr const char* JianZaoZhong = "JianZaoZhong";
 constexpr const char* Continue = "continue";            // daily reward streak 0-7
 constexpr const char* CW_JieSuo = "CW_JieSuo%d";        // pet 1-4 owned
 constexpr const char* CW_ZhuangBei = "CW_ZhuangBei%d";  // pet 1-4 equipped

@@ -17,6 +17,7 @@
 #include "menus/levelflow/NewShengLiSanXingJiangLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/rewards/NewHongBaoLayer.h"
+#include "menus/rewards/NewJianZaoLayer.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "menus/title/PopupLook.h"
 #include "menus/title/UpTiaoLayer.h"
@@ -331,8 +332,8 @@ void NewShengLiLayer::menuSpriteCallback(engine::Ref* sender) {
     } else if (sender == redEnvelopeItem) {
         engine::Director::getInstance()->replaceScene(NewHongBaoLayer::createScene());
     } else if (sender == buildingItem) {
-        if (!_buildingNoteLogged) ENGINE_LOG_INFO("NewShengLiLayer: the building screen is not available yet");
-        _buildingNoteLogged = true;
+        inputEnabled = false;
+        engine::Director::getInstance()->replaceScene(NewJianZaoLayer::createScene());
     }
 }
 

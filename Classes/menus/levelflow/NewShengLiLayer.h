@@ -74,5 +74,4 @@ private:
     void shakeResultPanel();
     void openThreeStarRewardOrSettle();
     void finishVictorySettlement();
-    bool _buildingNoteLogged = false;
 };

@@ -13,6 +13,7 @@
 #include "menus/levelflow/XingJiDuiHuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
 #include "menus/rewards/NewHongBaoLayer.h"
+#include "menus/rewards/NewJianZaoLayer.h"
 #include "menus/title/GongGaoLayer.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "menus/title/PX_TouSuScene.h"
@@ -68,14 +69,6 @@ bool hits(engine::Node* node, const engine::Vec2& worldPoint) {
     if (!sprite || !sprite->isVisible() || sprite->getScaleX() == 0 || sprite->getScaleY() == 0) return false;
     return centredTextureRect(sprite).containsPoint(sprite->convertToNodeSpaceAR(worldPoint));
 }
-
-// Entries to screens this build does not have yet: each says so once.
-void reportMissingScreen(bool& reported, const char* screen) {
-    if (reported) return;
-    reported = true;
-    ENGINE_LOG_WARN("XuanGuanLayer: %s is not available in this build", screen);
-}
-bool buildingReported = false;
 
 engine::Action* pulse(float low) {
     return engine::RepeatForever::create(engine::Sequence::create(
@@ -657,7 +650,8 @@ void XuanGuanLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
     }
     if (!acted && hits(buildingHitArea, point)) {
         global->dealSoundEffect(kClickSound, kPlay, false, 0);
-        reportMissingScreen(buildingReported, "the building screen");
+        MainMenu_music_type = 1;
+        engine::Director::getInstance()->replaceScene(NewJianZaoLayer::createScene());
         acted = true;
     }
     if (!acted && global->customerServiceShown && hits(complaintIcon, point)) {

@@ -2,7 +2,9 @@
 
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/ScreenGlobals.h"
 #include "actions/Actions.h"
+#include "menus/rewards/NewJianZaoLayer.h"
 #include "menus/title/PopupLook.h"
 #include "menus/title/XiangQingLayer.h"
 #include "storage/UserDefault.h"
@@ -92,12 +94,8 @@ void GongGaoLayer::confirmNotice() {
     engine::RefGuard guard(this);
     removeFromParent(true);
     if (type == kBuildingNotice) {
-        // The building screen is not in this build yet.
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
-            ENGINE_LOG_WARN("GongGaoLayer: the building screen is not available in this build");
-        }
+        MainMenu_music_type = 1;
+        engine::Director::getInstance()->replaceScene(NewJianZaoLayer::createScene());
     } else if (type == kToyClaimNotice) {
         engine::UserDefault* prefs = engine::UserDefault::getInstance();
         prefs->setIntegerForKey(SavedKeys::Genghuan, GongGao_TianShu == 0 ? 1 : 0);

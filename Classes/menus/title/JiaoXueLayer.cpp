@@ -9,6 +9,7 @@
 #include "menus/levelflow/ZhanQianLayer.h"
 #include "menus/progression/ShengJiLayer.h"
 #include "menus/rewards/NewHongBaoLayer.h"
+#include "menus/rewards/NewJianZaoLayer.h"
 #include "storage/UserDefault.h"
 #include "ui/Button.h"
 
@@ -247,6 +248,15 @@ void JiaoXueLayer::touchEndedEventListenerCallBack(engine::Touch*, engine::Event
 
 void JiaoXueLayer::runStepAction(int type) {
     switch (type) {
+        case 1:
+            MainMenu_music_type = 1;
+            engine::Director::getInstance()->replaceScene(NewJianZaoLayer::createScene());
+            break;
+        case 2:
+        case 3:
+            // The tutorial's field build, whatever the screen's input flag.
+            if (NewJianZaoLayer* building = Global::getInstance()->newJianZaoLayer) building->TuDi_JianZao();
+            break;
         case 4:
             replaceWithLevelSelect(1, 1);
             break;
@@ -293,9 +303,8 @@ void JiaoXueLayer::runStepAction(int type) {
             replaceWithLevelSelect(0, 0);
             break;
         default:
-            // The building screen's own actions are run from here once that
-            // screen offers them.
-            ENGINE_LOG_WARN("JiaoXueLayer: the action of tutorial step %d has no screen to run on yet", type);
+            // No opener asks for another step type.
+            ENGINE_LOG_WARN("JiaoXueLayer: tutorial step %d has no action", type);
             break;
     }
 }

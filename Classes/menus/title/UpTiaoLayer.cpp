@@ -15,6 +15,7 @@
 #include "menus/progression/ShengJiLayer.h"
 #include "menus/progression/ShengXingLayer.h"
 #include "menus/rewards/NewHongBaoLayer.h"
+#include "menus/rewards/NewJianZaoLayer.h"
 #include "menus/title/DaoJiShiPackLayer.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/XuanMurraLayer.h"
@@ -245,11 +246,15 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
             replaceScene(XuanGuanLayer::createScene());
             break;
         }
-        case 16:
+        case 16: {
+            // Not during the opening cloud, a build or the ocean unveiling.
+            NewJianZaoLayer* building = global->newJianZaoLayer;
+            if (building && !building->inputEnabled) break;
             MainMenu_music_type = 1;
             XuanGuan_Type = 1;
             replaceScene(XuanGuanLayer::createScene());
             break;
+        }
         case 17: {
             NewShengLiLayer* victory = global->newShengLiLayer;
             if (victory && !victory->inputEnabled) break;

@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "LoadingScene.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/ScreenGlobals.h"
 #include "assets/Texture2D.h"
 #include "menus/title/GongGaoLayer.h"
 #include "menus/title/MainScene.h"
@@ -106,18 +107,16 @@ TEST_F(NoticeTest, TheBuildingNoticeClosesOrLeavesTheScreenItIsOn) {
     press(notice, notice->closeItem);
     EXPECT_EQ(fixture.findByType<GongGaoLayer>(), nullptr);
 
-    // The button leads to the building screen, which is not in this build:
-    // the notice goes, the screen stays, and that is said once a run.
+    // The button leads to the building screen with its music, every time.
     for (int i = 0; i < 2; ++i) {
         notice = openNotice(1);
         scene = fixture.runningScene();
-        fixture.clearLogs();
+        MainMenu_music_type = 0;
         press(notice, notice->actionItem);
         EXPECT_EQ(fixture.findByType<GongGaoLayer>(), nullptr);
-        EXPECT_EQ(fixture.runningScene(), scene);
-        if (i == 1) {
-            EXPECT_FALSE(fixture.logged("building screen"));
-        }
+        EXPECT_NE(fixture.runningScene(), scene);
+        EXPECT_EQ(battletest::screenName(fixture), "NewJianZaoLayer");
+        EXPECT_EQ(MainMenu_music_type, 1);
     }
     EXPECT_EQ(pref("genghuan"), 0);
     EXPECT_EQ(pref("diertian"), 1) << "only the toy claim touches the toy keys";
