@@ -490,4 +490,19 @@ TEST_F(PetScreenTest, TheLayoutWithAndWithoutTheBanner) {
     }
 }
 
+TEST_F(PetScreenTest, APetIdOutsideTheTableShowsTheNearestPet) {
+    for (const int id : {0, 9}) {
+        SCOPED_TRACE("pet " + std::to_string(id));
+        fixture.clearLogs();
+        ChongWuLayer* layer = open(id);
+        ASSERT_NE(layer, nullptr);
+        const int shown = id < 1 ? 1 : 4;
+        EXPECT_EQ(ChongWu_ID, shown);
+        EXPECT_TRUE(fixture.logged("does not exist"));
+        EXPECT_FLOAT_EQ(layer->petArmatures[shown - 1]->getPositionX(), 240);
+        fixture.runScene(engine::Scene::create());
+        fixture.step();
+    }
+}
+
 }  // namespace
