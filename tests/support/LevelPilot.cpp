@@ -123,6 +123,16 @@ void answerHint(Vantor::KolGameScene& battle) {
     }
 }
 
+// The hammer button, up in hammer time, is tapped where it shows.
+void tapHammerButton(const Vantor::KolEnemyManager& director) {
+    const engine::ui::Button* button = director.hammerButton;
+    if (!director.hammerTimeActive || !button || !button->isVisible() || !button->getParent()) return;
+    const engine::Vec2 at = button->getParent()->convertToWorldSpace(button->getPosition());
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->touchBegan(0, at);
+    dispatcher->touchEnded(0, at);
+}
+
 // A gift pack on screen is taken, as a player must to go on: it has no
 // other way out.
 void takeGiftPack() {
@@ -156,6 +166,7 @@ void LevelPilot::beforeFrame() {
     hero->invincibleTimer = 99;
     takeGiftPack();
     answerHint(*battle);
+    tapHammerButton(*battle->enemyManager);
     if (!isPlayerMove || battle->enemyManager->awardFinished || !hero->heroArmature) return;
     hero->heroArmature->setPosition(pilotTarget(*battle));
 }

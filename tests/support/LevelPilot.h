@@ -6,7 +6,8 @@
 // creature's rescue ring until the ring is full, shoots captive cages open
 // and then lets the captives leave, takes each gift pack that opens; in the
 // tutorial it taps each hint away
-// or presses the button its finger points at. It uses only the engine (no test
+// or presses the button its finger points at; in the hammer levels it taps
+// the hammer button whenever it shows. It uses only the engine (no test
 // framework), so the benchmarks can fly it too.
 #pragma once
 

@@ -18,10 +18,15 @@
 namespace engine {
 class Armature;
 class Label;
+class ProgressTimer;
+namespace ui {
+class Button;
+}
 }  // namespace engine
 
 namespace Vantor {
 
+class KolHaemalStrandLayer;
 class LevelScriptActions;
 struct ScriptRow;
 
@@ -134,8 +139,29 @@ public:
     // (3-5 s above level 19, else 5-7 s, after a 1 s delay) and attacks one
     // time in two (above level 19) or three, until the level is over.
     void balloonModeCreateMissile(float dt);
-    // The hammer mode's per-frame update (not in this build: reported once).
+    // The hammer mode of levels 3, 10, 18, 25 and 28 (HammerMode.cpp), every
+    // frame: the set-up on the driver's first frame (once per battle), then
+    // the charging (a hammer enemy every 80 frames, the boss's wander every
+    // 200), hammer time once the energy reaches 10 (the game slowed to 0.2
+    // from the boss's arrival until a tap, the bar draining by scaled time)
+    // and the boss's pose count.
     void updateHammer(float dt);
+    // The set-up: the boss of the kind entering to (240, 500), the hidden
+    // hammer button and strike, the energy bar; the countdown starts when the
+    // boss has entered.
+    void initHammer();
+    // Kind 1's belt strips follow the boss and run while it walks or jumps.
+    void boss5_xingXing(float dt);
+    // The end of the mode, every frame once the boss has entered: a beaten
+    // boss of kind 2 or 5 says its lines; at time-up kinds 2 and 5 flee to
+    // the level-end test, the others say their lines.
+    void checkHammerWinOrNot(float dt);
+    // The hammer boss's lines, one picture a page in a speech box on the boss
+    // (2.6 s a page); then the boss leaves left and the level-end test runs.
+    void addBossDialogue(int set, int firstPage, int pageCount);
+    // Takes every enemy off the scene and out of the list; with markDead each
+    // first gets hit points 0 and loses its alive flag.
+    void removeAllEnemies(bool markDead);
 
     // The level-start hook: marks the battle as running (isInLevel), reports
     // the level to the host's analytics (the tutorial as 0), asks for an
@@ -236,6 +262,28 @@ public:
     int hammerBossKind = 0;
     int hammerEnergy = 0;
     float hammerBossHp = 0.0f;
+    // Hammer time runs (the hero hidden, the button up, the bar draining).
+    bool hammerTimeActive = false;
+    // The boss (a background child), the hammer button with its icon, and the
+    // strike that swings at the button's place (both director children).
+    engine::Armature* hammerBoss = nullptr;
+    engine::ui::Button* hammerButton = nullptr;
+    engine::Armature* hammerButtonIcon = nullptr;
+    engine::Armature* hammerStrike = nullptr;
+    // 0 when the boss may start a wander, -1 while one runs; frames until the
+    // boss's pose after a strike ends; taps of the battle.
+    int bossWandering = 0;
+    int bossPoseFrames = 0;
+    int hammerHits = 0;
+    // The energy bar (in its frame on the HUD, under its cover, with the
+    // flash that blinks in hammer time), the value it shows in tenths of the
+    // bar, and the hit-point bar of the bosses that have hit points.
+    engine::ProgressTimer* energyBar = nullptr;
+    KolHaemalStrandLayer* hammerBossHpBar = nullptr;
+    float energyShown = 0.0f;
+    engine::Sprite* energyFullFlash = nullptr;
+    engine::Sprite* energyBarFrame = nullptr;
+    engine::Sprite* energyBarCover = nullptr;
     // Combo levels: the box (a HUD child) with its flash and figure, the
     // combo count, the frames before it ends and the count the box shows.
     engine::Sprite* comboBox = nullptr;
@@ -288,9 +336,27 @@ private:
     // Writes "level step <k>" to the trace when the step has changed.
     void traceStep();
 
+    // The hammer mode's steps (HammerMode.cpp).
+    void hammerBossEntered();
+    void startHammerTime();
+    void hammerBossArrived();
+    void endHammerTime();
+    void wanderHammerBoss();
+    void onHammerTap();
+    void onStrikeHit();
+    void onStrikeEnd();
+    void playBossPose(int pose);
+    void bobHammerBoss(float height, float seconds);
+    void endHammerMode();
+    void hammerBossBeaten();
+    void hammerTimeUp();
+    void leaveAfterBossDialogue();
+
     // What this battle lacks is reported once.
     bool scriptMissingReported = false;
-    bool hammerMissingReported = false;
+    // The hammer set-up has run: the countdown's end sets the script frame
+    // back to 0, and the set-up must not run again on its next frame 1.
+    bool hammerSetUpDone = false;
     // The step last written to the trace.
     int tracedStep = 1;
 };

@@ -192,10 +192,4 @@ void KolEnemyManager::balloonModeCreateMissile(float) {
     }
 }
 
-void KolEnemyManager::updateHammer(float) {
-    if (hammerMissingReported) return;
-    hammerMissingReported = true;
-    ENGINE_LOG_WARN("KolEnemyManager: no hammer mode in this build; level %d runs without its boss", currentLevelID);
-}
-
 }  // namespace Vantor

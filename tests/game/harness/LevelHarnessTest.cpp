@@ -136,4 +136,11 @@ TEST(LevelHarness, LevelsNineteenToThirtyPlayToTheirVictoryScreenMeetingTheirGoa
                                    {30, 0, 0}});
 }
 
+// The hammer levels: the hammer button tapped whenever it shows; levels 3,
+// 18 and 28 reach their score by the countdown, the bosses of 10 and 25 are
+// beaten.
+TEST(LevelHarness, TheHammerLevelsPlayToTheirVictoryScreen) {
+    playAndReport("hammer levels", {{3, 0, 0}, {10, 0, 0}, {18, 0, 0}, {25, 0, 0}, {28, 0, 0}});
+}
+
 }  // namespace

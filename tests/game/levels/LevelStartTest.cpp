@@ -67,12 +67,10 @@ TEST_F(LevelStartTest, EachLevelSetsUpItsSpecialMode) {
         EXPECT_EQ(scheduled(director, schedule_selector(KolEnemyManager::jiShiQi)), c.countdown > 0);
         EXPECT_EQ(director->secondsLeft, c.countdown > 0 ? c.countdown : 70);
         if (c.hammer) {
-            fixture.clearLogs();
+            // The mode sets itself up on the driver's first frame.
             fixture.step(3);
-            int reports = 0;
-            for (const std::string& line : fixture.logs())
-                if (line.find("no hammer mode in this build") != std::string::npos) ++reports;
-            EXPECT_EQ(reports, 1);
+            EXPECT_NE(director->hammerBoss, nullptr);
+            EXPECT_EQ(director->hammerEnergy, -1);
         }
     }
 }
