@@ -9,9 +9,11 @@
 // hero's fire; the carriers then walk off the way they came and step 2 ends
 // the level once the enemy list is empty. The levels differ in where their
 // first carriers start and in the speed ranges, which each level gives as
-// its own two roll functions.
+// two rolls of rollCarrierSpeed below.
 #pragma once
 
+#include "base/Random.h"
+#include "battle/levels/KolEnemyManager.h"
 #include "battle/levels/LevelScript.h"
 
 namespace Vantor {
@@ -24,6 +26,15 @@ struct BalloonPlan {
 };
 
 LevelScript balloonPlan(const BalloonPlan& level);
+
+// A roll function of the plan: draws the carriers' speed `speed` anew, evenly
+// from lowTenths / 10 to highTenths / 10 points a frame (tenths, since a
+// template argument cannot be a float):
+//     rollCarrierSpeed<&KolEnemyManager::carrierSpeedRight, 15, 30>
+template <float KolEnemyManager::*speed, int lowTenths, int highTenths>
+void rollCarrierSpeed(KolEnemyManager& director) {
+    director.*speed = engine::random(lowTenths / 10.0f, highTenths / 10.0f);
+}
 
 // The balloon levels' countdown has run out.
 bool countdownOver(const KolEnemyManager& director);

@@ -276,6 +276,7 @@ void KolEnemyManager::runLevelScript() {
         case 23: QOM_guan1_23(); return;
         case 24: QOM_guan1_24(); return;
         case 25: QOM_guan1_25(); return;
+        case 26: QOM_guan1_26(); return;
         case 27: QOM_guan1_27(); return;
         case 28: QOM_guan1_28(); return;
         case 29: QOM_guan1_29(); return;
@@ -285,14 +286,11 @@ void KolEnemyManager::runLevelScript() {
             return;
         default: break;
     }
-    const bool scripted = currentLevelID >= 1 && currentLevelID <= 30;
-    if (!scripted) return;
-    // A level whose script is not in this build: the step machine stays idle
-    // and the level can end only through a mode calling checkWin.
+    // A level number of no level: the step machine stays idle and the level
+    // can end only through a mode calling checkWin.
     if (!scriptMissingReported) {
         scriptMissingReported = true;
-        ENGINE_LOG_WARN("KolEnemyManager: no script for level %d in this build; the level runs no waves",
-                        currentLevelID);
+        ENGINE_LOG_WARN("KolEnemyManager: no script for level %d; the level runs no waves", currentLevelID);
     }
 }
 
@@ -373,6 +371,9 @@ void KolEnemyManager::QOM_guan1_24() {
     runScript(kLevel24Script);
 }
 void KolEnemyManager::QOM_guan1_25() {}
+void KolEnemyManager::QOM_guan1_26() {
+    runScript(kLevel26Script);
+}
 void KolEnemyManager::QOM_guan1_27() {
     runScript(kLevel27Script);
 }

@@ -83,6 +83,7 @@ public:
     void QOM_guan1_23();
     void QOM_guan1_24();
     void QOM_guan1_25();
+    void QOM_guan1_26();
     void QOM_guan1_27();
     void QOM_guan1_28();
     void QOM_guan1_29();

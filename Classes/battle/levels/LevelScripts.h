@@ -12,6 +12,8 @@ extern const LevelScript kLevel4Script;
 extern const LevelScript kLevel5Script;
 extern const LevelScript kLevel6Script;
 extern const LevelScript kLevel7Script;
+// Level 7's rows, which level 21 plays with the balloon-missile timer armed.
+LevelScript level7Plan();
 extern const LevelScript kLevel8Script;
 extern const LevelScript kLevel9Script;
 extern const LevelScript kLevel11Script;
@@ -29,6 +31,7 @@ extern const LevelScript kLevel21Script;
 extern const LevelScript kLevel22Script;
 extern const LevelScript kLevel23Script;
 extern const LevelScript kLevel24Script;
+extern const LevelScript kLevel26Script;
 extern const LevelScript kLevel27Script;
 extern const LevelScript kLevel29Script;
 extern const LevelScript kLevel30Script;

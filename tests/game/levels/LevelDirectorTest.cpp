@@ -60,15 +60,15 @@ protected:
 
 TEST_F(LevelDirectorTest, DriverCountsFramesAndReportsAMissingScriptOnce) {
     ASSERT_TRUE(driverOn());
-    // A level whose script is not written yet.
-    currentLevelID = 26;
+    // A level number past the last level.
+    currentLevelID = 31;
     const int before = director->scriptFrame;
     fixture.step(10);
     EXPECT_EQ(director->scriptFrame, before + 10);
     EXPECT_EQ(director->scriptStep, 1);
     int reports = 0;
     for (const std::string& line : fixture.logs())
-        if (line.find("no script for level 26") != std::string::npos) ++reports;
+        if (line.find("no script for level 31") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1);
 }
 

@@ -3,10 +3,10 @@
 // that runs them: each table's shape (its steps and their end rules, the
 // mid-level offers, the balloon missiles), the frame rules, and whole levels
 // played through a recorder whose stand-in enemies leave on their own,
-// against transcripts kept next to this file for levels 1, 5, 11, 13, 16, 19
-// and 30.
-// The balloon level 11 ends its first step itself and has tests of its own
-// at the end.
+// against transcripts kept next to this file for levels 1, 5, 11, 13, 16, 19,
+// 26 and 30.
+// The balloon levels 11 and 26 end their first step themselves and have
+// tests of their own at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,7 +119,7 @@ TEST(LevelScriptTable, MidLevelOfferOpensOnFrameOneBeforeTheFrameTwoWave) {
 }
 
 // The balloon missiles: armed by one row at most, which runs once.
-TEST(LevelScriptTable, BalloonMissilesAreArmedOnceInLevels11_12_14And16) {
+TEST(LevelScriptTable, BalloonMissilesAreArmedOnceInTheLevelsThatArmThem) {
     struct Case {
         int level;
         const LevelScript* script;
@@ -131,6 +131,7 @@ TEST(LevelScriptTable, BalloonMissilesAreArmedOnceInLevels11_12_14And16) {
         {19, &Vantor::kLevel19Script, 0},   {20, &Vantor::kLevel20Script, 1}, {21, &Vantor::kLevel21Script, 1},
         {22, &Vantor::kLevel22Script, 0},   {23, &Vantor::kLevel23Script, 1}, {24, &Vantor::kLevel24Script, 1},
         {27, &Vantor::kLevel27Script, 1},   {29, &Vantor::kLevel29Script, 0}, {30, &Vantor::kLevel30Script, 1},
+        {26, &Vantor::kLevel26Script, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
@@ -417,23 +418,42 @@ TEST(LevelScriptRun, RescueCagesTakeARandomXOnlyFromStep14On) {
     }
 }
 
-TEST(BalloonLevel, Level11HasTwoStepsAndOnlyTheLastHasAnEndRule) {
-    const LevelScript& script = Vantor::kLevel11Script;
-    EXPECT_EQ(Vantor::stepCount(script), 2);
-    int stepOneEnds = 0;
-    int stepTwoRows = 0;
-    for (const ScriptRow& row : script) {
-        const bool endCall = row.action.op == ScriptOp::CheckNow || row.action.op == ScriptOp::CheckWin;
-        if (row.step == 1 && endCall) ++stepOneEnds;
-        if (row.step == 2) {
-            ++stepTwoRows;
-            EXPECT_EQ(row.action.op, ScriptOp::CheckWin);
-            EXPECT_EQ(row.frame.kind, FrameKind::From);
-            EXPECT_EQ(row.frame.frame, 1);
+// The two balloon levels: one plan, their own first carriers and speeds.
+struct BalloonLevel {
+    int number;
+    const LevelScript* script;
+    const char* rightStart;  // of the first carriers, as the transcript writes them
+    const char* leftStart;
+    float rightSpeed[2];  // the range of the right-moving carriers' speed
+    float leftSpeed[2];
+    const char* transcript;
+};
+
+const BalloonLevel kBalloonLevels[] = {
+    {11, &Vantor::kLevel11Script, "(-110, 430)", "(590, 630)", {1.5f, 3.0f}, {0.5f, 1.0f}, "level11_transcript.txt"},
+    {26, &Vantor::kLevel26Script, "(-60, 430)", "(540, 630)", {2.0f, 3.0f}, {0.5f, 1.0f}, "level26_transcript.txt"},
+};
+
+TEST(BalloonLevel, TwoStepsAndOnlyTheLastHasAnEndRule) {
+    for (const BalloonLevel& level : kBalloonLevels) {
+        SCOPED_TRACE(testing::Message() << "level " << level.number);
+        const LevelScript& script = *level.script;
+        EXPECT_EQ(Vantor::stepCount(script), 2);
+        int stepOneEnds = 0;
+        int stepTwoRows = 0;
+        for (const ScriptRow& row : script) {
+            const bool endCall = row.action.op == ScriptOp::CheckNow || row.action.op == ScriptOp::CheckWin;
+            if (row.step == 1 && endCall) ++stepOneEnds;
+            if (row.step == 2) {
+                ++stepTwoRows;
+                EXPECT_EQ(row.action.op, ScriptOp::CheckWin);
+                EXPECT_EQ(row.frame.kind, FrameKind::From);
+                EXPECT_EQ(row.frame.frame, 1);
+            }
         }
+        EXPECT_EQ(stepOneEnds, 0);
+        EXPECT_EQ(stepTwoRows, 1);
     }
-    EXPECT_EQ(stepOneEnds, 0);
-    EXPECT_EQ(stepTwoRows, 1);
 }
 
 // The carriers are stand-ins here that leave after `life` frames.
@@ -442,24 +462,27 @@ struct BalloonRun {
     std::vector<std::string> calls;  // the lines without their battle frame
     long timeOut = 0;                // battle frame of the step change
     long end = 0;                    // battle frame of the level's end
-    float speedRight = 0.0f;
-    float speedLeft = 0.0f;
+    std::set<float> speedsRight;     // every speed a roll left
+    std::set<float> speedsLeft;
 };
 
-BalloonRun playLevel11(int life) {
+BalloonRun playBalloonLevel(const BalloonLevel& balloons, int life) {
     engine::test::Fixture fixture;
-    RecordedLevel level(fixture, 11);
+    RecordedLevel level(fixture, balloons.number);
     level.recorder->lifeOfStep = [life](int) { return life; };
     BalloonRun run;
-    // Speeds as the rolls leave them, watched over the first 20 s.
+    // The speeds the rolls leave, watched over the first 20 s (the start's
+    // own speeds hold until the first rolls, on frames 100 and 199).
+    const float startRight = level.director->carrierSpeedRight;
+    const float startLeft = level.director->carrierSpeedLeft;
     for (int frame = 0; frame < 1200; ++frame) {
         level.keepHeroSafe();
         fixture.step();
-        const float right = level.director->carrierSpeedRight;
-        const float left = level.director->carrierSpeedLeft;
-        EXPECT_TRUE(right >= 1.5f && right <= 3.0f) << right;
-        EXPECT_TRUE(left >= 0.5f && left <= 1.0f) << left;
+        if (level.director->scriptFrame >= 100) run.speedsRight.insert(level.director->carrierSpeedRight);
+        if (level.director->scriptFrame >= 199) run.speedsLeft.insert(level.director->carrierSpeedLeft);
     }
+    run.speedsRight.erase(startRight);
+    run.speedsLeft.erase(startLeft);
     EXPECT_TRUE(level.playToEnd());
     run.lines = level.recorder->lines;
     for (const std::string& line : run.lines) {
@@ -472,54 +495,86 @@ BalloonRun playLevel11(int life) {
     return run;
 }
 
-TEST(BalloonLevel, Level11MatchesItsTranscript) {
-    const BalloonRun run = playLevel11(30);
-    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(run.lines, "level11_transcript.txt"));
+TEST(BalloonLevel, CarrierSpeedsAreDrawnFromTheLevelsOwnRanges) {
+    for (const BalloonLevel& level : kBalloonLevels) {
+        SCOPED_TRACE(testing::Message() << "level " << level.number);
+        const BalloonRun run = playBalloonLevel(level, 30);
+        // Rolls on frames 100, 300, ..., 1100 and 199, 399, ..., 999 of the
+        // 1200 frames watched: every draw is a new speed.
+        EXPECT_GE(run.speedsRight.size(), 5u);
+        EXPECT_GE(run.speedsLeft.size(), 4u);
+        for (float speed : run.speedsRight) {
+            EXPECT_GE(speed, level.rightSpeed[0]);
+            EXPECT_LE(speed, level.rightSpeed[1]);
+        }
+        for (float speed : run.speedsLeft) {
+            EXPECT_GE(speed, level.leftSpeed[0]);
+            EXPECT_LE(speed, level.leftSpeed[1]);
+        }
+    }
+}
+
+TEST(BalloonLevel, EachMatchesItsTranscript) {
+    for (const BalloonLevel& level : kBalloonLevels) {
+        SCOPED_TRACE(testing::Message() << "level " << level.number);
+        const BalloonRun run = playBalloonLevel(level, 30);
+        ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(run.lines, level.transcript));
+    }
 }
 
 TEST(BalloonLevel, CountdownOverMovesToStepTwoOnFrameOneAfterTheFrameOneCarriersOnceMore) {
-    const BalloonRun run = playLevel11(30);
-    // The roll of the right-moving speed comes before the arming on frame 100.
-    const std::vector<std::string> first = {
-        "1:1 QOM_createNpc(4, 16, 2, (-110, 430), (0, 0), false, 0)",
-        "1:1 QOM_createNpc(4, 1, 3, (590, 630), (0, 0), false, 0)",
-        "1:100 rollCarrierSpeedRight()",
-        "1:100 armBalloonMissiles()",
-        "1:199 rollCarrierSpeedLeft()",
-        "1:300 rollCarrierSpeedRight()",
-    };
-    ASSERT_GE(run.calls.size(), first.size());
-    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(run.calls[i], first[i]);
-    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "1:100 armBalloonMissiles()"), 1);
-    // 60 countdown seconds, each a tick of 1 s: the step changes on the frame
-    // after the last tick, when the tick has set the frame count back to 0.
-    EXPECT_GE(run.timeOut, 60 * 60 - 2);
-    EXPECT_LE(run.timeOut, 60 * 60 + 2);
-    const std::vector<std::string> last = {
-        "1:1 QOM_createNpc(4, 16, 2, (-110, 430), (0, 0), false, 0)",
-        "1:1 QOM_createNpc(4, 1, 3, (590, 630), (0, 0), false, 0)",
-        "1:1 moveToStepTwo()",
-        // Written after the step has changed: the same frame, still step 1's row.
-        "2:1 setPlayerFire(false)",
-    };
-    ASSERT_GE(run.calls.size(), last.size() + 1);
-    const std::vector<std::string> tail(run.calls.end() - last.size() - 1, run.calls.end() - 1);
-    EXPECT_EQ(tail, last);
-    // Then nothing but the end, once the extra stand-ins have gone.
-    EXPECT_EQ(run.calls.back().rfind("2:", 0), 0u) << run.calls.back();
-    EXPECT_NE(run.calls.back().find("checkWin() ends the level"), std::string::npos);
-    EXPECT_GE(run.end, run.timeOut + 30 - 1);
-    EXPECT_LE(run.end, run.timeOut + 30 + 1);
+    for (const BalloonLevel& level : kBalloonLevels) {
+        SCOPED_TRACE(testing::Message() << "level " << level.number);
+        const BalloonRun run = playBalloonLevel(level, 30);
+        const std::string rightCarrier =
+            std::string("1:1 QOM_createNpc(4, 16, 2, ") + level.rightStart + ", (0, 0), false, 0)";
+        const std::string leftCarrier =
+            std::string("1:1 QOM_createNpc(4, 1, 3, ") + level.leftStart + ", (0, 0), false, 0)";
+        // The roll of the right-moving speed comes before the arming on frame 100.
+        const std::vector<std::string> first = {
+            rightCarrier,
+            leftCarrier,
+            "1:100 rollCarrierSpeedRight()",
+            "1:100 armBalloonMissiles()",
+            "1:199 rollCarrierSpeedLeft()",
+            "1:300 rollCarrierSpeedRight()",
+        };
+        ASSERT_GE(run.calls.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(run.calls[i], first[i]);
+        EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "1:100 armBalloonMissiles()"), 1);
+        // 60 countdown seconds, each a tick of 1 s: the step changes on the frame
+        // after the last tick, when the tick has set the frame count back to 0.
+        EXPECT_GE(run.timeOut, 60 * 60 - 2);
+        EXPECT_LE(run.timeOut, 60 * 60 + 2);
+        const std::vector<std::string> last = {
+            rightCarrier,
+            leftCarrier,
+            "1:1 moveToStepTwo()",
+            // Written after the step has changed: the same frame, still step 1's row.
+            "2:1 setPlayerFire(false)",
+        };
+        ASSERT_GE(run.calls.size(), last.size() + 1);
+        const std::vector<std::string> tail(run.calls.end() - last.size() - 1, run.calls.end() - 1);
+        EXPECT_EQ(tail, last);
+        // Then nothing but the end, once the extra stand-ins have gone.
+        EXPECT_EQ(run.calls.back().rfind("2:", 0), 0u) << run.calls.back();
+        EXPECT_NE(run.calls.back().find("checkWin() ends the level"), std::string::npos);
+        EXPECT_GE(run.end, run.timeOut + 30 - 1);
+        EXPECT_LE(run.end, run.timeOut + 30 + 1);
+    }
 }
 
 TEST(BalloonLevel, StepTwoEndsTheLevelOnlyOnceTheCarriersHaveLeft) {
-    // Carriers that stay 600 frames hold the end until the last of them goes.
-    const BalloonRun run = playLevel11(600);
-    const std::string& end = run.calls.back();
-    EXPECT_EQ(end.rfind("2:", 0), 0u) << end;
-    EXPECT_NE(end.find("checkWin() ends the level"), std::string::npos) << end;
-    EXPECT_GE(run.end, run.timeOut + 600 - 1);
-    EXPECT_LE(run.end, run.timeOut + 600 + 1);
+    for (const BalloonLevel& level : kBalloonLevels) {
+        SCOPED_TRACE(testing::Message() << "level " << level.number);
+        // Carriers that stay 600 frames hold the end until the last of them goes.
+        const BalloonRun run = playBalloonLevel(level, 600);
+        const std::string& end = run.calls.back();
+        EXPECT_EQ(end.rfind("2:", 0), 0u) << end;
+        EXPECT_NE(end.find("checkWin() ends the level"), std::string::npos) << end;
+        EXPECT_GE(run.end, run.timeOut + 600 - 1);
+        EXPECT_LE(run.end, run.timeOut + 600 + 1);
+    }
 }
 
 }  // namespace
