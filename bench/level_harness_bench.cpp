@@ -1,7 +1,8 @@
-// The busiest frame of the level harness: levels 1, 2 and 4 to 9 are flown
-// once by the harness's pilot (tests/support/LevelPilot.h) to find the frame
-// with the most live enemies, bullets and props; each iteration then replays
-// that level up to it (untimed) and times that one frame.
+// The busiest frame of the level harness: every level with a script that
+// ends (1, 2, 4 to 9, 11 to 17, 19 to 24, 26, 27, 29 and 30) is flown once by
+// the harness's pilot (tests/support/LevelPilot.h) to find the frame with the
+// most live enemies, bullets and props; each iteration then replays that
+// level up to it (untimed) and times that one frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include "base/Random.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
+#include "battle/scene/KolGameUiLayer.h"
 #include "engine.h"
+#include "menus/levelflow/NewShiBaiLayer.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "storage/UserDefault.h"
 
@@ -49,13 +52,23 @@ void openLevel(engine::HeadlessBackend& backend, int level) {
     engine::Director::getInstance()->runWithScene(Vantor::KolGameScene::createScene());
 }
 
+// A lost level (a balloon level short of its balloons, say) keeps its battle
+// under the defeat screen.
+bool defeatShown() {
+    Vantor::KolGameScene* battle = Vantor::KolGameScene::getInstance();
+    if (!battle || !battle->uiLayer) return false;
+    for (engine::Node* child : battle->uiLayer->getChildren())
+        if (dynamic_cast<NewShiBaiLayer*>(child)) return true;
+    return false;
+}
+
 // Flies the level for `frames` frames (all of it when negative: until the
-// battle has gone); returns the pilot.
+// battle has gone or is lost); returns the pilot.
 battletest::LevelPilot fly(engine::HeadlessBackend& backend, int level, long frames) {
     openLevel(backend, level);
     battletest::LevelPilot pilot;
     for (long i = 0; frames < 0 ? i < 20L * 60 * 60 : i < frames; ++i) {
-        if (frames < 0 && !Vantor::KolGameScene::getInstance()) break;
+        if (frames < 0 && (!Vantor::KolGameScene::getInstance() || defeatShown())) break;
         pilot.beforeFrame();
         backend.step();
     }
@@ -71,7 +84,7 @@ struct Busiest {
 const Busiest& busiest(engine::HeadlessBackend& backend) {
     static Busiest found;
     if (found.level != 0) return found;
-    for (int level : {1, 2, 4, 5, 6, 7, 8, 9}) {
+    for (int level : {1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24, 26, 27, 29, 30}) {
         const battletest::LevelPilot pilot = fly(backend, level, -1);
         if (pilot.busiestLoad > found.load) found = Busiest{level, pilot.busiestFrame, pilot.busiestLoad};
     }

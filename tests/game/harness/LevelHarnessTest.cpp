@@ -1,4 +1,5 @@
-// The level harness: levels 1, 2, 4 to 9, 11 to 17 and the tutorial played headless from
+// The level harness: every level with a script that ends (1, 2, 4 to 9, 11
+// to 17, 19 to 24, 26, 27, 29 and 30) and the tutorial, played headless from
 // the first wave to the victory screen by the pilot of LevelPilot.h (a hero
 // that cannot be hurt and whose shots hit), each meeting its goal. Prints
 // each level's length in game seconds, each run's wall time and its game
@@ -31,7 +32,7 @@ struct Played {
     long busiestFrame = 0;
 };
 
-Played play(int level, int heroLevel) {
+Played play(int level, int heroLevel, int hero) {
     engine::test::Fixture fixture;
     // The tutorial is played on a fresh install, with its one shield,
     // ultimate and magnet to be taught with.
@@ -39,6 +40,7 @@ Played play(int level, int heroLevel) {
     battletest::BattleSetup setup;
     setup.level = level;
     setup.heroLevel = heroLevel;
+    setup.hero = hero;
     // The free gift packs on, as at launch: levels 1 to 4 and the tutorial
     // open one that the pilot must take to go on.
     setup.freeGiftPacks = true;
@@ -74,6 +76,7 @@ struct Case {
     int maxEscaped = -1;  // -1: no limit
     int minBalloons = 0;
     int heroLevel = 1;
+    int hero = 1;
 };
 
 // Plays the levels in order, checks their goals and prints their lengths.
@@ -83,7 +86,7 @@ void playAndReport(const char* name, const std::vector<Case>& cases) {
     std::printf("level harness (%s): level, game seconds to the victory screen, busiest frame (live nodes)\n", name);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
-        const Played played = play(c.level, c.heroLevel);
+        const Played played = play(c.level, c.heroLevel, c.hero);
         totalFrames += played.frames;
         std::printf("  level %d: %.1f s, busiest frame %ld (%d), escaped %d, balloons %d\n", c.level,
                     played.frames / 60.0, played.busiestFrame, played.busiestLoad, played.escaped, played.balloons);
@@ -123,7 +126,9 @@ TEST(LevelHarness, LevelsElevenToSeventeenPlayToTheirVictoryScreenMeetingTheirGo
 }
 
 // Levels 19 and 22 fill their four rescue rings and 29 its five, 21 lets at
-// most 2 enemies escape, the three captives of 24 leave.
+// most 2 enemies escape, the three captives of 24 leave, 26 collects its
+// balloons (with hero 6 of level 10: its carriers have almost twice the hit
+// points of level 11's).
 TEST(LevelHarness, LevelsNineteenToThirtyPlayToTheirVictoryScreenMeetingTheirGoals) {
     playAndReport("levels 19-30", {{19, 4, 0},
                                    {20, 0, 0},
@@ -131,6 +136,7 @@ TEST(LevelHarness, LevelsNineteenToThirtyPlayToTheirVictoryScreenMeetingTheirGoa
                                    {22, 4, 0},
                                    {23, 0, 0},
                                    {24, 0, 3},
+                                   {26, 0, 0, -1, 40, 10, 6},
                                    {27, 0, 0},
                                    {29, 5, 0},
                                    {30, 0, 0}});
