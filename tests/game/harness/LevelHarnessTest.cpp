@@ -1,7 +1,7 @@
-// The level harness: every level with a script that ends (1, 2, 4 to 9, 11
-// to 17, 19 to 24, 26, 27, 29 and 30) and the tutorial, played headless from
-// the first wave to the victory screen by the pilot of LevelPilot.h (a hero
-// that cannot be hurt and whose shots hit), each meeting its goal. Prints
+// The level harness: every level, 1 to 30 (the hammer levels 3, 10, 18, 25
+// and 28 in a run of their own), and the tutorial, played headless from the
+// first wave to the victory screen by the pilot of LevelPilot.h (a hero that
+// cannot be hurt and whose shots hit), each meeting its goal. Prints
 // each level's length in game seconds, each run's wall time and its game
 // seconds per wall second.
 #include <gtest/gtest.h>
@@ -107,13 +107,14 @@ TEST(LevelHarness, LevelsOneToNinePlayToTheirVictoryScreen) {
     playAndReport("levels 1-9", {{1, 0, 0}, {2, 0, 2}, {4, 4, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}, {8, 4, 0}, {9, 0, 2}});
 }
 
+TEST(LevelHarness, TheTutorialPlaysToItsVictoryScreen) {
+    playAndReport("tutorial", {{99, 1, 1}});
+}
+
 // Level 11 collects its balloons (with a hero of level 10: a first-level
 // hero's fire is too weak for the carriers' rows), 13 lets at most 4 enemies
 // escape, 14 fills its four rescue rings (and frees its bird), 17's two
 // captives leave.
-TEST(LevelHarness, TheTutorialPlaysToItsVictoryScreen) {
-    playAndReport("tutorial", {{99, 1, 1}});
-}
 
 TEST(LevelHarness, LevelsElevenToSeventeenPlayToTheirVictoryScreenMeetingTheirGoals) {
     playAndReport("levels 11-17", {{11, 0, 0, -1, 30, 10},
