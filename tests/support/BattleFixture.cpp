@@ -1,6 +1,7 @@
 #include "BattleFixture.h"
 
 #include "PX_uiLayer/CommonFile.h"
+#include "armature/Armature.h"
 #include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
@@ -8,6 +9,7 @@
 #include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
+#include "battle/weapons/KolPropManager.h"
 
 namespace battletest {
 
@@ -91,6 +93,45 @@ Vantor::KolGameScene* startBattle(engine::test::Fixture& fixture, const BattleSe
         fixture.runScene(scene);
     }
     return Vantor::KolGameScene::getInstance();
+}
+
+void resetBattleGlobals() {
+    zhanShiNow = false;
+    isInLevel = false;
+    BeiJingSpeed = 1.0f;
+    timeOfMagnet = timeOfDoubleFire = timeOfDaZhao = 0.0f;
+    ShengYin = true;
+}
+
+void openAndCheck(engine::test::Fixture& fixture, const BattleSetup& setup) {
+    startBattle(fixture, setup);
+    ASSERT_NE(BattleLayers::scene(), nullptr);
+    ASSERT_NE(BattleLayers::hero(), nullptr);
+    ASSERT_NE(BattleLayers::director(), nullptr);
+    ASSERT_NE(BattleLayers::hud(), nullptr);
+    ASSERT_NE(BattleLayers::playerBullets(), nullptr);
+    ASSERT_NE(BattleLayers::enemyBullets(), nullptr);
+    ASSERT_NE(BattleLayers::scene()->propManager, nullptr);
+}
+
+void openToFight(engine::test::Fixture& fixture, const BattleSetup& setup) {
+    ASSERT_NO_FATAL_FAILURE(openAndCheck(fixture, setup));
+    ASSERT_TRUE(stepToFight(fixture)) << "the fight never started";
+}
+
+void placeHero(const engine::Vec2& at) {
+    Vantor::KolPlayerLayer* hero = BattleLayers::hero();
+    hero->heroArmature->setPosition(at);
+    hero->heroPosition = at;
+}
+
+bool Battle::stepToFight(int maxFrames) {
+    return battletest::stepToFight(fixture, maxFrames);
+}
+
+void Battle::quietFight() {
+    holdLevelScript();
+    director()->setPlayerFire(false);
 }
 
 Vantor::KolGameScene* BattleLayers::scene() {

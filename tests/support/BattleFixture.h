@@ -64,6 +64,46 @@ struct BattleLayers {
     static Vantor::KolEnemyBulletManager* enemyBullets();
 };
 
+// Puts back the running battle's process-wide state (BattleGlobals) as a
+// launch has it: the firing preview off, no level running, the background at
+// its own speed, no power-up time left, the sound switch on.
+void resetBattleGlobals();
+
+// Runs the battle (startBattle) and checks that the scene and each of its
+// layers exist; a fatal failure otherwise, so call it under
+// ASSERT_NO_FATAL_FAILURE. No frame is stepped.
+void openAndCheck(engine::test::Fixture& fixture, const BattleSetup& setup);
+
+// openAndCheck, then steps to the fight; a fatal failure when the fight never
+// starts.
+void openToFight(engine::test::Fixture& fixture, const BattleSetup& setup);
+
+// Puts the hero at a point (its armature and the position the battle reads).
+void placeHero(const engine::Vec2& at);
+
+// The battle a test opens: the battle globals put back as a launch has them
+// when it is made and when it ends, the battle opened and stepped to the
+// fight, and short ways to its layers. The test helpers of each area build
+// on it.
+class Battle : public BattleLayers {
+public:
+    explicit Battle(engine::test::Fixture& fixture) : fixture(fixture) { resetBattleGlobals(); }
+    ~Battle() { resetBattleGlobals(); }
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    void open(const BattleSetup& setup) { openAndCheck(fixture, setup); }
+    void openFight(const BattleSetup& setup) { openToFight(fixture, setup); }
+    bool stepToFight(int maxFrames = 900);
+    // Only the test's own enemies and shots from here on: the level's waves
+    // held and the hero's fire switched off.
+    void quietFight();
+    // The hero far below the screen, out of every enemy's way.
+    static void parkHero() { placeHero(engine::Vec2(240.0f, -2000.0f)); }
+
+    engine::test::Fixture& fixture;
+};
+
 // Until the goal panel has docked and the fight has started: the hero fires
 // and may be dragged, and the HUD's buttons answer.
 bool stepToFight(engine::test::Fixture& fixture, int maxFrames = 900);

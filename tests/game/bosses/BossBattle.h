@@ -24,29 +24,24 @@
 
 namespace bosstest {
 
-class BossBattle : public battletest::BattleLayers {
+class BossBattle : public battletest::Battle {
 public:
-    explicit BossBattle(engine::test::Fixture& fixture) : _fixture(fixture) {}
+    using Battle::Battle;
 
     // Opens the battle of `level` and steps to the fight; the hero stops
     // firing and is parked far below the screen.
     void open(int level = 5) {
         battletest::BattleSetup setup;
         setup.level = level;
-        battletest::startBattle(_fixture, setup);
-        ASSERT_NE(scene(), nullptr);
-        ASSERT_TRUE(battletest::stepToFight(_fixture));
+        ASSERT_NO_FATAL_FAILURE(openFight(setup));
         // The boss is the test's own: the level's waves stay away.
-        battletest::holdLevelScript();
-        director()->setPlayerFire(false);
-        parkHero(engine::Vec2(240.0f, -2000.0f));
-        _fixture.step();
+        quietFight();
+        parkHero();
+        fixture.step();
     }
 
-    void parkHero(const engine::Vec2& at) {
-        hero()->heroArmature->setPosition(at);
-        hero()->heroPosition = at;
-    }
+    static void parkHero(const engine::Vec2& at) { battletest::placeHero(at); }
+    using Battle::parkHero;
 
     // As the director's boss spawn: the next serial, z 1, listed.
     Vantor::Qom_boss* spawn(int kind) {
@@ -63,7 +58,7 @@ public:
     Vantor::Qom_boss* spawnFighting(int kind) {
         Vantor::Qom_boss* boss = spawn(kind);
         if (!boss) return nullptr;
-        const bool fighting = _fixture.stepUntil(
+        const bool fighting = fixture.stepUntil(
             [boss]() { return boss->isScheduled(schedule_selector(Vantor::Qom_boss::fireNow)); }, 900);
         EXPECT_TRUE(fighting) << "kind " << kind << " never started fighting";
         return boss;
@@ -84,13 +79,10 @@ public:
 
     int soundsContaining(const std::string& fragment) const {
         int n = 0;
-        for (const std::string& d : battletest::eventDetails(_fixture, "sound"))
+        for (const std::string& d : battletest::eventDetails(fixture, "sound"))
             n += d.find(fragment) != std::string::npos ? 1 : 0;
         return n;
     }
-
-private:
-    engine::test::Fixture& _fixture;
 };
 
 }  // namespace bosstest

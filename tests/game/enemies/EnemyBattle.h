@@ -42,25 +42,19 @@ public:
     }
 };
 
-class EnemyBattle : public battletest::BattleLayers {
+class EnemyBattle : public battletest::Battle {
 public:
-    explicit EnemyBattle(engine::test::Fixture& fixture) : _fixture(fixture) {}
+    using Battle::Battle;
 
     void open(int level = 1, int heroId = 1, int heroLevel = 3) {
         battletest::BattleSetup setup;
         setup.level = level;
         setup.hero = heroId;
         setup.heroLevel = heroLevel;
-        battletest::startBattle(_fixture, setup);
-        ASSERT_NE(scene(), nullptr);
-        ASSERT_NE(hero(), nullptr);
-        ASSERT_NE(bulletLayer(), nullptr);
-        ASSERT_NE(hud(), nullptr);
+        Battle::open(setup);
     }
 
     Vantor::KolEnemyBulletManager* bulletLayer() const { return enemyBullets(); }
-
-    bool stepToFight(int maxFrames = 900) { return battletest::stepToFight(_fixture, maxFrames); }
 
     // An ordinary bullet fired through the layer's factory; the last listed.
     Vantor::KolEnemyBulletBase* fire(const std::string& image, const engine::Vec2& at, float angle = 0.0f,
@@ -69,9 +63,6 @@ public:
                                          false);
         return bulletLayer()->bullets.empty() ? nullptr : bulletLayer()->bullets.back();
     }
-
-private:
-    engine::test::Fixture& _fixture;
 };
 
 }  // namespace enemytest

@@ -24,28 +24,18 @@ namespace herotest {
 
 using BattleSetup = battletest::BattleSetup;
 
-class HeroBattle : public battletest::BattleLayers {
+// open writes the hero's keys, sets the menus' globals and runs the battle.
+class HeroBattle : public battletest::Battle {
 public:
-    explicit HeroBattle(engine::test::Fixture& fixture) : _fixture(fixture) {}
-
-    // Writes the hero's keys, sets the menus' globals and runs the battle.
-    void open(const BattleSetup& setup) {
-        battletest::startBattle(_fixture, setup);
-        ASSERT_NE(scene(), nullptr);
-        ASSERT_NE(hero(), nullptr);
-    }
+    using Battle::Battle;
 
     Vantor::KolPlayerBulletManager* bullets() const { return playerBullets(); }
     engine::Vec2 heroAt() const { return hero()->heroArmature->getPosition(); }
 
-    bool stepToFight(int maxFrames = 900) { return battletest::stepToFight(_fixture, maxFrames); }
     // Until the hero's per-frame update runs (the goal panel is on screen).
     bool stepToPanel(int maxFrames = 600) {
-        return _fixture.stepUntil([] { return hero()->taskProgressLabel != nullptr; }, maxFrames);
+        return fixture.stepUntil([] { return hero()->taskProgressLabel != nullptr; }, maxFrames);
     }
-
-private:
-    engine::test::Fixture& _fixture;
 };
 
 }  // namespace herotest

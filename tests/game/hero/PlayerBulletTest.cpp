@@ -42,12 +42,10 @@ public:
 class PlayerBulletTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        zhanShiNow = false;
         BattleSetup setup;
         ASSERT_NO_FATAL_FAILURE(battle.open(setup));
         // The bullet tests end long before the hero's fight starts.
     }
-    void TearDown() override { zhanShiNow = false; }
 
     KolPlayerBulletBase* fire(int type, const std::string& image, const Vec2& at, float angle, float speed,
                               float target, float damage = 5.0f) {

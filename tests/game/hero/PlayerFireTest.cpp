@@ -136,10 +136,6 @@ void expectSameShot(const Shot& want, const Shot& got) {
 
 class PlayerFireTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        timeOfDoubleFire = 0;
-        timeOfDaZhao = 0;
-    }
     engine::test::Fixture fixture;
     HeroBattle battle{fixture};
 };

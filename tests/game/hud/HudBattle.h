@@ -58,16 +58,13 @@ protected:
         prefs()->setIntegerForKey(SavedKeys::Game_HuDunNum, setup.shields);
         prefs()->setIntegerForKey(Vantor::KolGameUiLayer::ultimateKeyFor(setup.hero), setup.ultimates);
         Global::getInstance()->bannerAdsEnabled = setup.banner;
-        battletest::BattleSetup battle;
-        battle.level = setup.level;
-        battle.hero = setup.hero;
-        battle.writeHeroKeys = false;  // written above, the level as text
-        battle.writePetKey = false;
-        battletest::startBattle(fixture, battle);
+        battletest::BattleSetup opened;
+        opened.level = setup.level;
+        opened.hero = setup.hero;
+        opened.writeHeroKeys = false;  // written above, the level as text
+        opened.writePetKey = false;
+        ASSERT_NO_FATAL_FAILURE(battle.open(opened));
         fixture.step();
-        ASSERT_NE(scene(), nullptr);
-        ASSERT_NE(hud(), nullptr);
-        ASSERT_NE(hero(), nullptr);
         // A node in the enemy layer that counts its frames: it stands still
         // exactly while the enemy layer (or the whole battle) is paused.
         probeFrames = 0;
@@ -121,6 +118,7 @@ protected:
     }
 
     engine::test::Fixture fixture;
+    battletest::Battle battle{fixture};
     int probeFrames = 0;
 };
 

@@ -41,10 +41,8 @@ protected:
         Global* global = Global::getInstance();
         global->bannerAdsEnabled = true;
         global->infoFeedAdsEnabled = false;
-        isInLevel = false;
         XuanGuan_Type = 0;
         MainMenu_music_type = 0;
-        ShengYin = true;
     }
     void TearDown() override {
         Global::getInstance()->infoFeedAdsEnabled = false;
@@ -53,15 +51,13 @@ protected:
 
     // Writes the hero's keys, sets the menus' globals and runs the battle.
     void openBattle(const BattleSetup& setup = BattleSetup()) {
-        battletest::BattleSetup battle;
-        battle.level = setup.level;
-        battle.hero = setup.hero;
-        battle.heroLevel = setup.heroLevel;
-        battle.writePetKey = false;
-        battletest::startBattle(fixture, battle);
+        battletest::BattleSetup opened;
+        opened.level = setup.level;
+        opened.hero = setup.hero;
+        opened.heroLevel = setup.heroLevel;
+        opened.writePetKey = false;
+        ASSERT_NO_FATAL_FAILURE(battle.open(opened));
         fixture.step();
-        ASSERT_NE(scene(), nullptr);
-        ASSERT_NE(hud(), nullptr);
         // The opening cloud resumes the whole battle when it has played:
         // panels open after that, as they do in a game.
         fixture.stepSeconds(1.0);
@@ -103,6 +99,7 @@ protected:
     }
 
     engine::test::Fixture fixture;
+    battletest::Battle battle{fixture};
     int probeFrames = 0;
 };
 

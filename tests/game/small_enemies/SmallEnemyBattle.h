@@ -36,38 +36,28 @@ inline engine::Vec2 propPoint(const Vantor::KolPropBase* prop) {
     return p;
 }
 
-class SmallEnemyBattle : public battletest::BattleLayers {
+class SmallEnemyBattle : public battletest::Battle {
 public:
-    explicit SmallEnemyBattle(engine::test::Fixture& fixture) : _fixture(fixture) {}
+    using Battle::Battle;
 
     void open(int level = 1) {
         battletest::BattleSetup setup;
         setup.level = level;
         setup.heroLevel = 3;
-        battletest::startBattle(_fixture, setup);
-        ASSERT_NE(scene(), nullptr);
-        ASSERT_NE(director(), nullptr);
-        ASSERT_NE(enemyBullets(), nullptr);
-        ASSERT_NE(scene()->propManager, nullptr);
         // Past the hero's fly-in (which would bring it back), the level's
         // waves held, the hero's fire switched off and the shots in flight
         // gone.
-        ASSERT_TRUE(battletest::stepToFight(_fixture));
-        battletest::holdLevelScript();
-        director()->setPlayerFire(false);
-        _fixture.step(60);
+        ASSERT_NO_FATAL_FAILURE(openFight(setup));
+        quietFight();
+        fixture.step(60);
         parkHero();
     }
-
-    bool stepToFight(int maxFrames = 900) { return battletest::stepToFight(_fixture, maxFrames); }
 
     // The hero out of every enemy's way (its fly-in stopped).
     void parkHero() { placeHero(engine::Vec2(240.0f, -2000.0f)); }
     void placeHero(const engine::Vec2& at) {
-        Vantor::KolPlayerLayer* h = hero();
-        h->heroArmature->stopAllActions();
-        h->heroArmature->setPosition(at);
-        h->heroPosition = at;
+        hero()->heroArmature->stopAllActions();
+        battletest::placeHero(at);
     }
 
     template <class Enemy>
@@ -108,7 +98,7 @@ public:
     // Battle sounds so far whose details name the file.
     int sounds(const std::string& file) const {
         int n = 0;
-        for (const std::string& d : battletest::eventDetails(_fixture, "sound"))
+        for (const std::string& d : battletest::eventDetails(fixture, "sound"))
             n += d.find(file) != std::string::npos ? 1 : 0;
         return n;
     }
@@ -116,11 +106,8 @@ public:
     // Steps until the enemy has left the director's list (false when it is
     // still there after maxFrames).
     bool stepUntilGone(Vantor::KolEnemyBase* enemy, int maxFrames) {
-        return _fixture.stepUntil([&] { return !listed(enemy); }, maxFrames);
+        return fixture.stepUntil([&] { return !listed(enemy); }, maxFrames);
     }
-
-private:
-    engine::test::Fixture& _fixture;
 };
 
 }  // namespace smallenemytest

@@ -24,10 +24,11 @@
 
 namespace specialtest {
 
-class SpecialBattle : public battletest::BattleLayers {
+// The firing preview's switch, which the battle sets, is put back when the
+// battle ends.
+class SpecialBattle : public battletest::Battle {
 public:
-    explicit SpecialBattle(engine::test::Fixture& fixture) : fixture(fixture) {}
-    ~SpecialBattle() { zhanShiNow = false; }
+    using Battle::Battle;
 
     // Level 1, hero 1 at level 4 (3 hit points), stepped to the fight; then
     // the director's driver is stopped and the hero's shots pass through
@@ -37,10 +38,8 @@ public:
         setup.level = level;
         setup.hero = 1;
         setup.heroLevel = 4;
-        battletest::startBattle(fixture, setup);
-        ASSERT_NE(scene(), nullptr);
-        ASSERT_TRUE(battletest::stepToFight(fixture));
-        director()->unschedule(schedule_selector(Vantor::KolEnemyManager::QOM_guanKa));
+        ASSERT_NO_FATAL_FAILURE(openFight(setup));
+        battletest::holdLevelScript();
         zhanShiNow = true;
         fixture.step();
         heroAt = hero()->heroPosition;
@@ -76,7 +75,6 @@ public:
         return n;
     }
 
-    engine::test::Fixture& fixture;
     engine::Vec2 heroAt;
 };
 

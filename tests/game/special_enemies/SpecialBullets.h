@@ -55,9 +55,7 @@ inline void openFight(engine::test::Fixture& fixture) {
     setup.level = 1;
     setup.hero = 1;
     setup.heroLevel = 4;
-    battletest::startBattle(fixture, setup);
-    ASSERT_NE(battletest::BattleLayers::scene(), nullptr);
-    ASSERT_TRUE(battletest::stepToFight(fixture));
+    battletest::openToFight(fixture, setup);
 }
 
 }  // namespace specialtest
