@@ -205,8 +205,8 @@ void KolEnemyManager::initHammer() {
     hammerBoss->getAnimation()->playWithIndex(kind.entryPose);
     hammerBoss->setPosition(kind.entry);
     scene->backgroundLayer->addChild(hammerBoss, kBossZ);
-    hammerBoss->runAction(Sequence::create(MoveTo::create(2.0f, kBossStand),
-                                           CallFunc::create([this] { hammerBossEntered(); }), nullptr));
+    hammerBoss->runAction(
+        Sequence::create(MoveTo::create(2.0f, kBossStand), CallFunc::create([this] { hammerBossEntered(); }), nullptr));
     beltSprites.clear();
     if (kind.kind == 1) {
         for (float x : {240.0f, -240.0f}) {
@@ -228,8 +228,8 @@ void KolEnemyManager::initHammer() {
         Sprite* shadow = Sprite::create("shadow.png");
         shadow->setPosition(Vec2(0.0f, -110.0f));
         hammerBoss->addChild(shadow, -1);
-        shadow->runAction(RepeatForever::create(
-            Sequence::create(ScaleTo::create(0.5f, 0.7f), ScaleTo::create(0.5f, 0.8f), nullptr)));
+        shadow->runAction(
+            RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 0.7f), ScaleTo::create(0.5f, 0.8f), nullptr)));
     }
     if (kind.kind == 5) hammerBoss->runAction(bob(25.0f, 0.5f));
 
@@ -513,14 +513,14 @@ void KolEnemyManager::hammerTimeUp() {
                                                nullptr));
     } else if (hammerBoss) {
         playBossPose(kind.timeUpPose);
-        hammerBoss->runAction(
-            Sequence::create(MoveTo::create(1.5f, Vec2(830.0f, hammerBoss->getPositionY())), CallFunc::create([this] {
-                                 removeAllEnemies(false);
-                                 hammerBoss->removeFromParent(true);
-                                 hammerBoss = nullptr;
-                                 checkWin();
-                             }),
-                             nullptr));
+        hammerBoss->runAction(Sequence::create(MoveTo::create(1.5f, Vec2(830.0f, hammerBoss->getPositionY())),
+                                               CallFunc::create([this] {
+                                                   removeAllEnemies(false);
+                                                   hammerBoss->removeFromParent(true);
+                                                   hammerBoss = nullptr;
+                                                   checkWin();
+                                               }),
+                                               nullptr));
     } else {
         checkWin();
     }
@@ -546,17 +546,17 @@ void KolEnemyManager::addBossDialogue(int set, int firstPage, int pageCount) {
     page->setPosition(Vec2(0.0f, 0.0f));
     box->addChild(page);
     const int lastPage = firstPage + std::max(1, pageCount) - 1;
-    auto* onePage = Sequence::create(CallFunc::create([] {
-                                         if (KolGameScene* scene = battle())
-                                             scene->playEffectSound("qom_audio/Sfx/openBox.ogg");
-                                     }),
-                                     ScaleTo::create(kDialogueShow, 1.0f), DelayTime::create(kDialogueHold),
-                                     ScaleTo::create(kDialogueShow, 0.0f), CallFunc::create([this, page, set, lastPage] {
-                                         ++dialoguePage;
-                                         // The picture after the last page is never seen: not loaded.
-                                         if (dialoguePage <= lastPage) page->setTexture(dialoguePageImage(set, dialoguePage));
-                                     }),
-                                     nullptr);
+    auto* onePage =
+        Sequence::create(CallFunc::create([] {
+                             if (KolGameScene* scene = battle()) scene->playEffectSound("qom_audio/Sfx/openBox.ogg");
+                         }),
+                         ScaleTo::create(kDialogueShow, 1.0f), DelayTime::create(kDialogueHold),
+                         ScaleTo::create(kDialogueShow, 0.0f), CallFunc::create([this, page, set, lastPage] {
+                             ++dialoguePage;
+                             // The picture after the last page is never seen: not loaded.
+                             if (dialoguePage <= lastPage) page->setTexture(dialoguePageImage(set, dialoguePage));
+                         }),
+                         nullptr);
     box->runAction(Sequence::create(Repeat::create(onePage, static_cast<unsigned int>(std::max(1, pageCount))),
                                     CallFunc::create([this] { leaveAfterBossDialogue(); }), nullptr));
 }
