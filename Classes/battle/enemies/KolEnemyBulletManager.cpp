@@ -26,31 +26,31 @@ void KolEnemyBulletManager::createEnemyBullet(int type, const std::string& image
 #define KOL_ENEMY_BULLET(Kind) \
     Kind::create(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse)
     switch (type) {
-        case 1:
+        case kEnemyBulletOrdinary:
             bullet = KOL_ENEMY_BULLET(KolEnemyBullet1);
             break;
-        case 101:
+        case kEnemyBulletBurst:
             bullet = KOL_ENEMY_BULLET(QOM_NpcBt_BaoKai);
             break;
-        case 102:
+        case kEnemyBulletSaw:
             bullet = KOL_ENEMY_BULLET(QOM_NpcBt_DianJu);
             break;
-        case 103:
+        case kEnemyBulletBounce:
             bullet = KOL_ENEMY_BULLET(QOM_NpcBt_FanTan);
             break;
-        case 104:
+        case kEnemyBulletHoming:
             bullet = KOL_ENEMY_BULLET(QOM_NpcBt_ZhuiZong);
             break;
-        case 105:
+        case kEnemyBulletBend:
             bullet = KOL_ENEMY_BULLET(QOM_NpcBt_ZiYouLuoTi);
             break;
-        case 106:
+        case kEnemyBulletEmitter:
             bullet = KOL_ENEMY_BULLET(QOM_Boss2_Bt);
             break;
-        case 107:
+        case kEnemyBulletDrift:
             bullet = KOL_ENEMY_BULLET(QOM_NpcBt_boss3Wep1);
             break;
-        case 108:
+        case kEnemyBulletFlame:
             bullet = KOL_ENEMY_BULLET(QOM_fireBullet);
             break;
         default:

@@ -12,6 +12,19 @@
 
 namespace Vantor {
 
+// The enemy bullet types of createEnemyBullet, by the game's numbers.
+enum EnemyBulletType : int {
+    kEnemyBulletOrdinary = 1,
+    kEnemyBulletBurst = 101,    // QOM_NpcBt_BaoKai
+    kEnemyBulletSaw = 102,      // QOM_NpcBt_DianJu
+    kEnemyBulletBounce = 103,   // QOM_NpcBt_FanTan
+    kEnemyBulletHoming = 104,   // QOM_NpcBt_ZhuiZong
+    kEnemyBulletBend = 105,     // QOM_NpcBt_ZiYouLuoTi
+    kEnemyBulletEmitter = 106,  // QOM_Boss2_Bt
+    kEnemyBulletDrift = 107,    // QOM_NpcBt_boss3Wep1
+    kEnemyBulletFlame = 108,    // QOM_fireBullet
+};
+
 class KolEnemyBulletManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEnemyBulletManager)

@@ -27,11 +27,7 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr float kScreenW = 480.0f;
 constexpr float kScreenH = 800.0f;
 
-// Prop categories and the subtypes the deaths drop.
-constexpr int kBlast = 101;
-constexpr int kScoreItem = 102;
-constexpr int kAwardItem = 106;
-constexpr int kPowerUp = 107;
+// The award item of the rings the deaths drop.
 constexpr int kRingItem = 0;
 
 struct LookInfo {
@@ -80,9 +76,9 @@ bool VEK_npcSmall::init(int look, int moveKind, const Vec2& startPos, const Vec2
         ENGINE_LOG_WARN("VEK_npcSmall: look %d is not 1-13; drawn as look 1", look);
         look = 1;
     }
-    if (moveKind < 1 || moveKind > 18) {
+    if (moveKind < kMoveStraightDown || moveKind > kMoveBossRow) {
         ENGINE_LOG_WARN("VEK_npcSmall: movement kind %d is not 1-18; flies as kind 18", moveKind);
-        moveKind = 18;
+        moveKind = kMoveBossRow;
     }
     this->serial = serial;
     this->look = look;
@@ -152,7 +148,7 @@ void VEK_npcSmall::initArmature() {
 void VEK_npcSmall::initHp() {
     hp = npcHpRate * kHpFactor[moveKind - 1];
     // The kinds that set off to the right face right.
-    if (moveKind == 8 || moveKind == 9 || moveKind == 11 || moveKind == 13) armature->setScaleX(-bodyScale);
+    if (moveKind == kMoveDriftRight || moveKind == kMoveCurveRight || moveKind == kMoveHopRight || moveKind == kMoveCrossRight) armature->setScaleX(-bodyScale);
     hpBar = KolHaemalStrandLayer::create(Vec2(0.0f, -50.0f), hp, "blood_back.png", "blood.png", 1.0f);
     if (hpBar) armature->addChild(hpBar, 99);
 }
@@ -192,7 +188,7 @@ void VEK_npcSmall::update(float /*dt*/) {
                 KolGameScene* scene = battleScene();
                 if (scene && scene->propManager) {
                     scene->propManager->createProp(
-                        kScoreItem, 1, cachedPosition + Vec2(static_cast<float>(dx), static_cast<float>(dy)));
+                        kPropScoreItem, 1, cachedPosition + Vec2(static_cast<float>(dx), static_cast<float>(dy)));
                 }
                 if (scene) scene->playEffectSound("qom_audio/Sfx/sfx_scoreOut.ogg");
             }
@@ -200,12 +196,12 @@ void VEK_npcSmall::update(float /*dt*/) {
     }
     if (hpBar) hpBar->updateHp(hp);
     if (Collision()) return;
-    if (moveKind == 6 && getPositionY() <= -60.0f) taoPao();
+    if (moveKind == kMoveZigzag && getPositionY() <= -60.0f) taoPao();
 }
 
 void VEK_npcSmall::fireNow(float /*dt*/) {
     ++fireCount;
-    if (fireCount != 2 || moveKind > 4) return;
+    if (fireCount != 2 || moveKind > kMoveVisitAndReturn) return;
     KolGameScene* scene = battleScene();
     if (!scene || !scene->enemyBulletManager) return;
     scene->enemyBulletManager->createEnemyBullet(1, "qom_npcBt2.png", cachedPosition + Vec2(0.0f, -33.0f), 0.0f, 3.0f,
@@ -214,7 +210,7 @@ void VEK_npcSmall::fireNow(float /*dt*/) {
 
 void VEK_npcSmall::beHit() {
     const float d = facing();
-    const bool heavy = moveKind == 5 || moveKind == 7 || moveKind == 8;
+    const bool heavy = moveKind == kMoveBombDrift || moveKind == kMoveDriftLeft || moveKind == kMoveDriftRight;
     const float k = heavy ? 1.1f : 1.3f;
     const float h = heavy ? 10.0f : 20.0f;
     armature->runAction(Sequence::create(
@@ -238,12 +234,12 @@ bool VEK_npcSmall::Collision() {
 
 void VEK_npcSmall::thisRemove() {
     markOwnBulletsDead();
-    if (moveKind == 5) {
+    if (moveKind == kMoveBombDrift) {
         if (onScreen(cachedPosition)) createProp(cachedPosition);
         leave();
         return;
     }
-    if (moveKind == 15 || moveKind == 16) {
+    if (moveKind == kMoveChestSway || moveKind == kMoveChestDrift) {
         createProp(cachedPosition);
         leave();
         return;
@@ -271,29 +267,29 @@ void VEK_npcSmall::createProp(const Vec2& position) {
     auto ring = [&drop, &position](int count, float radius) {
         for (int i = 0; i < count; ++i) {
             const float a = static_cast<float>(360 / count * i) * kDegToRad;
-            drop(kAwardItem, kRingItem, position + Vec2(-std::cos(a) * radius, std::sin(a) * radius));
+            drop(kPropAwardItem, kRingItem, position + Vec2(-std::cos(a) * radius, std::sin(a) * radius));
         }
     };
     switch (moveKind) {
-        case 5:
+        case kMoveBombDrift:
             scene->playEffectSound("qom_audio/Sfx/sfx_zhuanBomb.ogg");
-            drop(kBlast, 11, position);
+            drop(kPropHazard, 11, position);
             scene->screenShake(5.0f);
             if (scene->effectManager) scene->effectManager->createEffcet(1, 1, position);
-            drop(kAwardItem, kRingItem, position);
+            drop(kPropAwardItem, kRingItem, position);
             return;
-        case 15:
+        case kMoveChestSway:
             scene->playEffectSound("qom_audio/Sfx/sfx_baoXiangBomb.mp3");
-            drop(kBlast, 12, position);
+            drop(kPropHazard, 12, position);
             scene->screenShake(5.0f);
-            drop(kPowerUp, engine::random(7, 10), position);
+            drop(kPropPowerUp, engine::random(7, 10), position);
             ring(5, 60.0f);
             ring(8, 110.0f);
             return;
-        case 16:
-        case 17:
+        case kMoveChestDrift:
+        case kMoveChestVisit:
             scene->playEffectSound("qom_audio/Sfx/sfx_baoXiangBomb.mp3");
-            drop(kBlast, 11, position);
+            drop(kPropHazard, 11, position);
             scene->screenShake(5.0f);
             ring(4, 50.0f);
             return;
@@ -311,13 +307,13 @@ void VEK_npcSmall::createProp(const Vec2& position) {
         std::snprintf(file, sizeof file, "qom_audio/Sfx/sfx_smallNpcDie%d.mp3", engine::random(1, 3));
         scene->playEffectSound(file);
     }
-    drop(kAwardItem, kRingItem, position);
-    drop(kBlast, 10, position);
+    drop(kPropAwardItem, kRingItem, position);
+    drop(kPropHazard, 10, position);
 }
 
 void VEK_npcSmall::taoPao() {
     if (_left) return;
-    if (moveKind != 5 && moveKind != 16 && moveKind != 17) ++RWMB_numOfEnemyTaoPao;
+    if (moveKind != kMoveBombDrift && moveKind != kMoveChestDrift && moveKind != kMoveChestVisit) ++RWMB_numOfEnemyTaoPao;
     leave();
 }
 

@@ -66,14 +66,14 @@ void VEK_npcSmall::startZigzag() {
 void VEK_npcSmall::setMoveLocus(float /*dt*/) {
     const Vec2 p = getPosition();
     switch (moveKind) {
-        case 1: {
+        case kMoveStraightDown: {
             setPositionY(p.y > 100.0f ? p.y - 2.0f : p.y - 4.0f);
             const float y = getPositionY();
             if (y <= 680.0f) startFire();
             if (y <= kOffBottom) taoPao();
             break;
         }
-        case 2: {
+        case kMoveDipAndDive: {
             if (pathStarted) break;
             setPositionY(p.y - 2.0f);
             const float y = getPositionY();
@@ -88,7 +88,7 @@ void VEK_npcSmall::setMoveLocus(float /*dt*/) {
             }
             break;
         }
-        case 3: {
+        case kMoveToTargetThenDown: {
             setPositionY(p.y - 2.0f);
             if (!pathStarted) {
                 pathStarted = true;
@@ -101,7 +101,7 @@ void VEK_npcSmall::setMoveLocus(float /*dt*/) {
             }
             break;
         }
-        case 4: {
+        case kMoveVisitAndReturn: {
             if (pathStarted) break;
             pathStarted = true;
             const float t = engine::random(0.3f, 0.5f);
@@ -115,10 +115,10 @@ void VEK_npcSmall::setMoveLocus(float /*dt*/) {
                                        CallFunc::create([this] { taoPao(); })));
             break;
         }
-        case 5:
-        case 16: {
+        case kMoveBombDrift:
+        case kMoveChestDrift: {
             setPositionY(p.y > 200.0f ? p.y - 0.6f : p.y - 2.0f);
-            if (moveKind == 16 && !pathStarted) {
+            if (moveKind == kMoveChestDrift && !pathStarted) {
                 pathStarted = true;
                 armature->runAction(
                     RepeatForever::create(Sequence::create(EaseSineInOut::create(RotateBy::create(0.6f, 60.0f)),
@@ -127,7 +127,7 @@ void VEK_npcSmall::setMoveLocus(float /*dt*/) {
             if (getPositionY() <= kOffBottom) taoPao();
             break;
         }
-        case 6: {
+        case kMoveZigzag: {
             if (!pathStarted) {
                 pathStarted = true;
                 const float t = engine::random(0.2f, 0.3f);
@@ -144,20 +144,20 @@ void VEK_npcSmall::setMoveLocus(float /*dt*/) {
             if (zigzagReady) startZigzag();
             break;
         }
-        case 7:
+        case kMoveDriftLeft:
             setPositionX(p.x - 0.7f);
             if (getPositionY() <= kOffBottom || getPositionX() <= kOffLeft) taoPao();
             break;
-        case 8:
+        case kMoveDriftRight:
             setPositionX(p.x + 0.7f);
             if (getPositionY() <= kOffBottom || getPositionX() >= kOffRight) taoPao();
             break;
-        case 9:
-        case 10: {
+        case kMoveCurveRight:
+        case kMoveCurveLeft: {
             if (pathStarted) break;
             pathStarted = true;
             startBodyHover();
-            const float side = moveKind == 9 ? 1.0f : -1.0f;
+            const float side = moveKind == kMoveCurveRight ? 1.0f : -1.0f;
             BezierConfig curve;
             curve.controlPoint_1 = Vec2(100.0f * side, 250.0f);
             curve.controlPoint_2 = Vec2(380.0f * side, 300.0f);
@@ -165,28 +165,28 @@ void VEK_npcSmall::setMoveLocus(float /*dt*/) {
             runAction(Sequence::create(BezierBy::create(3.5f, curve), CallFunc::create([this] { taoPao(); })));
             break;
         }
-        case 11:
-        case 12: {
+        case kMoveHopRight:
+        case kMoveHopLeft: {
             if (pathStarted) break;
             pathStarted = true;
-            const float firstX = moveKind == 11 ? 420.0f : 60.0f;
+            const float firstX = moveKind == kMoveHopRight ? 420.0f : 60.0f;
             runAction(Sequence::create(JumpTo::create(2.5f, Vec2(firstX, startPos.y), 60.0f, 4),
                                        CallFunc::create([this] { flip(); }), JumpTo::create(2.5f, startPos, 60.0f, 4),
                                        CallFunc::create([this] { taoPao(); })));
             break;
         }
-        case 13:
-        case 14: {
-            setPositionX(moveKind == 13 ? p.x + 1.7f : p.x - 1.7f);
+        case kMoveCrossRight:
+        case kMoveCrossLeft: {
+            setPositionX(moveKind == kMoveCrossRight ? p.x + 1.7f : p.x - 1.7f);
             if (!pathStarted) {
                 pathStarted = true;
                 startBodyHover();
             }
             const float x = getPositionX();
-            if ((moveKind == 13 && x >= kOffRight) || (moveKind == 14 && x <= kOffLeft)) taoPao();
+            if ((moveKind == kMoveCrossRight && x >= kOffRight) || (moveKind == kMoveCrossLeft && x <= kOffLeft)) taoPao();
             break;
         }
-        case 15: {
+        case kMoveChestSway: {
             // The sway: between x 130 and 350, 2 points a frame.
             if (swayDirection == 0) {
                 setPositionX(p.x - 2.0f);
@@ -207,7 +207,7 @@ void VEK_npcSmall::setMoveLocus(float /*dt*/) {
             }
             break;
         }
-        case 17: {
+        case kMoveChestVisit: {
             if (pathStarted) break;
             pathStarted = true;
             const int side = engine::random(0, 1);
@@ -225,7 +225,7 @@ void VEK_npcSmall::setMoveLocus(float /*dt*/) {
                                        CallFunc::create([this] { taoPao(); })));
             break;
         }
-        default: {  // 18: the rows a boss summons
+        default: {  // kMoveBossRow
             setPositionY(p.y - 2.0f);
             if (getPositionY() <= kOffBottom) taoPao();
             break;

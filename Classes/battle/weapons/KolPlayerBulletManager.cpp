@@ -25,23 +25,23 @@ void KolPlayerBulletManager::createPlayerBullet(int type, const std::string& ima
                                                 int frameCount, bool additiveBlend) {
     KolPlayerBulletBase* bullet = nullptr;
     switch (type) {
-        case 1:
+        case kPlayerBulletOrdinary:
             bullet = KolPlayerBullet1::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
                                               additiveBlend);
             break;
-        case 100:
+        case kPlayerBulletMissile:
             bullet = QOM_PlayerBt_DaoDan::create(image, position, angle, speed, speedTarget, damage, animated,
                                                  frameCount, additiveBlend);
             break;
-        case 101:
+        case kPlayerBulletBlade:
             bullet = QOM_player4Bt::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
                                            additiveBlend);
             break;
-        case 102:
+        case kPlayerBulletBird:
             bullet = QOM_PlayerBt_bird::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
                                                additiveBlend);
             break;
-        case 103:
+        case kPlayerBulletSide:
             bullet =
                 LJ_Bt::create(image, position, angle, speed, speedTarget, damage, animated, frameCount, additiveBlend);
             break;

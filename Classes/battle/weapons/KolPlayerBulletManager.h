@@ -12,6 +12,15 @@
 
 namespace Vantor {
 
+// The player bullet types of createPlayerBullet, by the game's numbers.
+enum PlayerBulletType : int {
+    kPlayerBulletOrdinary = 1,   // KolPlayerBullet1
+    kPlayerBulletMissile = 100,  // QOM_PlayerBt_DaoDan
+    kPlayerBulletBlade = 101,    // QOM_player4Bt
+    kPlayerBulletBird = 102,     // QOM_PlayerBt_bird
+    kPlayerBulletSide = 103,     // LJ_Bt
+};
+
 class KolPlayerBulletManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolPlayerBulletManager)

@@ -60,28 +60,28 @@ void reportUnknown(int category) {
 KolPropBase* KolPropManager::createProp(int category, int subtype, const engine::Vec2& position) {
     KolPropBase* prop = nullptr;
     switch (category) {
-        case 1:
+        case kPropGem:
             prop = KolProp1::create(subtype, position);
             break;
-        case 101:
+        case kPropHazard:
             prop = QOM_props::create(subtype, position);
             break;
-        case 102:
+        case kPropScoreItem:
             prop = QOM_prop_fen::create(subtype, position);
             break;
-        case 104:
+        case kPropRescueRing:
             prop = prop_zhengJiu::create(subtype, position);
             break;
-        case 105:
+        case kPropWingman:
             prop = QOM_LJ::create(subtype, position);
             break;
-        case 106:
+        case kPropAwardItem:
             prop = QOM_prop_fen_award::create(subtype, position);
             break;
-        case 107:
+        case kPropPowerUp:
             prop = VEK_props::create(subtype, position);
             break;
-        case 108:
+        case kPropBalloon:
             prop = Balloons::create(subtype, position);
             break;
         default:
