@@ -1,7 +1,7 @@
-// The busiest frame of the level harness: every level with a script that
-// ends (1, 2, 4 to 9, 11 to 17, 19 to 24, 26, 27, 29 and 30) is flown once by
-// the harness's pilot (tests/support/LevelPilot.h) to find the frame with the
-// most live enemies, bullets and props; each iteration then replays that
+// The busiest frame of the level harness: every level, 1 to 30 (the hammer
+// levels 3, 10, 18, 25 and 28 included), is flown once by the harness's pilot
+// (tests/support/LevelPilot.h) to find the frame with the most live enemies,
+// bullets and props; each iteration then replays that
 // level up to it (untimed) and times that one frame.
 #include <benchmark/benchmark.h>
 
@@ -84,7 +84,7 @@ struct Busiest {
 const Busiest& busiest(engine::HeadlessBackend& backend) {
     static Busiest found;
     if (found.level != 0) return found;
-    for (int level : {1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24, 26, 27, 29, 30}) {
+    for (int level = 1; level <= 30; ++level) {
         const battletest::LevelPilot pilot = fly(backend, level, -1);
         if (pilot.busiestLoad > found.load) found = Busiest{level, pilot.busiestFrame, pilot.busiestLoad};
     }
