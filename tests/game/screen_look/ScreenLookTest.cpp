@@ -1,5 +1,5 @@
 // What a player sees of the placeholder art on the title, its popups, the
-// battle's HUD and panels, the pre-battle popup and the stamina refill: each
+// battle's HUD, panels and shop, the pre-battle popup and the stamina refill: each
 // control's picture is drawn on the screen over the point where the input
 // scripts tap it, and no two controls of one screen are drawn over each
 // other. The boxes are those the renderer is asked to draw, in design space.
@@ -17,6 +17,7 @@
 #include "battle/scene/KolGamePauseLayer.h"
 #include "battle/scene/KolGameScene.h"
 #include "battle/scene/KolGameUiLayer.h"
+#include "battle/scene/QOM_PropShop.h"
 #include "battle/scene/ReviveLayer.h"
 #include "menus/levelflow/NewBuChongTiLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
@@ -246,6 +247,17 @@ TEST_F(ScreenLookTest, TheBattleHudAndItsPanels) {
         expectControlsDrawnApart(revive, {{"reviveBtn.png", {240, 200}}, {"closeBtn.png", {450, 750}}});
     }
     revive->removeFromParent(true);
+    Vantor::QOM_PropShop* shop = Vantor::QOM_PropShop::create();
+    hud->addChild(shop);
+    fixture.stepSeconds(1.0);
+    {
+        SCOPED_TRACE("the shop");
+        expectControlsDrawnApart(shop, {{"propShop_btn_10diamond.png", {386, 246}},
+                                        {"propShop_btn_2500coin.png", {386, 164}},
+                                        {"propShop_btn_2000coin.png", {386, 80}},
+                                        {"back.png", {70, 671}}});
+    }
+    shop->removeFromParent(true);
     LiBaoJiHeLayer_Type = 11;
     LiBaoJiHeLayer* gift = LiBaoJiHeLayer::create();
     running()->addChild(gift, 99999);
