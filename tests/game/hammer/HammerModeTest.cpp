@@ -214,6 +214,32 @@ TEST_F(HammerModeTest, EachBossKindEntersAndChargesByItsOwnRules) {
     }
 }
 
+// Kind 1's belt runs under the boss while it walks or jumps, and stands still
+// in its other poses.
+TEST_F(HammerModeTest, TheBeltOfLevelThreeRunsWhileItsBossWalksOrJumps) {
+    fight(3);
+    enterBoss();
+    ASSERT_EQ(director->beltSprites.size(), 2u);
+    engine::Sprite* belt = director->beltSprites[0];
+    engine::Armature* boss = director->hammerBoss;
+    struct Case {
+        int pose;
+        bool runs;
+    } cases[] = {{0, true}, {2, true}, {1, false}, {3, false}, {6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pose);
+        boss->getAnimation()->playWithIndex(c.pose);
+        belt->setPositionX(100);
+        fixture.step(10);
+        EXPECT_FLOAT_EQ(belt->getPositionX(), c.runs ? 130.0f : 100.0f);
+        EXPECT_FLOAT_EQ(belt->getPositionY(), boss->getPositionY() - 35.0f);
+    }
+    boss->getAnimation()->playWithIndex(0);
+    belt->setPositionX(714);
+    fixture.step(2);
+    EXPECT_FLOAT_EQ(belt->getPositionX(), -240.0f);
+}
+
 // How each kind ends: the lines of its set, or, for the bosses with hit
 // points at time-up, the flight; then the level-end test.
 TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
