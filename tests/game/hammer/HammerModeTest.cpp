@@ -62,23 +62,23 @@ int poseOf(const engine::Armature* armature) {
 class HammerModeTest : public ::testing::Test {
 protected:
     engine::test::Fixture fixture;
+    battletest::Battle battle{fixture};
     KolEnemyManager* director = nullptr;
 
     // The fight of a hammer level; the hero out of the enemies' way and not
     // firing, so that the energy is the test's.
     void fight(int level) {
         battletest::resetGlobal();
+        battletest::resetBattleGlobals();
         Global::getInstance()->freeGiftPacks = false;
         currentScoreNum = 0;
         battletest::BattleSetup setup;
         setup.level = level;
-        battletest::startBattle(fixture, setup);
-        ASSERT_TRUE(battletest::stepToFight(fixture));
+        ASSERT_NO_FATAL_FAILURE(battle.openFight(setup));
         director = battletest::BattleLayers::director();
         director->setPlayerFire(false);
-        Vantor::KolPlayerLayer* hero = battletest::BattleLayers::hero();
-        hero->heroArmature->stopAllActions();
-        hero->heroArmature->setPosition(Vec2(240, -2000));
+        battletest::BattleLayers::hero()->heroArmature->stopAllActions();
+        battletest::Battle::parkHero();
     }
     void enterBoss() {
         // (The energy is 0 before the set-up too.)
@@ -158,7 +158,7 @@ TEST_F(HammerModeTest, EachBossKindEntersAndChargesByItsOwnRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        fight(c.level);
+        ASSERT_NO_FATAL_FAILURE(fight(c.level));
         fixture.step();  // the driver's frame 1: the set-up
         engine::Armature* boss = director->hammerBoss;
         ASSERT_NE(boss, nullptr);
@@ -182,7 +182,7 @@ TEST_F(HammerModeTest, EachBossKindEntersAndChargesByItsOwnRules) {
         fixture.step(100);
         EXPECT_EQ(director->hammerEnergy, -1);
         EXPECT_TRUE(director->enemies.empty());
-        enterBoss();
+        ASSERT_NO_FATAL_FAILURE(enterBoss());
         EXPECT_EQ(boss->getPositionX(), 240.0f);
         EXPECT_EQ(poseOf(boss), 0);
         EXPECT_EQ(director->secondsLeft, c.countdown);
@@ -217,8 +217,8 @@ TEST_F(HammerModeTest, EachBossKindEntersAndChargesByItsOwnRules) {
 // Kind 1's belt runs under the boss while it walks or jumps, and stands still
 // in its other poses.
 TEST_F(HammerModeTest, TheBeltOfLevelThreeRunsWhileItsBossWalksOrJumps) {
-    fight(3);
-    enterBoss();
+    ASSERT_NO_FATAL_FAILURE(fight(3));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
     ASSERT_EQ(director->beltSprites.size(), 2u);
     engine::Sprite* belt = director->beltSprites[0];
     engine::Armature* boss = director->hammerBoss;
@@ -261,8 +261,8 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << (c.beaten ? " beaten" : " time-up"));
-        fight(c.level);
-        enterBoss();
+        ASSERT_NO_FATAL_FAILURE(fight(c.level));
+        ASSERT_NO_FATAL_FAILURE(enterBoss());
         engine::Armature* boss = director->hammerBoss;
         if (c.beaten) {
             director->hammerBossHp = 0.0f;
@@ -328,8 +328,8 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
 }
 
 TEST_F(HammerModeTest, HammerTimeSlowsTheGameFromTheBossArrivalAndTheBarDrainsByScaledTime) {
-    fight(18);
-    enterBoss();
+    ASSERT_NO_FATAL_FAILURE(fight(18));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
     director->QOM_createNpc(3, 1, 0, Vec2(240, 600), Vec2(0, 0), false, 0);
     Vantor::KolEnemyBase* enemy = director->enemies.back();
     Vantor::KolGameScene* scene = battletest::BattleLayers::scene();
@@ -375,16 +375,16 @@ TEST_F(HammerModeTest, HammerTimeSlowsTheGameFromTheBossArrivalAndTheBarDrainsBy
     EXPECT_NEAR(fastStart - director->energyShown, 0.2f, 1e-3f);
 
     // Tokens can push the energy above 10: the bar stays full longer.
-    fight(18);
-    enterBoss();
+    ASSERT_NO_FATAL_FAILURE(fight(18));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
     startHammerTime(13);
     EXPECT_GT(director->energyShown, 12.0f);
     EXPECT_FLOAT_EQ(director->energyBar->getPercentage(), 100.0f);
 }
 
 TEST_F(HammerModeTest, StrikesDropAwardItemsAndFromTheThirdOnTheGameStaysAtFullSpeed) {
-    fight(3);
-    enterBoss();
+    ASSERT_NO_FATAL_FAILURE(fight(3));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
     startHammerTime();
     for (int strike = 1; strike <= 4; ++strike) {
         SCOPED_TRACE(strike);
@@ -420,8 +420,8 @@ TEST_F(HammerModeTest, StrikesDropAwardItemsAndFromTheThirdOnTheGameStaysAtFullS
 }
 
 TEST_F(HammerModeTest, StrikesOnABossWithHitPointsBeatItAndTheButtonStaysAway) {
-    fight(10);
-    enterBoss();
+    ASSERT_NO_FATAL_FAILURE(fight(10));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
     startHammerTime();
     director->hammerBossHp = 2.0f;
     tapHammer();
@@ -454,8 +454,8 @@ TEST_F(HammerModeTest, TheTimeScaleIsBackToOneAtEveryEndOfHammerTimeAndOnQuit) {
                  {"quit from the pause panel", 3, End::Quit}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fight(c.level);
-        enterBoss();
+        ASSERT_NO_FATAL_FAILURE(fight(c.level));
+        ASSERT_NO_FATAL_FAILURE(enterBoss());
         startHammerTime();
         switch (c.end) {
             case End::Drained:
@@ -503,8 +503,8 @@ TEST_F(HammerModeTest, TheTimeScaleIsBackToOneAtEveryEndOfHammerTimeAndOnQuit) {
 TEST_F(HammerModeTest, AStrikeEndingAfterHammerTimeLeavesTheScaleAtOneAndTheButtonAway) {
     for (bool timeUp : {false, true}) {
         SCOPED_TRACE(timeUp ? "time up" : "drained");
-        fight(18);
-        enterBoss();
+        ASSERT_NO_FATAL_FAILURE(fight(18));
+        ASSERT_NO_FATAL_FAILURE(enterBoss());
         startHammerTime();
         tapHammer();
         fixture.step(3);
@@ -530,8 +530,8 @@ TEST_F(HammerModeTest, AStrikeEndingAfterHammerTimeLeavesTheScaleAtOneAndTheButt
 // check not to run before the driver's next frame 1, the set-up must still
 // not run again.
 TEST_F(HammerModeTest, TheSetUpRunsOnceABattleEvenWhenTheScriptFrameStartsOver) {
-    fight(28);
-    enterBoss();
+    ASSERT_NO_FATAL_FAILURE(fight(28));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
     director->hammerHits = 5;
     engine::Armature* boss = director->hammerBoss;
     engine::ui::Button* button = director->hammerButton;
@@ -556,8 +556,8 @@ TEST_F(HammerModeTest, TheSetUpRunsOnceABattleEvenWhenTheScriptFrameStartsOver) 
 TEST_F(HammerModeTest, EveryEnemyIsRemovedAtOnceAndALateSelfEraseIsHarmless) {
     for (bool beaten : {false, true}) {
         SCOPED_TRACE(beaten ? "beaten" : "time up");
-        fight(beaten ? 10 : 18);
-        enterBoss();
+        ASSERT_NO_FATAL_FAILURE(fight(beaten ? 10 : 18));
+        ASSERT_NO_FATAL_FAILURE(enterBoss());
         for (int i = 0; i < 2; ++i) director->QOM_createNpc(3, 1, 0, Vec2(100.0f + 100 * i, 600), Vec2(), false, 0);
         director->QOM_createNpc(1, 1, 1, Vec2(240, 700), Vec2(240, 500), false, 0);
         director->QOM_createNpc(3, 2, 0, Vec2(360, 600), Vec2(), false, 0);
@@ -584,8 +584,8 @@ TEST_F(HammerModeTest, EveryEnemyIsRemovedAtOnceAndALateSelfEraseIsHarmless) {
 }
 
 TEST_F(HammerModeTest, TheBossLinesEmptyTheListAndTheLevelEndsAfterThem) {
-    fight(18);
-    enterBoss();
+    ASSERT_NO_FATAL_FAILURE(fight(18));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
     director->unschedule(schedule_selector(KolEnemyManager::updateHammer));
     director->unschedule(schedule_selector(KolEnemyManager::checkHammerWinOrNot));
     director->QOM_createNpc(3, 1, 0, Vec2(240, 600), Vec2(), false, 0);
@@ -607,8 +607,8 @@ TEST_F(HammerModeTest, TheBossLinesEmptyTheListAndTheLevelEndsAfterThem) {
 
 TEST_F(HammerModeTest, TheMidLevelOfferComesOnceAtAScoreOf2500WhileCharging) {
     auto offers = [&] { return battletest::countEvents(fixture, "host", "GuangGaoTanChu_ChaPing(1)"); };
-    fight(10);
-    enterBoss();
+    ASSERT_NO_FATAL_FAILURE(fight(10));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
     currentScoreNum = 2499;
     fixture.step(5);
     EXPECT_EQ(offers(), 0);
