@@ -174,6 +174,25 @@ TEST_F(ScreenLookTest, TheTitleItsDailyRewardAndTheStory) {
     expectControlsDrawnApart(running(), {{"ignore.png", {440, 19}}});
 }
 
+// Without the top banner the exit and settings buttons stand 64 higher and the
+// complaint button moves to the upper right, by the more-games button's column.
+TEST_F(ScreenLookTest, TheTitleWithoutTheBanner) {
+    Global::getInstance()->bannerAdsEnabled = false;
+    SheZhi_visbale = true;
+    fixture.runScene(MainScene::createScene());
+    MeiRiLayer* reward = fixture.findByType<MeiRiLayer>();
+    ASSERT_NE(reward, nullptr);
+    reward->removeFromParent(true);
+    fixture.stepSeconds(1.0);
+    expectControlsDrawnApart(running(), {{"guanbianniu.png", {35, 762}},
+                                         {"shezhianniu.png", {445, 762}},
+                                         {"guanyuanniu.png", {336.32f, 764}},
+                                         {"yinyueanniu.png", {375.32f, 764}},
+                                         {"yingpian.png", {414.32f, 764}},
+                                         {"tousujianyi1", {448, 684}},
+                                         {"moreGame.png", {440, 130}}});
+}
+
 TEST_F(ScreenLookTest, TheTitlesTips) {
     const struct {
         const char* name;
