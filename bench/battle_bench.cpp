@@ -44,9 +44,12 @@ void BM_BattleFrame500Bullets50Enemies(benchmark::State& state) {
         director->addChild(enemy);
         director->enemies.pushBack(enemy);
     }
+    Vantor::PlayerShot shot;
+    shot.image = "danmu1_1.png";
+    shot.damage = 1.0f;
     for (int i = 0; i < 500; ++i) {
-        const engine::Vec2 at(static_cast<float>(10 + (i % 25) * 19), static_cast<float>(40 + (i / 25) * 22));
-        battle->playerBulletManager->createPlayerBullet(1, "danmu1_1.png", at, 0.0f, 0.0f, 0.0f, 1.0f, false, 0, false);
+        shot.position = engine::Vec2(static_cast<float>(10 + (i % 25) * 19), static_cast<float>(40 + (i / 25) * 22));
+        battle->playerBulletManager->createPlayerBullet(shot);
     }
     backend.stepFrames(120);  // past the cloud and the bullets' grow-in
 

@@ -153,6 +153,19 @@ Vantor::KolEnemyBulletManager* BattleLayers::enemyBullets() {
     return scene() ? scene()->enemyBulletManager : nullptr;
 }
 
+Vantor::PlayerShot playerShot(int type, const std::string& image, const engine::Vec2& at, float angle, float speed,
+                               float speedTarget, float damage) {
+    Vantor::PlayerShot shot;
+    shot.type = type;
+    shot.image = image;
+    shot.position = at;
+    shot.angle = angle;
+    shot.speed = speed;
+    shot.speedTarget = speedTarget;
+    shot.damage = damage;
+    return shot;
+}
+
 bool stepToFight(engine::test::Fixture& fixture, int maxFrames) {
     return fixture.stepUntil(
         [] {

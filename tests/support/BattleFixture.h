@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "battle/weapons/KolPlayerBulletManager.h"
 
 namespace Vantor {
 class KolGameScene;
@@ -103,6 +104,10 @@ public:
 
     engine::test::Fixture& fixture;
 };
+
+// A player shot of the plain drawing (no movement frames, no additive blend).
+Vantor::PlayerShot playerShot(int type, const std::string& image, const engine::Vec2& at, float angle, float speed,
+                               float speedTarget, float damage);
 
 // Until the goal panel has docked and the fight has started: the hero fires
 // and may be dragged, and the HUD's buttons answer.

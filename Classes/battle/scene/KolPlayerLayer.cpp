@@ -548,16 +548,18 @@ void KolPlayerLayer::fireMainShots(const Vec2& at) {
     const Vec2* from = doubled ? pair : single;
     const int count = doubled ? 2 : 1;
 
-    if (ordinary) {
-        const std::string image = format("danmu%d_%d.png", currentPlayerID, weaponLevel);
-        for (int i = 0; i < count; ++i)
-            bullets->createPlayerBullet(1, image, from[i], 0, 20, 20, attackPower, false, 0, false);
-    }
-    if (heavy) {
-        const std::string image = format("danmu%d_6.png", currentPlayerID);
-        for (int i = 0; i < count; ++i)
-            bullets->createPlayerBullet(1, image, from[i], 0, 15, 15, attackPower * 3.0f, false, 0, false);
-    }
+    auto fireStraight = [&](const std::string& image, float speed, float damage) {
+        PlayerShot shot;
+        shot.image = image;
+        shot.speed = shot.speedTarget = speed;
+        shot.damage = damage;
+        for (int i = 0; i < count; ++i) {
+            shot.position = from[i];
+            bullets->createPlayerBullet(shot);
+        }
+    };
+    if (ordinary) fireStraight(format("danmu%d_%d.png", currentPlayerID, weaponLevel), 20.0f, attackPower);
+    if (heavy) fireStraight(format("danmu%d_6.png", currentPlayerID), 15.0f, attackPower * 3.0f);
     if (!firstShotTraced) {
         firstShotTraced = true;
         trace("fire", at);
@@ -571,10 +573,16 @@ void KolPlayerLayer::FWQFire() {
     if (!bullets) return;
     for (const SideWeaponRow& row : kSideWeapons) {
         if (row.kind != sideWeaponKind || row.star != scene->starRank) continue;
-        const Vec2 at = heroArmature->getPosition();
-        for (int i = 0; i < row.shotCount; ++i)
-            bullets->createPlayerBullet(103, row.image, at, row.shots[i].angle, row.shots[i].speed, 0, row.damage,
-                                        false, 0, false);
+        PlayerShot shot;
+        shot.type = kPlayerBulletSide;
+        shot.image = row.image;
+        shot.position = heroArmature->getPosition();
+        shot.damage = row.damage;
+        for (int i = 0; i < row.shotCount; ++i) {
+            shot.angle = row.shots[i].angle;
+            shot.speed = row.shots[i].speed;
+            bullets->createPlayerBullet(shot);
+        }
         return;
     }
 }

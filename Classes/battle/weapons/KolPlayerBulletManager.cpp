@@ -20,35 +20,32 @@ bool KolPlayerBulletManager::init() {
 
 void KolPlayerBulletManager::update(float /*dt*/) {}
 
-void KolPlayerBulletManager::createPlayerBullet(int type, const std::string& image, const Vec2& position, float angle,
-                                                float speed, float speedTarget, float damage, bool animated,
-                                                int frameCount, bool additiveBlend) {
+void KolPlayerBulletManager::createPlayerBullet(const PlayerShot& shot) {
     KolPlayerBulletBase* bullet = nullptr;
-    switch (type) {
+#define KOL_PLAYER_BULLET(Kind)                                                                                   \
+    Kind::create(shot.image, shot.position, shot.angle, shot.speed, shot.speedTarget, shot.damage, shot.animated, \
+                 shot.frameCount, shot.additiveBlend)
+    switch (shot.type) {
         case kPlayerBulletOrdinary:
-            bullet = KolPlayerBullet1::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
-                                              additiveBlend);
+            bullet = KOL_PLAYER_BULLET(KolPlayerBullet1);
             break;
         case kPlayerBulletMissile:
-            bullet = QOM_PlayerBt_DaoDan::create(image, position, angle, speed, speedTarget, damage, animated,
-                                                 frameCount, additiveBlend);
+            bullet = KOL_PLAYER_BULLET(QOM_PlayerBt_DaoDan);
             break;
         case kPlayerBulletBlade:
-            bullet = QOM_player4Bt::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
-                                           additiveBlend);
+            bullet = KOL_PLAYER_BULLET(QOM_player4Bt);
             break;
         case kPlayerBulletBird:
-            bullet = QOM_PlayerBt_bird::create(image, position, angle, speed, speedTarget, damage, animated, frameCount,
-                                               additiveBlend);
+            bullet = KOL_PLAYER_BULLET(QOM_PlayerBt_bird);
             break;
         case kPlayerBulletSide:
-            bullet =
-                LJ_Bt::create(image, position, angle, speed, speedTarget, damage, animated, frameCount, additiveBlend);
+            bullet = KOL_PLAYER_BULLET(LJ_Bt);
             break;
         default:
-            ENGINE_LOG_WARN("KolPlayerBulletManager: no bullet of type %d, nothing fired", type);
-            return;
+            ENGINE_LOG_WARN("KolPlayerBulletManager: no bullet of type %d, nothing fired", shot.type);
+            break;
     }
+#undef KOL_PLAYER_BULLET
     if (!bullet) return;
     addChild(bullet, 0);
     bullets.pushBack(bullet);

@@ -21,6 +21,22 @@ enum PlayerBulletType : int {
     kPlayerBulletSide = 103,     // LJ_Bt
 };
 
+// One shot of createPlayerBullet: the type, the picture (or movement), the
+// start point, the heading in degrees, the speed ramp (from `speed` towards
+// `speedTarget`), the damage and how the picture is drawn.
+struct PlayerShot {
+    int type = kPlayerBulletOrdinary;
+    std::string image;
+    engine::Vec2 position;
+    float angle = 0.0f;
+    float speed = 0.0f;
+    float speedTarget = 0.0f;
+    float damage = 0.0f;
+    bool animated = false;
+    int frameCount = 0;
+    bool additiveBlend = false;
+};
+
 class KolPlayerBulletManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolPlayerBulletManager)
@@ -34,8 +50,7 @@ public:
     // bullet (image: a movement of "Fuwuqi"). The bullet is added at z 0 and
     // listed; any other type, or a bullet whose init refuses its arguments,
     // adds nothing.
-    void createPlayerBullet(int type, const std::string& image, const engine::Vec2& position, float angle, float speed,
-                            float speedTarget, float damage, bool animated, int frameCount, bool additiveBlend);
+    void createPlayerBullet(const PlayerShot& shot);
 
     engine::Vector<KolPlayerBulletBase*> bullets;
 };

@@ -156,8 +156,14 @@ void QOM_LJ::shoot(const Vec2& from, float angle, float speed, float speedTarget
     if (!scene || !scene->playerBulletManager) return;
     const std::string image = "huobandanmu_" + std::to_string(subtype) + ".png";
     // The partner's damage grows with the level as the enemies' hit points do.
-    scene->playerBulletManager->createPlayerBullet(1, image, from, angle, speed, speedTarget, npcHpRate * factor, false,
-                                                   0, false);
+    PlayerShot shot;
+    shot.image = image;
+    shot.position = from;
+    shot.angle = angle;
+    shot.speed = speed;
+    shot.speedTarget = speedTarget;
+    shot.damage = npcHpRate * factor;
+    scene->playerBulletManager->createPlayerBullet(shot);
 }
 
 void QOM_LJ::onWingmanArrived() {

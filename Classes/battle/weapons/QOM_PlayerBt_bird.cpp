@@ -72,8 +72,12 @@ void QOM_PlayerBt_bird::update(float /*dt*/) {
     if (hoverFrames % 2 == 1) {
         // The bird's own layer: the battle's bullet layer, or the preview's.
         if (auto* layer = dynamic_cast<KolPlayerBulletManager*>(getParent())) {
-            layer->createPlayerBullet(1, "KolBullet/q09.png", cachedPosition, 0.0f, 30.0f, 30.0f,
-                                      zhanShiNow ? kPreviewDamage : damage, false, 0, false);
+            PlayerShot shot;
+            shot.image = "KolBullet/q09.png";
+            shot.position = cachedPosition;
+            shot.speed = shot.speedTarget = 30.0f;
+            shot.damage = zhanShiNow ? kPreviewDamage : damage;
+            layer->createPlayerBullet(shot);
         }
     }
     if (hoverFrames > kHoverFrames) isAlive = false;

@@ -140,8 +140,16 @@ void QOM_zhanShiLayer::update(float /*dt*/) {
 
 void QOM_zhanShiLayer::shoot(int type, const std::string& image, const Vec2& from, float angle, float speed,
                              float speedTarget, float damage, bool additiveBlend) {
-    playerBulletManager->createPlayerBullet(type, image, from, angle, speed, speedTarget, damage, false, 0,
-                                            additiveBlend);
+    PlayerShot shot;
+    shot.type = type;
+    shot.image = image;
+    shot.position = from;
+    shot.angle = angle;
+    shot.speed = speed;
+    shot.speedTarget = speedTarget;
+    shot.damage = damage;
+    shot.additiveBlend = additiveBlend;
+    playerBulletManager->createPlayerBullet(shot);
 }
 
 void QOM_zhanShiLayer::heroFire() {

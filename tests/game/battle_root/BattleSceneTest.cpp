@@ -256,8 +256,11 @@ TEST_F(BattleSceneTest, HitSoundsShareOneCoolDownOfEightFrames) {
     // sound every 8 frames.
     for (int frame = 0; frame < 80; ++frame) {
         for (int i = 0; i < 3; ++i) {
-            scene->playerBulletManager->createPlayerBullet(1, "danmu1_1.png", engine::Vec2(240.0f, 600.0f), 0.0f,
-                                                           0.0f, 0.0f, 1.0f, false, 0, false);
+            Vantor::PlayerShot shot;
+            shot.image = "danmu1_1.png";
+            shot.position = engine::Vec2(240.0f, 600.0f);
+            shot.damage = 1.0f;
+            scene->playerBulletManager->createPlayerBullet(shot);
         }
         fixture.step();
     }

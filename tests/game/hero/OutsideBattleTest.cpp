@@ -4,6 +4,7 @@
 // the hero layer itself; bullets fly and leave without hitting anything.
 #include <gtest/gtest.h>
 
+#include "BattleFixture.h"
 #include "Fixture.h"
 #include "armature/Armature.h"
 #include "battle/scene/BattleGlobals.h"
@@ -50,8 +51,8 @@ TEST(OutsideBattleTest, BulletsFlyAndLeaveWithoutABattle) {
     Vantor::KolPlayerBulletManager* layer = Vantor::KolPlayerBulletManager::create();
     scene->addChild(layer);
     zhanShiNow = false;
-    layer->createPlayerBullet(1, "danmu1_1.png", Vec2(240, 700), 0, 20, 20, 1, false, 0, false);
-    layer->createPlayerBullet(103, "fwq2_1", Vec2(240, 700), 140, 1, 0, 1, false, 0, false);
+    layer->createPlayerBullet(battletest::playerShot(1, "danmu1_1.png", Vec2(240, 700), 0, 20, 20, 1));
+    layer->createPlayerBullet(battletest::playerShot(103, "fwq2_1", Vec2(240, 700), 140, 1, 0, 1));
     ASSERT_EQ(layer->bullets.size(), 2u);
     fixture.step(200);
     EXPECT_TRUE(layer->bullets.empty());

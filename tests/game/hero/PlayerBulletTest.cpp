@@ -51,7 +51,7 @@ protected:
                               float target, float damage = 5.0f) {
         auto& list = battle.bullets()->bullets;
         size_t before = list.size();
-        battle.bullets()->createPlayerBullet(type, image, at, angle, speed, target, damage, false, 0, false);
+        battle.bullets()->createPlayerBullet(battletest::playerShot(type, image, at, angle, speed, target, damage));
         return list.size() > before ? list.back() : nullptr;
     }
     KolPlayerBulletBase* still(const Vec2& at, const Size& box = Size(10, 40)) {
@@ -279,9 +279,9 @@ TEST_F(PlayerBulletTest, PreviewBulletsNeverHitButStillLeave) {
 
 TEST_F(PlayerBulletTest, FactoryRefusesUnknownTypesAndSideWeapons) {
     const size_t before = battle.bullets()->bullets.size();
-    battle.bullets()->createPlayerBullet(7, "danmu1_1.png", Vec2(100, 100), 0, 1, 1, 1, false, 0, false);
-    battle.bullets()->createPlayerBullet(103, "fwq4_1", Vec2(100, 100), 0, 1, 1, 1, false, 0, false);
-    battle.bullets()->createPlayerBullet(103, "danmu1_1.png", Vec2(100, 100), 0, 1, 1, 1, false, 0, false);
+    battle.bullets()->createPlayerBullet(battletest::playerShot(7, "danmu1_1.png", Vec2(100, 100), 0, 1, 1, 1));
+    battle.bullets()->createPlayerBullet(battletest::playerShot(103, "fwq4_1", Vec2(100, 100), 0, 1, 1, 1));
+    battle.bullets()->createPlayerBullet(battletest::playerShot(103, "danmu1_1.png", Vec2(100, 100), 0, 1, 1, 1));
     EXPECT_EQ(battle.bullets()->bullets.size(), before);
     EXPECT_TRUE(fixture.logged("type 7"));
     EXPECT_TRUE(fixture.logged("fwq4_1"));

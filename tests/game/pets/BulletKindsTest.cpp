@@ -28,7 +28,7 @@ protected:
     T* fire(int type, const std::string& image, const Vec2& at, float angle, float speed, float target,
             float damage = 5.0f) {
         const size_t before = bullets().size();
-        playerBullets()->createPlayerBullet(type, image, at, angle, speed, target, damage, false, 0, false);
+        playerBullets()->createPlayerBullet(battletest::playerShot(type, image, at, angle, speed, target, damage));
         EXPECT_EQ(bullets().size(), before + 1);
         return bullets().size() > before ? dynamic_cast<T*>(bullets().back()) : nullptr;
     }
