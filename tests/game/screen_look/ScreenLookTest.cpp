@@ -1,4 +1,4 @@
-// What a player sees of the placeholder art on the title, its popups, the
+// What a player sees of the placeholder art on the title, its popups and notices, the
 // battle's HUD, panels and shop, the pre-battle popup and the stamina refill: each
 // control's picture is drawn on the screen over the point where the input
 // scripts tap it, and no two controls of one screen are drawn over each
@@ -23,11 +23,13 @@
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
 #include "menus/rewards/LiBaoJiHeLayer.h"
+#include "menus/title/GongGaoLayer.h"
 #include "menus/title/HBYS_TiShiLayer.h"
 #include "menus/title/JieSuoTiShiLayer.h"
 #include "menus/title/JuQingLayer.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/MeiRiLayer.h"
+#include "menus/title/XiangQingLayer.h"
 #include "menus/title/XingXingBuZuTiShiLayer.h"
 #include "menus/title/XuanMurraLayer.h"
 #include "menus/title/YaoShiAndHongBaoLayer.h"
@@ -118,6 +120,12 @@ protected:
         MainMenu_music_type = 1;
         Game_GuanKa = 1;
         isInLevel = false;
+        // The popups' kinds, back at their start values.
+        GongGao_type = 0;
+        HBYS_TiShiLayer_type = 0;
+        YaoShiAndHongBaoLayer_type = 0;
+        JieSuoTiShiLayer_Type = 1;
+        LiBaoJiHeLayer_Type = 11;
         engine::AutoreleasePool::instance().drain();
     }
     engine::Node* running() const { return fixture.runningScene(); }
@@ -193,7 +201,7 @@ TEST_F(ScreenLookTest, TheTitleWithoutTheBanner) {
                                          {"moreGame.png", {440, 130}}});
 }
 
-TEST_F(ScreenLookTest, TheTitlesTips) {
+TEST_F(ScreenLookTest, TheTitlesTipsAndNotices) {
     const struct {
         const char* name;
         std::function<engine::Node*()> open;
@@ -218,6 +226,25 @@ TEST_F(ScreenLookTest, TheTitlesTips) {
              return YaoShiAndHongBaoLayer::create();
          },
          {{"xx_bangzhu03_btn.png", {240, 240}}}},
+        {"building notice",
+         [] {
+             GongGao_type = 1;
+             return GongGaoLayer::create();
+         },
+         {{"gonggao_btn2.png", {239, 94}}, {"closeBtn.png", {438, 708}}}},
+        {"toy notice",
+         [] {
+             GongGao_type = 2;
+             return GongGaoLayer::create();
+         },
+         {{"gonggao_btn.png", {239, 94}}}},
+        {"toy claim notice",
+         [] {
+             GongGao_type = 3;
+             return GongGaoLayer::create();
+         },
+         {{"gonggao_lqbtn.png", {239, 94}}}},
+        {"notice details", [] { return XiangQingLayer::create(); }, {{"gonggao_btn_ljxq.png", {239, 308}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +271,8 @@ TEST_F(ScreenLookTest, TheBattleHudAndItsPanels) {
     fixture.stepSeconds(0.6);
     {
         SCOPED_TRACE("the pause panel");
-        expectControlsDrawnApart(pause, {{"pauseLayer_btn_yes.png", {155, 332}}, {"pauseLayer_btn_no.png", {326, 332}}});
+        expectControlsDrawnApart(pause,
+                                 {{"pauseLayer_btn_yes.png", {155, 332}}, {"pauseLayer_btn_no.png", {326, 332}}});
     }
     pause->buttonCallBack(fixture.findAll([](engine::Node* n) { return n->getTag() == 1; }, pause->panelSprite)[0]);
     fixture.stepSeconds(0.6);
@@ -308,9 +336,8 @@ TEST_F(ScreenLookTest, ThePreBattlePopupAndTheStaminaRefill) {
     popup->addChild(refill, 99999);
     fixture.stepSeconds(1.0);
     SCOPED_TRACE("the stamina refill");
-    expectControlsDrawnApart(refill, {{"closeBtn.png", {410, 575}},
-                                      {"yxz_nydc_04.png", {157, 291}},
-                                      {"yxz_nydc_03.png", {324, 291}}});
+    expectControlsDrawnApart(
+        refill, {{"closeBtn.png", {410, 575}}, {"yxz_nydc_04.png", {157, 291}}, {"yxz_nydc_03.png", {324, 291}}});
 }
 
 }  // namespace
