@@ -1,8 +1,9 @@
-// What a player sees of the placeholder art on the title, its popups and notices, the
-// battle's HUD, panels and shop, the pre-battle popup and the stamina refill: each
-// control's picture is drawn on the screen over the point where the input
-// scripts tap it, and no two controls of one screen are drawn over each
-// other. The boxes are those the renderer is asked to draw, in design space.
+// What a player sees of the placeholder art on the title, its popups and
+// notices, the battle's HUD, panels and shop, the pre-battle popup, the
+// stamina refill, the victory and the defeat: each control's picture is drawn
+// on the screen over the point where the input scripts tap it, and no two
+// controls of one screen are drawn over each other. The boxes are those the
+// renderer is asked to draw, in design space.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,8 @@
 #include "battle/scene/QOM_PropShop.h"
 #include "battle/scene/ReviveLayer.h"
 #include "menus/levelflow/NewBuChongTiLiLayer.h"
+#include "menus/levelflow/NewShengLiLayer.h"
+#include "menus/levelflow/NewShiBaiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
 #include "menus/rewards/LiBaoJiHeLayer.h"
@@ -119,6 +122,9 @@ protected:
         SheZhi_visbale = false;
         MainMenu_music_type = 1;
         Game_GuanKa = 1;
+        currentLevelID = 3;
+        stars_now = 0;
+        currentScoreNum = 0;
         isInLevel = false;
         // The popups' kinds, back at their start values.
         GongGao_type = 0;
@@ -338,6 +344,26 @@ TEST_F(ScreenLookTest, ThePreBattlePopupAndTheStaminaRefill) {
     SCOPED_TRACE("the stamina refill");
     expectControlsDrawnApart(
         refill, {{"closeBtn.png", {410, 575}}, {"yxz_nydc_04.png", {157, 291}}, {"yxz_nydc_03.png", {324, 291}}});
+}
+
+// The victory's three buttons are armature faces over invisible tap areas;
+// the defeat overlay's two buttons lie on its panel.
+TEST_F(ScreenLookTest, TheVictoryAndTheDefeat) {
+    battletest::writeStore(SavedKeys::formatKey(SavedKeys::Xing3Guan, 4), "1");
+    Game_GuanKa = currentLevelID = 4;
+    stars_now = 3;
+    currentScoreNum = 4321;
+    fixture.runScene(NewShengLiLayer::createScene());
+    fixture.stepSeconds(3.0);
+    {
+        SCOPED_TRACE("the victory");
+        expectControlsDrawnApart(running(), {{"vek_x_xg_lb Animation1", {64, 53}},
+                                             {"vek_x_xg_lb Animation1_Copy1_Copy2_Copy3", {200, 53}},
+                                             {"vek_x_xg_lb Animation1_Copy1_Copy2_Copy2_Copy4_Copy1", {377, 53}}});
+    }
+    openPopup(NewShiBaiLayer::create());
+    SCOPED_TRACE("the defeat");
+    expectControlsDrawnApart(running(), {{"shibai_zaishishi_btn.png", {250, 372}}, {"closeBtn.png", {409, 638}}});
 }
 
 }  // namespace
