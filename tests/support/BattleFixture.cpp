@@ -153,6 +153,20 @@ Vantor::KolEnemyBulletManager* BattleLayers::enemyBullets() {
     return scene() ? scene()->enemyBulletManager : nullptr;
 }
 
+Vantor::EnemyShot enemyShot(const std::string& image, const engine::Vec2& at, float angle, float speedStart,
+                            float speedEnd, int ownerSerial, bool spin, bool pulse) {
+    Vantor::EnemyShot shot;
+    shot.image = image;
+    shot.position = at;
+    shot.angle = angle;
+    shot.speedStart = speedStart;
+    shot.speedEnd = speedEnd;
+    shot.ownerSerial = ownerSerial;
+    shot.spin = spin;
+    shot.pulse = pulse;
+    return shot;
+}
+
 Vantor::PlayerShot playerShot(int type, const std::string& image, const engine::Vec2& at, float angle, float speed,
                                float speedTarget, float damage) {
     Vantor::PlayerShot shot;

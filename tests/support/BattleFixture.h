@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
 
 namespace Vantor {
@@ -104,6 +105,10 @@ public:
 
     engine::test::Fixture& fixture;
 };
+
+// An enemy shot of the ordinary type and plain drawing (param 1, no frames).
+Vantor::EnemyShot enemyShot(const std::string& image, const engine::Vec2& at, float angle, float speedStart,
+                            float speedEnd, int ownerSerial, bool spin = false, bool pulse = false);
 
 // A player shot of the plain drawing (no movement frames, no additive blend).
 Vantor::PlayerShot playerShot(int type, const std::string& image, const engine::Vec2& at, float angle, float speed,

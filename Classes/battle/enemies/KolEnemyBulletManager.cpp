@@ -19,13 +19,12 @@
 
 namespace Vantor {
 
-void KolEnemyBulletManager::createEnemyBullet(int type, const std::string& image, const engine::Vec2& position,
-                                              float angle, float speedStart, float speedEnd, float param, bool animate,
-                                              int frames, int ownerSerial, bool spin, bool pulse) {
+void KolEnemyBulletManager::createEnemyBullet(const EnemyShot& shot) {
     KolEnemyBulletBase* bullet = nullptr;
-#define KOL_ENEMY_BULLET(Kind) \
-    Kind::create(image, position, angle, speedStart, speedEnd, param, animate, frames, ownerSerial, spin, pulse)
-    switch (type) {
+#define KOL_ENEMY_BULLET(Kind)                                                                                    \
+    Kind::create(shot.image, shot.position, shot.angle, shot.speedStart, shot.speedEnd, shot.param, shot.animate, \
+                 shot.frames, shot.ownerSerial, shot.spin, shot.pulse)
+    switch (shot.type) {
         case kEnemyBulletOrdinary:
             bullet = KOL_ENEMY_BULLET(KolEnemyBullet1);
             break;
@@ -54,7 +53,7 @@ void KolEnemyBulletManager::createEnemyBullet(int type, const std::string& image
             bullet = KOL_ENEMY_BULLET(QOM_fireBullet);
             break;
         default:
-            ENGINE_LOG_WARN("KolEnemyBulletManager: no enemy bullet of type %d", type);
+            ENGINE_LOG_WARN("KolEnemyBulletManager: no enemy bullet of type %d", shot.type);
             break;
     }
 #undef KOL_ENEMY_BULLET

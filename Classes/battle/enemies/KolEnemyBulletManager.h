@@ -25,6 +25,25 @@ enum EnemyBulletType : int {
     kEnemyBulletFlame = 108,    // QOM_fireBullet
 };
 
+// One shot of createEnemyBullet: the type, the picture, the start point, the
+// heading in degrees, the speed ramp (from `speedStart` to `speedEnd`), the
+// type's own parameter, the picture's frames, the firing enemy's serial and
+// the spin or pulse of the picture.
+struct EnemyShot {
+    int type = kEnemyBulletOrdinary;
+    std::string image;
+    engine::Vec2 position;
+    float angle = 0.0f;
+    float speedStart = 0.0f;
+    float speedEnd = 0.0f;
+    float param = 1.0f;
+    bool animate = false;
+    int frames = 0;
+    int ownerSerial = 0;
+    bool spin = false;
+    bool pulse = false;
+};
+
 class KolEnemyBulletManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEnemyBulletManager)
@@ -36,9 +55,7 @@ public:
     // flame). The bullet is
     // added at z 0 and listed. Any other type, or a bullet that refuses its
     // arguments, adds nothing.
-    void createEnemyBullet(int type, const std::string& image, const engine::Vec2& position, float angle,
-                           float speedStart, float speedEnd, float param, bool animate, int frames, int ownerSerial,
-                           bool spin, bool pulse);
+    void createEnemyBullet(const EnemyShot& shot);
 
     // Sets ownerDead on every bullet fired by the enemy with this serial.
     void markOwnerDead(int ownerSerial);

@@ -63,10 +63,18 @@ void QOM_Boss2_Bt::ringBurst() {
     moveEnabled = true;
     KolEnemyBulletManager* layer = bulletLayer();
     if (!layer) return;
+    EnemyShot shot;
+    shot.image = "qom_npcBt19.png";
+    shot.speedStart = 3.0f;
+    shot.speedEnd = 2.0f;
+    shot.frames = 2;
+    shot.ownerSerial = 1;
+    shot.pulse = true;
     for (int i = 0; i < 6; ++i) {
         const Vec2 offset(std::cos((i * 60 + 135) * kDegrees) * 30.0f, -std::sin((i * 60 + 120) * kDegrees) * 35.0f);
-        layer->createEnemyBullet(1, "qom_npcBt19.png", cachedPosition + offset, static_cast<float>(i * 60 + 30), 3.0f,
-                                 2.0f, 1.0f, false, 2, 1, false, true);
+        shot.position = cachedPosition + offset;
+        shot.angle = static_cast<float>(i * 60 + 30);
+        layer->createEnemyBullet(shot);
     }
 }
 
@@ -75,10 +83,19 @@ void QOM_Boss2_Bt::sidePairs() {
                                        EaseBackInOut::create(ScaleTo::create(0.08f, 1.0f, 1.0f))));
     KolEnemyBulletManager* layer = bulletLayer();
     if (!layer) return;
+    EnemyShot shot;
+    shot.image = "qom_npcBt13_0.png";
+    shot.position = cachedPosition;
+    shot.speedEnd = 2.0f;
+    shot.animate = true;
+    shot.frames = 2;
+    shot.ownerSerial = 1;
+    shot.pulse = true;
     for (int i = 0; i < 3; ++i) {
         for (float side : {90.0f, -90.0f}) {
-            layer->createEnemyBullet(1, "qom_npcBt13_0.png", cachedPosition, side, static_cast<float>(i + 3), 2.0f,
-                                     1.0f, true, 2, 1, false, true);
+            shot.angle = side;
+            shot.speedStart = static_cast<float>(i + 3);
+            layer->createEnemyBullet(shot);
         }
     }
 }

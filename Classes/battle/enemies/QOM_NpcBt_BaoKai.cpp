@@ -89,9 +89,15 @@ void QOM_NpcBt_BaoKai::burst() {
         flash->runAction(Sequence::create(DelayTime::create(0.3f), CallFuncN::create(&removeBurstEffect)));
     }
     // The ring carries owner serial 1: it vanishes with the enemy of serial 1.
+    EnemyShot shot;
+    shot.image = "qom_npcBt5.png";
+    shot.position = cachedPosition;
+    shot.speedStart = 4.0f;
+    shot.speedEnd = 2.0f;
+    shot.ownerSerial = 1;
     for (int i = 0; i < 6; ++i) {
-        layer->createEnemyBullet(1, "qom_npcBt5.png", cachedPosition, static_cast<float>(i * 60 + r), 4.0f, 2.0f, 1.0f,
-                                 false, 0, 1, false, false);
+        shot.angle = static_cast<float>(i * 60 + r);
+        layer->createEnemyBullet(shot);
     }
 }
 

@@ -130,8 +130,18 @@ void QOM_jingYing::fireVolley() {
     KolEnemyBulletManager* layer = scene ? scene->enemyBulletManager : nullptr;
     if (!layer) return;
     auto fire = [&](const char* image, const Vec2& at, float angle, bool animate, int frames, bool spin, bool pulse) {
-        layer->createEnemyBullet(1, image, at, angle, kBulletSpeed, kBulletSpeed, bulletParam, animate, frames, serial,
-                                 spin, pulse);
+        EnemyShot shot;
+        shot.image = image;
+        shot.position = at;
+        shot.angle = angle;
+        shot.speedStart = shot.speedEnd = kBulletSpeed;
+        shot.param = bulletParam;
+        shot.animate = animate;
+        shot.frames = frames;
+        shot.ownerSerial = serial;
+        shot.spin = spin;
+        shot.pulse = pulse;
+        layer->createEnemyBullet(shot);
     };
     switch (kind) {
         case 1:

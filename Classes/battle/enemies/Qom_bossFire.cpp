@@ -38,8 +38,19 @@ void Qom_boss::fire(const std::string& image, const Vec2& at, float angle, float
                     bool animate, int frames, bool spin, bool pulse) {
     KolGameScene* scene = battle();
     if (!scene || !scene->enemyBulletManager) return;
-    scene->enemyBulletManager->createEnemyBullet(1, image, at, angle, speedStart, speedEnd, bulletParam, animate,
-                                                 frames, serial, spin, pulse);
+    EnemyShot shot;
+    shot.image = image;
+    shot.position = at;
+    shot.angle = angle;
+    shot.speedStart = speedStart;
+    shot.speedEnd = speedEnd;
+    shot.param = bulletParam;
+    shot.animate = animate;
+    shot.frames = frames;
+    shot.ownerSerial = serial;
+    shot.spin = spin;
+    shot.pulse = pulse;
+    scene->enemyBulletManager->createEnemyBullet(shot);
 }
 
 float Qom_boss::aimAtHero(const Vec2& from) const {

@@ -148,7 +148,9 @@ void VEK_npcSmall::initArmature() {
 void VEK_npcSmall::initHp() {
     hp = npcHpRate * kHpFactor[moveKind - 1];
     // The kinds that set off to the right face right.
-    if (moveKind == kMoveDriftRight || moveKind == kMoveCurveRight || moveKind == kMoveHopRight || moveKind == kMoveCrossRight) armature->setScaleX(-bodyScale);
+    if (moveKind == kMoveDriftRight || moveKind == kMoveCurveRight || moveKind == kMoveHopRight ||
+        moveKind == kMoveCrossRight)
+        armature->setScaleX(-bodyScale);
     hpBar = KolHaemalStrandLayer::create(Vec2(0.0f, -50.0f), hp, "blood_back.png", "blood.png", 1.0f);
     if (hpBar) armature->addChild(hpBar, 99);
 }
@@ -204,8 +206,14 @@ void VEK_npcSmall::fireNow(float /*dt*/) {
     if (fireCount != 2 || moveKind > kMoveVisitAndReturn) return;
     KolGameScene* scene = battleScene();
     if (!scene || !scene->enemyBulletManager) return;
-    scene->enemyBulletManager->createEnemyBullet(1, "qom_npcBt2.png", cachedPosition + Vec2(0.0f, -33.0f), 0.0f, 3.0f,
-                                                 3.0f, bulletParam, false, 0, serial, true, false);
+    EnemyShot shot;
+    shot.image = "qom_npcBt2.png";
+    shot.position = cachedPosition + Vec2(0.0f, -33.0f);
+    shot.speedStart = shot.speedEnd = 3.0f;
+    shot.param = bulletParam;
+    shot.ownerSerial = serial;
+    shot.spin = true;
+    scene->enemyBulletManager->createEnemyBullet(shot);
 }
 
 void VEK_npcSmall::beHit() {
@@ -313,7 +321,8 @@ void VEK_npcSmall::createProp(const Vec2& position) {
 
 void VEK_npcSmall::taoPao() {
     if (_left) return;
-    if (moveKind != kMoveBombDrift && moveKind != kMoveChestDrift && moveKind != kMoveChestVisit) ++RWMB_numOfEnemyTaoPao;
+    if (moveKind != kMoveBombDrift && moveKind != kMoveChestDrift && moveKind != kMoveChestVisit)
+        ++RWMB_numOfEnemyTaoPao;
     leave();
 }
 

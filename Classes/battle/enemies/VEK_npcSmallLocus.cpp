@@ -183,7 +183,8 @@ void VEK_npcSmall::setMoveLocus(float /*dt*/) {
                 startBodyHover();
             }
             const float x = getPositionX();
-            if ((moveKind == kMoveCrossRight && x >= kOffRight) || (moveKind == kMoveCrossLeft && x <= kOffLeft)) taoPao();
+            if ((moveKind == kMoveCrossRight && x >= kOffRight) || (moveKind == kMoveCrossLeft && x <= kOffLeft))
+                taoPao();
             break;
         }
         case kMoveChestSway: {

@@ -179,8 +179,11 @@ void QOM_props::update(float) {
         case 4:
             if (triggered == 1) {
                 if (scene && scene->enemyBulletManager) {
-                    scene->enemyBulletManager->createEnemyBullet(1, "daoDan.png", Vec2(launchX, 799), 0.0f, 8.0f, 8.0f,
-                                                                 1.0f, false, 0, 0, false, false);
+                    EnemyShot missile;
+                    missile.image = "daoDan.png";
+                    missile.position = Vec2(launchX, 799);
+                    missile.speedStart = missile.speedEnd = 8.0f;
+                    scene->enemyBulletManager->createEnemyBullet(missile);
                 }
                 removePending = true;
             }

@@ -174,10 +174,9 @@ TEST(BossDeath, ClearsTheFieldTalksLeavesAndUnlists) {
     battle.director()->addChild(other);
     battle.director()->enemies.pushBack(other);
     auto* bullets = battle.enemyBullets();
-    bullets->createEnemyBullet(1, "qom_npcBt2.png", Vec2(100, 700), 0, 0, 0, 1, false, 0, boss->serial, false, false);
-    bullets->createEnemyBullet(1, "qom_npcBt2.png", Vec2(200, 700), 0, 0, 0, 1, false, 0, boss->serial + 50, false,
-                               false);
-    bullets->createEnemyBullet(1, "daoDan.png", Vec2(300, 700), 0, 0, 0, 1, false, 0, 0, false, false);
+    bullets->createEnemyBullet(battletest::enemyShot("qom_npcBt2.png", Vec2(100, 700), 0, 0, 0, boss->serial));
+    bullets->createEnemyBullet(battletest::enemyShot("qom_npcBt2.png", Vec2(200, 700), 0, 0, 0, boss->serial + 50));
+    bullets->createEnemyBullet(battletest::enemyShot("daoDan.png", Vec2(300, 700), 0, 0, 0, 0));
     const int dieSounds = battle.soundsContaining("sfx_bossDie");
     battle.hero()->fireEnabled = true;
 

@@ -48,7 +48,8 @@ TEST_F(SaveStoreTest, WriteInsertsOnceAndThenUpdatesThatRow) {
 
 TEST_F(SaveStoreTest, TwoRowsUnderOneKeyReadTheLastAndAreBothUpdated) {
     read("Other");  // creates the file and the table
-    ASSERT_NO_FATAL_FAILURE(execRaw("insert into toskData values('GameTiLi', '5'); insert into toskData values('GameTiLi', '7');"));
+    ASSERT_NO_FATAL_FAILURE(
+        execRaw("insert into toskData values('GameTiLi', '5'); insert into toskData values('GameTiLi', '7');"));
     EXPECT_EQ(read("GameTiLi"), "7");
     write("GameTiLi", "9");
     using Rows = std::vector<std::pair<std::string, std::string>>;
@@ -93,7 +94,8 @@ TEST_F(SaveStoreTest, ReadsFindWhatAPlainLikeScanFinds) {
     read("seed");
     int value = 1;
     for (const char* key : stored)
-        ASSERT_NO_FATAL_FAILURE(execRaw("insert into toskData values('" + std::string(key) + "', '" + std::to_string(value++) + "')"));
+        ASSERT_NO_FATAL_FAILURE(
+            execRaw("insert into toskData values('" + std::string(key) + "', '" + std::to_string(value++) + "')"));
     const char* patterns[] = {"TiLi_Fen", "TILIXFEN", "tili?fen", "Game@1", "gamea1", "Game_1",
                               "_x",       "%x",       "ax",       "clé",    "CLé",    "cl_",
                               "Key\x7f",  "a",        "A%",       "a_b%c",  "a\\_b",  "none"};

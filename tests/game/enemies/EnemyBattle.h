@@ -59,8 +59,7 @@ public:
     // An ordinary bullet fired through the layer's factory; the last listed.
     Vantor::KolEnemyBulletBase* fire(const std::string& image, const engine::Vec2& at, float angle = 0.0f,
                                      float speedStart = 0.0f, float speedEnd = 0.0f, int owner = 0) {
-        bulletLayer()->createEnemyBullet(1, image, at, angle, speedStart, speedEnd, 1.0f, false, 0, owner, false,
-                                         false);
+        bulletLayer()->createEnemyBullet(battletest::enemyShot(image, at, angle, speedStart, speedEnd, owner));
         return bulletLayer()->bullets.empty() ? nullptr : bulletLayer()->bullets.back();
     }
 };

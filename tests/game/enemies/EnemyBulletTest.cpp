@@ -44,8 +44,7 @@ TEST(EnemyBulletRamp, SpeedRampsOverFortyFiveUpdatesThenIsExact) {
         engine::test::Fixture fixture;
         KolEnemyBulletManager* layer = bareLayer(fixture);
         // Straight down from high up, so 60 updates stay on screen.
-        layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(240, 790), 0.0f, c.start, c.end, 1.0f, false, 0, 0, false,
-                                 false);
+        layer->createEnemyBullet(battletest::enemyShot("qom_npcBt2.png", Vec2(240, 790), 0.0f, c.start, c.end, 0));
         ASSERT_EQ(layer->bullets.size(), 1u);
         KolEnemyBulletBase* bullet = layer->bullets.back();
         EXPECT_FLOAT_EQ(bullet->acceleration, (c.end - c.start) / 45.0f);
@@ -82,7 +81,7 @@ TEST(EnemyBulletFlight, AnglesAreClockwiseWithZeroStraightDown) {
         SCOPED_TRACE(testing::Message() << "angle " << c.angle);
         engine::test::Fixture fixture;
         KolEnemyBulletManager* layer = bareLayer(fixture);
-        layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(240, 400), c.angle, s, s, 1.0f, false, 0, 0, false, false);
+        layer->createEnemyBullet(battletest::enemyShot("qom_npcBt2.png", Vec2(240, 400), c.angle, s, s, 0));
         KolEnemyBulletBase* bullet = layer->bullets.back();
         EXPECT_FLOAT_EQ(bullet->getRotation(), c.angle);
         fixture.step(10);
@@ -149,7 +148,7 @@ TEST(EnemyBulletExit, AFlyingBulletEndsPastTheEdgeAndLeavesTheUpdateAfter) {
     KolEnemyBulletManager* layer = bareLayer(fixture);
     // Right (-90) at 5 a frame from x 480: its 24-wide box is fully out once
     // the cached x reaches 492, i.e. at the start of update 4 (x 495).
-    layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(480, 400), -90.0f, 5.0f, 5.0f, 1.0f, false, 0, 0, false, false);
+    layer->createEnemyBullet(battletest::enemyShot("qom_npcBt2.png", Vec2(480, 400), -90.0f, 5.0f, 5.0f, 0));
     KolEnemyBulletBase* bullet = layer->bullets.back();
     bullet->retain();
     fixture.step(3);
@@ -169,13 +168,17 @@ TEST(EnemyBulletFactory, UnknownTypesBuildNothingTypeOneTheOrdinaryBullet) {
     engine::test::Fixture fixture;
     KolEnemyBulletManager* layer = bareLayer(fixture);
     // 101-108 are the special kinds, tested with them.
+    Vantor::EnemyShot shot = battletest::enemyShot("qom_npcBt2.png", Vec2(240, 400), 0, 1, 1, 0);
     for (int type : {0, 2, 100, 109, 999}) {
-        layer->createEnemyBullet(type, "qom_npcBt2.png", Vec2(240, 400), 0, 1, 1, 1, false, 0, 0, false, false);
+        shot.type = type;
+        layer->createEnemyBullet(shot);
     }
     EXPECT_TRUE(layer->bullets.empty());
     EXPECT_TRUE(layer->getChildren().empty());
     EXPECT_TRUE(fixture.logged("type 109"));
-    layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(240, 400), 0, 1, 1, 2.5f, false, 0, 7, false, false);
+    shot = battletest::enemyShot("qom_npcBt2.png", Vec2(240, 400), 0, 1, 1, 7);
+    shot.param = 2.5f;
+    layer->createEnemyBullet(shot);
     ASSERT_EQ(layer->bullets.size(), 1u);
     KolEnemyBulletBase* bullet = layer->bullets.back();
     EXPECT_EQ(bullet->getParent(), layer);

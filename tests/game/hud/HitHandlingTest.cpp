@@ -22,7 +22,7 @@ const char* const kBreak = "qom_audio/Sfx/sfx_shiledBreak.ogg";
 class HitHandlingTest : public hudtest::HudTest {
 protected:
     void fireBullet(const engine::Vec2& at, float speed) {
-        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", at, 0.0f, speed, speed, 1.0f, false, 0, 1, false, false);
+        enemyBullets()->createEnemyBullet(battletest::enemyShot("npcBt_test.png", at, 0.0f, speed, speed, 1));
     }
     engine::Sprite* hangShieldMark() {
         engine::Sprite* mark = engine::Sprite::create("huDun.png");
@@ -80,10 +80,8 @@ TEST_F(HitHandlingTest, ContactRules) {
         ASSERT_TRUE(stepToFight()) << c.what;
         battletest::holdLevelScript();
         // Two enemy bullets far from the hero, standing still.
-        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", engine::Vec2(60, 700), 0, 0, 0, 1, false, 0, 1, false,
-                                          false);
-        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", engine::Vec2(420, 700), 0, 0, 0, 1, false, 0, 2, false,
-                                          false);
+        enemyBullets()->createEnemyBullet(battletest::enemyShot("npcBt_test.png", engine::Vec2(60, 700), 0, 0, 0, 1));
+        enemyBullets()->createEnemyBullet(battletest::enemyShot("npcBt_test.png", engine::Vec2(420, 700), 0, 0, 0, 2));
         fixture.step();
         ASSERT_EQ(enemyBullets()->bullets.size(), 2u);
 

@@ -26,7 +26,7 @@ protected:
     }
     // A still enemy bullet far from the hero.
     void parkEnemyBullet(const engine::Vec2& at) {
-        enemyBullets()->createEnemyBullet(1, "npcBt_test.png", at, 0.0f, 0.0f, 0.0f, 1.0f, false, 0, 1, false, false);
+        enemyBullets()->createEnemyBullet(battletest::enemyShot("npcBt_test.png", at, 0.0f, 0.0f, 0.0f, 1));
     }
 
     // What the director does when it teaches a button: the hint number,

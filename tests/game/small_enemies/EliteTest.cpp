@@ -273,8 +273,8 @@ TEST(EliteDeath, OffScreenLeavesWithoutDropsButTakesItsBullets) {
     ASSERT_NO_FATAL_FAILURE(battle.open());
     QOM_jingYing* elite = battle.elite(4);
     // Still above the top edge; a bullet of its own already in flight.
-    battle.enemyBullets()->createEnemyBullet(1, "bt_snowBall.png", Vec2(240, 600), 0, 1, 1, 1, false, 0, elite->serial,
-                                             false, true);
+    battle.enemyBullets()->createEnemyBullet(
+        battletest::enemyShot("bt_snowBall.png", Vec2(240, 600), 0, 1, 1, elite->serial, false, true));
     elite->hp = -5.0f;
     ASSERT_TRUE(battle.stepUntilGone(elite, 10));
     EXPECT_TRUE(battle.props().empty());

@@ -413,10 +413,12 @@ TEST(SmallEnemyEnd, AKilledEnemysBulletVanishesAnEscapedOnesFliesOn) {
     VEK_npcSmall* killed = battle.small(1, 18, Vec2(100, 600));
     VEK_npcSmall* escaped = battle.small(1, 18, Vec2(300, 600));
     Vantor::KolEnemyBulletManager* layer = battle.enemyBullets();
-    layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(100, 500), 0, 1, 1, 1, false, 0, killed->serial, true, false);
-    layer->createEnemyBullet(1, "qom_npcBt2.png", Vec2(300, 500), 0, 1, 1, 1, false, 0, escaped->serial, true, false);
+    layer->createEnemyBullet(
+        battletest::enemyShot("qom_npcBt2.png", Vec2(100, 500), 0, 1, 1, killed->serial, true, false));
+    layer->createEnemyBullet(
+        battletest::enemyShot("qom_npcBt2.png", Vec2(300, 500), 0, 1, 1, escaped->serial, true, false));
     // A missile of the director carries serial 0.
-    layer->createEnemyBullet(1, "daoDan.png", Vec2(200, 500), 0, 1, 1, 1, false, 0, 0, true, false);
+    layer->createEnemyBullet(battletest::enemyShot("daoDan.png", Vec2(200, 500), 0, 1, 1, 0, true, false));
     Vantor::KolEnemyBulletBase* killedShot = layer->bullets.at(0);
     Vantor::KolEnemyBulletBase* escapedShot = layer->bullets.at(1);
     fixture.step();

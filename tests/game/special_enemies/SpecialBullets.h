@@ -44,8 +44,10 @@ struct Shot {
 // Fired through the factory; the newest listed bullet, null when none was added.
 inline Vantor::KolEnemyBulletBase* fire(Vantor::KolEnemyBulletManager* layer, const Shot& s) {
     const size_t before = layer->bullets.size();
-    layer->createEnemyBullet(s.type, s.image, s.at, s.angle, s.speedStart, s.speedEnd, 1.0f, false, 0, s.owner, s.spin,
-                             s.pulse);
+    Vantor::EnemyShot shot =
+        battletest::enemyShot(s.image, s.at, s.angle, s.speedStart, s.speedEnd, s.owner, s.spin, s.pulse);
+    shot.type = s.type;
+    layer->createEnemyBullet(shot);
     return layer->bullets.size() > before ? layer->bullets.back() : nullptr;
 }
 
