@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the tarvoquest program's command line: a headless run with --trace,
-# and the exit status 2 of a bad input script and of an unknown flag.
+# the exit status 2 of a bad input script and of an unknown flag, and that a
+# seeded run with an input script replays to the same trace.
 set -u
 app="$1"
 work=$(mktemp -d)
@@ -53,4 +54,13 @@ grep -q 'asset files were missing' "$work/loud" && fail "--verbose also printed 
 
 printf '# a comment\nwait 0.1\ndown 100 100\nmove 150 120 # drag\nup 150 120\nback\n' > "$work/good.txt"
 "$app" --headless --seconds 1 --seed 7 --input "$work/good.txt" >/dev/null 2>"$work/err" || fail "good script failed: $(cat "$work/err")"
+# The same --seed and --input on fresh data folders give the same trace, through
+# the boot into the first battle.
+printf 'wait 3\ntap 240 400\nwait 2\ndown 240 300\nmove 300 350\nup 300 350\n' > "$work/replay.txt"
+for run in 1 2; do
+    "$app" --headless --seed 7 --seconds 120 --trace --data-dir "$work/replay$run" --input "$work/replay.txt" \
+        >"$work/trace$run" 2>/dev/null || fail "replay run $run exited $?"
+done
+grep -q ' level start ' "$work/trace1" || fail "the replay never reached a battle: $(tail -3 "$work/trace1")"
+cmp -s "$work/trace1" "$work/trace2" || fail "same seed and input, other trace: $(diff "$work/trace1" "$work/trace2" | head -5)"
 echo "cli tests passed"
