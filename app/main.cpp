@@ -24,19 +24,6 @@ using namespace engine;
 
 namespace {
 
-void dispatch(HeadlessBackend& backend, const InputCommand& c) {
-    switch (c.kind) {
-        case InputCommand::Kind::Tap: backend.tap(c.point); break;
-        case InputCommand::Kind::Down: backend.touchDown(c.point); break;
-        case InputCommand::Kind::Move: backend.touchMove(c.point); break;
-        case InputCommand::Kind::Up: backend.touchUp(c.point); break;
-        case InputCommand::Kind::Back: backend.pressBack(); break;
-        case InputCommand::Kind::Background: backend.enterBackground(); break;
-        case InputCommand::Kind::Foreground: backend.enterForeground(); break;
-        case InputCommand::Kind::Text: typeScriptText(c); break;
-    }
-}
-
 int runHeadless(Application& app, const Options& options, const InputScript& script) {
     HeadlessBackend backend(&app);
     if (!backend.launch()) {
@@ -48,7 +35,7 @@ int runHeadless(Application& app, const Options& options, const InputScript& scr
     size_t next = 0;
     for (long frame = 1; frame <= frames && !Director::getInstance()->isEnded(); ++frame) {
         while (next < script.commands.size() && script.commands[next].frame <= frame)
-            dispatch(backend, script.commands[next++]);
+            backend.play(script.commands[next++]);
         backend.step();
     }
     // Frames run far faster than real time: let a request sent in the last
@@ -132,7 +119,8 @@ int main(int argc, char** argv) {
     Director::reset();
     size_t missing = FileUtils::missingAssetCount();
     if (missing > 0 && !options.verbose)
-        std::fprintf(stderr, "tarvoquest: %zu asset files were missing and fell back to placeholders (--verbose names them)\n",
+        std::fprintf(stderr,
+                     "tarvoquest: %zu asset files were missing and fell back to placeholders (--verbose names them)\n",
                      missing);
     return status;
 }

@@ -1,19 +1,26 @@
-// Records an --input script that wins a battle by input alone. It boots the
-// game headless exactly as `tarvoquest --headless` does (same seed, data
-// folder and assets), plays a given script up to a battle, and then plays the
-// battle as a player would with one finger: the hero is dragged below the
-// enemy the level harness's pilot would aim at, each gift pack is taken with
-// its button. Nothing is cheated: the hero can be hit and lose. The recorded
-// script is the given one followed by the battle's commands, so that
+// Records an --input script played by a bot as a player would, with one
+// finger and nothing cheated (the hero can be hit and lose). It boots the game
+// headless exactly as `tarvoquest --headless` does (same seed, data folder and
+// assets) and plays a given script first. Then, in a battle, the hero is
+// dragged below the enemy the level harness's pilot would aim at and out of
+// the way of what is coming, and each gift pack is taken with its button.
+// The recorded script is the given one followed by the bot's commands, so that
 //   tarvoquest --headless --seed N --data-dir COPY --input OUT
-// from a copy of the same starting folder replays the same won battle.
+// from a copy of the same starting folder replays the same run.
 //
 //   tq_record_battle --data-dir D --seed N --input PREFIX --out OUT
-//                    [--assets DIR] [--level L] [--seconds MAX]
+//                    [--assets DIR] [--level L | --until EVENT] [--seconds MAX]
 //
-// TQ_RECORD_DEBUG=1 in the environment prints the battle's state every 5 s.
-// Exits 0 when the battle was won (and OUT written), 1 when it was lost or
-// did not end within MAX seconds (default 900), 2 on a usage error.
+// By default it stops once a battle (of level L, if given) is won. With
+// --until it plays the first-run road: it also taps what each tutorial
+// overlay spotlights and answers the tutorial battle's hints (a tap, or the
+// button pointed at), through every battle on the way, until the trace event
+// EVENT ("level start 2") comes. Each tap comes half a second after it is
+// asked for. TQ_RECORD_DEBUG=1 in the environment prints the trace and, every 5 s,
+// the state.
+// Exits 0 when the goal was reached (and OUT written), 1 when a battle was
+// lost or the goal not reached within MAX seconds (default 900), 2 on a usage
+// error.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +44,14 @@
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
+#include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "director/Director.h"
 #include "menus/rewards/LiBaoJiHeLayer.h"
+#include "menus/title/JiaoXueLayer.h"
 #include "platform/InputScript.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "ui/Button.h"
 
 using namespace engine;
 
@@ -57,7 +67,8 @@ const float kFingerStep = 24.0f;
 struct Options {
     std::string dataDir, assets, input, out;
     uint32_t seed = 1;
-    int level = -1;  // any level
+    int level = -1;     // any level
+    std::string until;  // road mode: play on until this trace event ("level start 2")
     double seconds = 900.0;
 };
 
@@ -76,6 +87,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         else if (flag == "--level")
             o.level = std::atoi(value.c_str());
+        else if (flag == "--until")
+            o.until = value;
         else if (flag == "--seconds")
             o.seconds = std::atof(value.c_str());
         else
@@ -177,6 +190,91 @@ Vec2 rounded(const Vec2& p) {
     return Vec2(std::round(p.x * 10.0f) / 10.0f, std::round(p.y * 10.0f) / 10.0f);
 }
 
+// One finger, as a player's: the battle's drag and the taps on what asks for
+// one, each written to the transcript on the frame it is played.
+class Player {
+public:
+    Player(HeadlessBackend& backend, Transcript& transcript) : _backend(backend), _transcript(transcript) {}
+
+    void tap(long frame, const Vec2& p) {
+        lift(frame);
+        _backend.tap(p);
+        _transcript.point(frame, "tap", p);
+    }
+    void lift(long frame) {
+        if (!_down) return;
+        _backend.touchUp(_finger);
+        _transcript.point(frame, "up", _finger);
+        _down = false;
+    }
+    // Moves the hero by up to a finger's step towards the given point.
+    void drag(long frame, const Vec2& hero, const Vec2& to) {
+        Vec2 want = to - hero;
+        float length = want.length();
+        if (length > kFingerStep) want = want * (kFingerStep / length);
+        Vec2 next = rounded(_finger + want);
+        if (!_down) {
+            _finger = kFingerHome;
+            _backend.touchDown(_finger);
+            _transcript.point(frame, "down", _finger);
+            _down = true;
+        } else if (next.x < 5.0f || next.x > 475.0f || next.y < 150.0f || next.y > 700.0f) {
+            lift(frame);  // out of room: put it down again next frame
+        } else if (length > 0.5f) {
+            _finger = next;
+            _backend.touchMove(_finger);
+            _transcript.point(frame, "move", _finger);
+        }
+    }
+
+private:
+    HeadlessBackend& _backend;
+    Transcript& _transcript;
+    Vec2 _finger = kFingerHome;
+    bool _down = false;
+};
+
+// Where a button is on the screen.
+Vec2 centreOf(const Node* node) {
+    const Node* parent = node->getParent();
+    const Rect box = node->getBoundingBox();
+    Vec2 centre(box.getMidX(), box.getMidY());
+    return parent ? parent->convertToWorldSpace(centre) : centre;
+}
+
+// How long a player looks at what asks for a tap before tapping it.
+const long kLookFrames = 30;
+
+// The tutorial battle's hints that wait for an answer: a tap anywhere, or
+// the button the finger points at. Null point: none is waiting.
+bool hintAnswer(Vantor::KolGameScene& battle, Vec2* at) {
+    Vantor::KolEnemyManager* director = battle.enemyManager;
+    Vantor::KolGameUiLayer* hud = battle.uiLayer;
+    if (!director || !hud || !director->tutorialDimLayer) return false;
+    if (!director->tutorialDimLayer->getChildByName("spr_zhiYin_tips")) return false;
+    const engine::ui::Button* button = nullptr;
+    switch (director->tutorialHint) {
+        case 11:
+        case 15:
+            *at = Vec2(240.0f, 600.0f);
+            return true;
+        case 12:
+            button = hud->shieldButton;
+            break;
+        case 13:
+            button = hud->ultimateButton;
+            break;
+        case 14:
+            button = hud->magnetButton;
+            break;
+        default:
+            return false;
+    }
+    if (!button) return false;
+    *at = centreOf(button);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,7 +282,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: tq_record_battle --data-dir D --seed N --input PREFIX --out OUT [--assets DIR] "
-                     "[--level L] [--seconds MAX]\n");
+                     "[--level L | --until EVENT] [--seconds MAX]\n");
         return 2;
     }
     std::ifstream in(options.input);
@@ -203,9 +301,13 @@ int main(int argc, char** argv) {
     FileUtils::getInstance()->setWritablePath(options.dataDir);
     FileUtils::setWarnEachMissingAsset(false);
     Recorder::instance().setCapacity(0);
-    std::string ending;
-    Recorder::instance().setListener([&ending](const RecordedEvent& e) {
+    std::string ending;    // the last battle's end
+    bool reached = false;  // the --until event came
+    const bool debug = std::getenv("TQ_RECORD_DEBUG") != nullptr;
+    Recorder::instance().setListener([&](const RecordedEvent& e) {
+        if (debug) std::fprintf(stderr, "%ld %s %s\n", e.frame, e.kind.c_str(), e.details.c_str());
         if (e.kind == "level" && e.details.compare(0, 4, "end ") == 0) ending = e.details;
+        if (!options.until.empty() && e.kind + " " + e.details == options.until) reached = true;
     });
 
     GameApplication app;
@@ -213,111 +315,82 @@ int main(int argc, char** argv) {
     if (!backend.launch()) return 1;
 
     Transcript transcript(script.seconds);
+    Player player(backend, transcript);
+    Dodger dodger;
+    const bool road = !options.until.empty();
     const long lastFrame = std::lround(options.seconds * 60.0);
     const long prefixEnd = 1 + std::lround(script.seconds * 60.0);
     size_t next = 0;
-    bool fingerDown = false;
-    Vec2 finger = kFingerHome;
-    long wonAt = -1;
-    Dodger dodger;
+    long doneAt = -1;      // the frame the goal was met
+    long askedSince = -1;  // the frame something began to ask for a tap
     for (long frame = 1; frame <= lastFrame && !Director::getInstance()->isEnded(); ++frame) {
-        while (next < script.commands.size() && script.commands[next].frame <= frame) {
-            const InputCommand& c = script.commands[next++];
-            switch (c.kind) {
-                case InputCommand::Kind::Tap:
-                    backend.tap(c.point);
-                    break;
-                case InputCommand::Kind::Down:
-                    backend.touchDown(c.point);
-                    break;
-                case InputCommand::Kind::Move:
-                    backend.touchMove(c.point);
-                    break;
-                case InputCommand::Kind::Up:
-                    backend.touchUp(c.point);
-                    break;
-                case InputCommand::Kind::Back:
-                    backend.pressBack();
-                    break;
-                case InputCommand::Kind::Background:
-                    backend.enterBackground();
-                    break;
-                case InputCommand::Kind::Foreground:
-                    backend.enterForeground();
-                    break;
-                case InputCommand::Kind::Text:
-                    typeScriptText(c);
-                    break;
-            }
-        }
-        Vantor::KolGameScene* battle = Vantor::KolGameScene::getInstance();
-        const bool steering = frame >= prefixEnd && wonAt < 0 && battle && battle->playerLayer &&
-                              battle->playerLayer->heroArmature && battle->enemyManager &&
-                              (options.level < 0 || currentLevelID == options.level);
-        if (steering) {
+        while (next < script.commands.size() && script.commands[next].frame <= frame)
+            backend.play(script.commands[next++]);
+        if (frame >= prefixEnd && doneAt < 0) {
+            Vantor::KolGameScene* battle = Vantor::KolGameScene::getInstance();
             LiBaoJiHeLayer* pack = Global::getInstance()->liBaoJiHeLayer;
-            if (pack && pack->takeItem) {
-                // A gift pack holds the battle until it is taken.
-                if (fingerDown) {
-                    backend.touchUp(finger);
-                    transcript.point(frame, "up", finger);
-                    fingerDown = false;
+            JiaoXueLayer* overlay = road ? Global::getInstance()->jiaoXueLayer : nullptr;
+            Vec2 ask;
+            bool asked = false;
+            if (overlay && overlay->tapReady) {
+                ask = Vec2(overlay->targetRect.getMidX(), overlay->targetRect.getMidY());
+                asked = true;
+            } else if (battle && pack && pack->takeItem) {
+                ask = kTakeButton;  // a gift pack holds the battle until it is taken
+                asked = true;
+            } else if (road && battle && hintAnswer(*battle, &ask)) {
+                asked = true;
+            }
+            if (asked) {
+                player.lift(frame);
+                if (askedSince < 0) askedSince = frame;
+                if (frame - askedSince >= kLookFrames) {
+                    player.tap(frame, ask);
+                    askedSince = -1;
                 }
-                backend.tap(kTakeButton);
-                transcript.point(frame, "tap", kTakeButton);
-            } else if (isPlayerMove) {
-                const Vec2 hero = battle->playerLayer->heroArmature->getPosition();
-                Vec2 want = dodger.choose(*battle, hero) - hero;
-                float length = want.length();
-                if (length > kFingerStep) want = want * (kFingerStep / length);
-                Vec2 to = rounded(finger + want);
-                if (!fingerDown) {
-                    finger = kFingerHome;
-                    backend.touchDown(finger);
-                    transcript.point(frame, "down", finger);
-                    fingerDown = true;
-                } else if (to.x < 5.0f || to.x > 475.0f || to.y < 150.0f || to.y > 700.0f) {
-                    // Out of room: lift the finger and put it down again.
-                    backend.touchUp(finger);
-                    transcript.point(frame, "up", finger);
-                    fingerDown = false;
-                } else if (length > 0.5f) {
-                    finger = to;
-                    backend.touchMove(finger);
-                    transcript.point(frame, "move", finger);
+            } else {
+                askedSince = -1;
+                const bool steering = battle && battle->playerLayer && battle->playerLayer->heroArmature &&
+                                      battle->enemyManager && isPlayerMove && !battle->enemyManager->awardFinished &&
+                                      (road || options.level < 0 || currentLevelID == options.level);
+                if (steering) {
+                    const Vec2 hero = battle->playerLayer->heroArmature->getPosition();
+                    player.drag(frame, hero, dodger.choose(*battle, hero));
+                } else {
+                    player.lift(frame);
                 }
             }
         }
         backend.step();
-        if (std::getenv("TQ_RECORD_DEBUG") && frame % 300 == 0)
-            std::fprintf(stderr, "frame %ld battle %d move %d steering %d hp %.1f\n", frame, battle != nullptr,
-                         isPlayerMove ? 1 : 0, steering ? 1 : 0, playerHp);
-        if (wonAt < 0 && !ending.empty()) {
+        if (debug && frame % 300 == 0)
+            std::fprintf(stderr, "frame %ld battle %d move %d hp %.1f ending '%s'\n", frame,
+                         Vantor::KolGameScene::getInstance() != nullptr, isPlayerMove ? 1 : 0, playerHp,
+                         ending.c_str());
+        if (doneAt < 0 && !ending.empty()) {
             if (ending.compare(0, 7, "end won") != 0) {
-                std::fprintf(stderr, "tq_record_battle: the battle ended '%s' on frame %ld\n", ending.c_str(), frame);
+                std::fprintf(stderr, "tq_record_battle: a battle ended '%s' on frame %ld\n", ending.c_str(), frame);
                 return 1;
             }
-            wonAt = frame;
-            if (fingerDown) {
-                backend.touchUp(finger);
-                transcript.point(frame + 1, "up", finger);
-                fingerDown = false;
-            }
+            if (!road) doneAt = frame;
+            ending.clear();
         }
-        // A little past the victory, so that its screen is up.
-        if (wonAt >= 0 && frame >= wonAt + 300) {
+        if (doneAt < 0 && reached) doneAt = frame;
+        if (doneAt == frame) player.lift(frame + 1);
+        // A little past the goal, so that what it leads to is up.
+        if (doneAt >= 0 && frame >= doneAt + 300) {
             transcript.finish(frame + 1);
             std::ofstream out(options.out);
             out << prefixText.str();
             if (!prefixText.str().empty() && prefixText.str().back() != '\n') out << '\n';
-            out << "# --- recorded by tq_record_battle (seed " << options.seed << "): the battle, won (" << ending
-                << ") on frame " << wonAt << "\n";
+            out << "# --- recorded by tq_record_battle (seed " << options.seed
+                << "): " << (road ? "the road to '" + options.until + "'" : std::string("the battle, won"))
+                << ", reached on frame " << doneAt << "\n";
             for (const std::string& line : transcript.lines()) out << line << '\n';
             if (!out) {
                 std::fprintf(stderr, "tq_record_battle: cannot write %s\n", options.out.c_str());
                 return 2;
             }
-            std::printf("won on frame %ld; script written to %s\n", wonAt, options.out.c_str());
+            std::printf("won on frame %ld; script written to %s\n", doneAt, options.out.c_str());
             Director::reset();
             return 0;
         }
@@ -325,6 +398,6 @@ int main(int argc, char** argv) {
     if (Director::getInstance()->isEnded())
         std::fprintf(stderr, "tq_record_battle: the game quit on frame %ld\n", backend.frame());
     else
-        std::fprintf(stderr, "tq_record_battle: the battle did not end within %.0f s\n", options.seconds);
+        std::fprintf(stderr, "tq_record_battle: the goal was not reached within %.0f s\n", options.seconds);
     return 1;
 }

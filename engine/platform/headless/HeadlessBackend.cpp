@@ -28,7 +28,9 @@ void HeadlessBackend::stepFrames(int frames) {
     for (int i = 0; i < frames && !Director::getInstance()->isEnded(); ++i) step();
 }
 
-void HeadlessBackend::stepSeconds(double seconds) { stepFrames(static_cast<int>(std::lround(seconds * 60.0))); }
+void HeadlessBackend::stepSeconds(double seconds) {
+    stepFrames(static_cast<int>(std::lround(seconds * 60.0)));
+}
 
 void HeadlessBackend::touchDown(const Vec2& point, int finger) {
     Director::getInstance()->getEventDispatcher()->touchBegan(finger, point);
@@ -57,6 +59,35 @@ void HeadlessBackend::pressBack() {
     dispatcher->keyReleased(KeyCode::Back);
 }
 
+void HeadlessBackend::play(const InputCommand& c) {
+    switch (c.kind) {
+        case InputCommand::Kind::Tap:
+            tap(c.point);
+            break;
+        case InputCommand::Kind::Down:
+            touchDown(c.point);
+            break;
+        case InputCommand::Kind::Move:
+            touchMove(c.point);
+            break;
+        case InputCommand::Kind::Up:
+            touchUp(c.point);
+            break;
+        case InputCommand::Kind::Back:
+            pressBack();
+            break;
+        case InputCommand::Kind::Background:
+            enterBackground();
+            break;
+        case InputCommand::Kind::Foreground:
+            enterForeground();
+            break;
+        case InputCommand::Kind::Text:
+            typeScriptText(c);
+            break;
+    }
+}
+
 void HeadlessBackend::enterBackground() {
     if (_app) _app->applicationDidEnterBackground();
 }
@@ -65,6 +96,8 @@ void HeadlessBackend::enterForeground() {
     if (_app) _app->applicationWillEnterForeground();
 }
 
-long HeadlessBackend::frame() const { return Director::currentFrame(); }
+long HeadlessBackend::frame() const {
+    return Director::currentFrame();
+}
 
 }  // namespace engine

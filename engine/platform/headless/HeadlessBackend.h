@@ -5,6 +5,7 @@
 
 #include "base/Types.h"
 #include "input/Event.h"
+#include "platform/InputScript.h"
 
 namespace engine {
 
@@ -34,6 +35,9 @@ public:
 
     void enterBackground();
     void enterForeground();
+
+    // Plays one command of an --input script.
+    void play(const InputCommand& command);
 
     long frame() const;
 
