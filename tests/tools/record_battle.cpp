@@ -47,6 +47,7 @@
 #include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "director/Director.h"
+#include "menus/levelflow/NewShengLiSanXingJiangLiLayer.h"
 #include "menus/rewards/LiBaoJiHeLayer.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "platform/InputScript.h"
@@ -242,6 +243,16 @@ Vec2 centreOf(const Node* node) {
     return parent ? parent->convertToWorldSpace(centre) : centre;
 }
 
+// The first live node of a kind in the running scene, depth first.
+template <class T>
+T* findNode(Node* node) {
+    if (!node) return nullptr;
+    if (T* found = dynamic_cast<T*>(node)) return found;
+    for (Node* child : node->getChildren())
+        if (T* found = findNode<T>(child)) return found;
+    return nullptr;
+}
+
 // How long a player looks at what asks for a tap before tapping it.
 const long kLookFrames = 30;
 
@@ -340,6 +351,14 @@ int main(int argc, char** argv) {
                 asked = true;
             } else if (road && battle && hintAnswer(*battle, &ask)) {
                 asked = true;
+            } else if (auto* reward =
+                           road ? findNode<NewShengLiSanXingJiangLiLayer>(Director::getInstance()->getRunningScene())
+                                : nullptr) {
+                // The first three-star win's reward waits for its collect button.
+                if (reward->inputEnabled && reward->collectItem) {
+                    ask = centreOf(reward->collectItem);
+                    asked = true;
+                }
             }
             if (asked) {
                 player.lift(frame);
