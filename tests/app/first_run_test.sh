@@ -53,4 +53,9 @@ stats="$(value AggressivityNum1) $(value DefenseNum1) $(value PlayerHP1)"
 [ "$stats" = "42 33 726" ] || fail "hero 1's stats are '$stats'"
 [ "$(value LevelUnlock)" = "2" ] || fail "LevelUnlock is '$(value LevelUnlock)'"
 [ "$(value GameTiLi)" = "$((120 - 6 - 6))" ] || fail "stamina '$(value GameTiLi)'"
+# The next boot starts on the title menu, not in a battle.
+next=$("$app" --headless --seed $seed --seconds 8 --data-dir "$data" --trace 2>"$work/err2") ||
+    fail "the next boot exited $?: $(tail -3 "$work/err2")"
+scenes=$(echo "$next" | awk '$2 == "scene" { printf "%s ", $3 }')
+[ "$scenes" = "HelloWorld LoadingScene MainScene " ] || fail "the next boot shows: $scenes"
 echo "first run test passed: $(echo "$said" | head -1)"

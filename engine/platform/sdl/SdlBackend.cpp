@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Log.h"
 #include "director/Application.h"
@@ -97,6 +98,11 @@ bool SdlBackend::open() {
             SDL_GetError());
         return false;
     }
+    // A window nobody can see (the offscreen or dummy driver, for scripted
+    // screenshots) has no one to wait for: frames run as fast as they can.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        _options.realTime = false;
     _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
                                _options.height, SDL_WINDOW_RESIZABLE);
     if (!_window) {
