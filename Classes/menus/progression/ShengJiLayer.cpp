@@ -4,6 +4,7 @@
 
 #include "GameAndroidManager.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
@@ -185,9 +186,9 @@ bool ShengJiLayer::init() {
                                                   engine::CallFunc::create([this] { onLevelUpScreenReady(); })));
     buttonMenu->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
                                                    elastic(engine::MoveBy::create(0.6f, engine::Vec2(300, 0)))));
-    heroArmature->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.23f), engine::CallFunc::create([this] { heroArmature->setScale(1); }),
-        elastic(engine::MoveBy::create(0.6f, engine::Vec2(0, 320)))));
+    heroArmature->runAction(engine::Sequence::create(engine::DelayTime::create(0.23f),
+                                                     engine::CallFunc::create([this] { heroArmature->setScale(1); }),
+                                                     elastic(engine::MoveBy::create(0.6f, engine::Vec2(0, 320)))));
 
     powerFrame = engine::Sprite::create(look.powerFrame);
     powerFrame->setPosition(engine::Vec2(395, look.powerFrameY));
@@ -266,31 +267,28 @@ void ShengJiLayer::JiaoSe_shengJi() {
         return;
     }
     engine::UserDefault* prefs = engine::UserDefault::getInstance();
-    int coins = prefs->getIntegerForKey(SavedKeys::Game_JinBiNum, 0);
-    int diamonds = prefs->getIntegerForKey(SavedKeys::Game_ZuanShiNum, 0);
     const HeroStats::LevelUpPrice price = HeroStats::levelUpPrice(hero(), heroLevel);
     const bool inCoins = price.currency == HeroStats::Currency::Coins;
-    int& balance = inCoins ? coins : diamonds;
+    const char* purse = inCoins ? SavedKeys::Game_JinBiNum : SavedKeys::Game_ZuanShiNum;
+    const int balance = prefs->getIntegerForKey(purse, 0);
     if (price.amount > balance) return;
-    balance -= price.amount;
+
+    // The price and the new level with its stats, all or nothing.
+    using HeroStats::Stat;
+    const int level = heroLevel + 1;
+    SaveGrant grant;
+    grant.setPreference(purse, balance - price.amount)
+        .setData(SavedKeys::formatKey(SavedKeys::LevelNum, hero()), level)
+        .setData(SavedKeys::formatKey(SavedKeys::AggressivityNum, hero()),
+                 HeroStats::statAt(Stat::Attack, hero(), level))
+        .setData(SavedKeys::formatKey(SavedKeys::DefenseNum, hero()), HeroStats::statAt(Stat::Defense, hero(), level))
+        .setData(SavedKeys::formatKey(SavedKeys::PlayerHP, hero()), HeroStats::statAt(Stat::HitPoints, hero(), level));
+    if (!grant.commit()) return;
     GameAndroidManager::UmengPropsStatistics(inCoins ? 0 : 1, price.amount);
-    prefs->setIntegerForKey(SavedKeys::Game_JinBiNum, coins);
-    prefs->setIntegerForKey(SavedKeys::Game_ZuanShiNum, diamonds);
 
     g->dealSoundEffect(kSoundLevelUp, kPlay, false, 0);
-    heroLevel += 1;
+    heroLevel = level;
     if (heroLevel > 4) levelUpButton->setEnabled(false);
-
-    using HeroStats::Stat;
-    g->openToskSql();
-    g->setDataValue(SavedKeys::formatKey(SavedKeys::LevelNum, hero()), std::to_string(heroLevel));
-    g->setDataValue(SavedKeys::formatKey(SavedKeys::AggressivityNum, hero()),
-                    std::to_string(HeroStats::statAt(Stat::Attack, hero(), heroLevel)));
-    g->setDataValue(SavedKeys::formatKey(SavedKeys::DefenseNum, hero()),
-                    std::to_string(HeroStats::statAt(Stat::Defense, hero(), heroLevel)));
-    g->setDataValue(SavedKeys::formatKey(SavedKeys::PlayerHP, hero()),
-                    std::to_string(HeroStats::statAt(Stat::HitPoints, hero(), heroLevel)));
-    g->closeToskSql();
 
     engine::Armature* burst = engine::Armature::create("vek_shengjitx");
     burst->setPosition(engine::Vec2(240, 480));
