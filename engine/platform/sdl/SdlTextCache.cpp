@@ -44,10 +44,14 @@ SdlTextCache::~SdlTextCache() {
 }
 
 void SdlTextCache::clear() {
+    clearTextures();
+    _layouts.clear();
+}
+
+void SdlTextCache::clearTextures() {
     for (auto& e : _entries)
         if (e.second.texture) SDL_DestroyTexture(e.second.texture);
     _entries.clear();
-    _layouts.clear();
 }
 
 bool SdlTextCache::available() {
@@ -167,7 +171,8 @@ SDL_Texture* SdlTextCache::texture(const std::string& text, int pixelSize, int* 
     if (it == _entries.end()) {
         TTF_Font* f = font(pixelSize);
         if (!f) return nullptr;
-        if (_entries.size() >= kMaxEntries) clear();
+        // Only the textures: the caller may be walking the lines of a layout.
+        if (_entries.size() >= kMaxEntries) clearTextures();
         Entry entry;
         SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
         if (surface) {

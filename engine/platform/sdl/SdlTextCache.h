@@ -41,6 +41,7 @@ public:
 
 private:
     TTF_Font* font(int pixelSize);
+    void clearTextures();
     int width(const std::string& text, int pixelSize);
     std::vector<std::string> wrapLines(const std::string& text, int pixelSize, int maxWidth);
 

@@ -623,6 +623,24 @@ TEST_P(SdlRendererTest, ANameCoveredByWhatIsDrawnAboveItIsLeftOut) {
     EXPECT_GT(lit, 40) << "the digits are drawn";
 }
 
+TEST_P(SdlRendererTest, TextKeepsDrawingWhenItsCacheFillsUp) {
+    // A long run shows thousands of different scores and names; the text
+    // cache is emptied when full, in the middle of drawing a label.
+    for (int n = 0; n < 2500; ++n) {
+        _renderer->drawText(placed(100, 100, 0, 1, 1), Rect(0, 0, 120, 40), std::to_string(n),
+                            Color4B(255, 255, 0, 255));
+        _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), Rect(-80, -30, 160, 60),
+                                   "enemy_" + std::to_string(n) + ".png", Color4B(200, 60, 60, 255));
+    }
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->drawText(placed(100, 100, 0, 1, 1), Rect(0, 0, 120, 40), "12345", Color4B(255, 255, 0, 255));
+    SDL_Surface* s = shot();
+    int lit = 0;
+    for (int y = 660; y < 700; ++y)
+        for (int x = 100; x < 220; ++x) lit += pixelAt(s, x, y).r > 128;
+    EXPECT_GT(lit, 300) << "the digits are still drawn";
+}
+
 }  // namespace
 
 #else
