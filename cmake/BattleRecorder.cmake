@@ -17,4 +17,10 @@ if(TARVOQUEST_BUILD_TESTS)
                    $<TARGET_FILE:tq_record_battle>)
   set_tests_properties(app_first_run PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
                        ENVIRONMENT "TARVOQUEST_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+  # A hammer level (level 3) won by input from a boot (tests/app/hammer_battle_test.sh).
+  add_test(NAME app_hammer_battle
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/hammer_battle_test.sh $<TARGET_FILE:tarvoquest>
+                   $<TARGET_FILE:tq_record_battle>)
+  set_tests_properties(app_hammer_battle PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+                       ENVIRONMENT "TARVOQUEST_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endif()

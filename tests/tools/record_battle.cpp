@@ -3,7 +3,8 @@
 // headless exactly as `tarvoquest --headless` does (same seed, data folder and
 // assets) and plays a given script first. Then, in a battle, the hero is
 // dragged below the enemy the level harness's pilot would aim at and out of
-// the way of what is coming, and each gift pack is taken with its button.
+// the way of what is coming, each gift pack is taken with its button, and in
+// hammer time the hammer button is struck.
 // The recorded script is the given one followed by the bot's commands, so that
 //   tarvoquest --headless --seed N --data-dir COPY --input OUT
 // from a copy of the same starting folder replays the same run.
@@ -345,6 +346,11 @@ int main(int argc, char** argv) {
             bool asked = false;
             if (overlay && overlay->tapReady) {
                 ask = Vec2(overlay->targetRect.getMidX(), overlay->targetRect.getMidY());
+                asked = true;
+            } else if (battle && battle->enemyManager && battle->enemyManager->hammerTimeActive &&
+                       battle->enemyManager->hammerButton && battle->enemyManager->hammerButton->isVisible() &&
+                       battle->enemyManager->hammerButton->getParent()) {
+                ask = centreOf(battle->enemyManager->hammerButton);  // hammer time: strike
                 asked = true;
             } else if (battle && pack && pack->takeItem) {
                 ask = kTakeButton;  // a gift pack holds the battle until it is taken
