@@ -35,7 +35,13 @@ TEST(OutsideBattleTest, HeroLayerFliesInAndDocksWithoutABattle) {
     fixture.step(30);
     EXPECT_EQ(hero->fireFrame, fired + 30);
     hero->invincibleTimer = 100;
-    fixture.step(10);
+    int dimmed = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        fixture.step();
+        dimmed += hero->heroArmature->getOpacity() < 255 ? 1 : 0;
+    }
+    EXPECT_EQ(hero->invincibleTimer, 99) << "the blink runs";
+    EXPECT_GT(dimmed, 0) << "the hero fades while it blinks";
     playerHp = 0;
     fixture.stepSeconds(2.0);
     EXPECT_TRUE(hero->deathHandled);
