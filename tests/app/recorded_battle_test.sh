@@ -5,7 +5,8 @@
 # writes the whole run as an --input script. The program, started with the
 # same seed on a copy of the same data folder, replays that script to the
 # same victory on the same frame, and a second replay prints the very same
-# trace. To record such a script for another test:
+# trace, while under another seed the same input meets another battle. To
+# record such a script for another test:
 #   tq_record_battle --data-dir COPY --seed N --input ROAD --out SCRIPT --level L
 set -u
 app="$1"
@@ -51,7 +52,8 @@ won=$(echo "$said" | sed -n 's/^won on frame \([0-9]*\).*/\1/p')
 
 seconds=$(awk '$1 == "wait" { s += $2 } END { print s + 1 }' "$work/won.txt")
 replay() {
-    "$app" --headless --seed $seed --seconds "$seconds" --data-dir "$1" --input "$work/won.txt" --trace 2>/dev/null |
+    "$app" --headless --seed "${2:-$seed}" --seconds "$seconds" --data-dir "$1" --input "$work/won.txt" --trace \
+        2>/dev/null |
         grep -E '^[0-9]+ [a-z]+ '
 }
 trace1=$(replay "$work/replay1") || fail "the replay exited $?"
@@ -61,4 +63,9 @@ echo "$trace1" | awk '$2 == "scene" { s = $3 } END { exit s != "NewShengLiLayer"
     fail "the replay does not end on the victory screen"
 trace2=$(replay "$work/replay2")
 [ "$trace1" = "$trace2" ] || fail "two replays differ: $(diff <(echo "$trace1") <(echo "$trace2") | head -4)"
+# The seed is what is replayed: under another seed the same input meets
+# another battle.
+cp -r "$data" "$work/replay3"
+trace3=$(replay "$work/replay3" $((seed + 1)))
+[ "$trace3" != "$trace1" ] || fail "another seed replayed the same battle"
 echo "recorded battle test passed (won on frame $won)"
