@@ -1,6 +1,7 @@
 #include "scene/Sprite.h"
 
 #include <new>
+#include <vector>
 
 #include "assets/SpriteFrame.h"
 #include "assets/SpriteFrameCache.h"
@@ -169,6 +170,15 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
     if (_rect.size.width <= 0 || _rect.size.height <= 0) return;
     Rect quad = getQuadRect();
     if (_texture->isPlaceholder()) {
+        if (_blendFunc.src == blend::ZERO) {
+            // A sprite that only cuts what lies below (a stencil, a hole in a
+            // darkness) cuts its box: it has no face of its own to name.
+            Vec2 a = quad.origin, b(quad.getMaxX(), quad.getMinY()), c(quad.getMaxX(), quad.getMaxY()),
+                 d(quad.getMinX(), quad.getMaxY());
+            std::vector<TexturedVertex> box = {{a, {}}, {b, {}}, {c, {}}, {a, {}}, {c, {}}, {d, {}}};
+            renderer->drawTriangles(transform, nullptr, box, Color4B(255, 255, 255, _displayedOpacity), _blendFunc);
+            return;
+        }
         renderer->drawPlaceholder(transform, quad, _texture->getBaseName(), placeholderColor());
         return;
     }

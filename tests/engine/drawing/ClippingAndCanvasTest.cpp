@@ -109,13 +109,21 @@ TEST_F(ClippingAndCanvasTest, RenderTextureKeepsWhatWasPaintedUntilCleared) {
     canvas->drawNode(target);
     canvas->end();
     ASSERT_EQ(canvas->getCanvas().commands().size(), 1u);
-    // Painted where its own transform puts it, not offset by its parent.
-    EXPECT_EQ(canvas->getCanvas().commands()[0].transform.applyRect(canvas->getCanvas().commands()[0].rect),
+    // Painted where its own transform puts it, not offset by its parent; a
+    // placeholder that only cuts (its blend's source factor is zero) cuts its
+    // box, with its blend and no name.
+    const DrawCommand& cut = canvas->getCanvas().commands()[0];
+    ASSERT_EQ(cut.kind, Kind::Triangles);
+    EXPECT_EQ(cut.blend, (BlendFunc{0, 771}));
+    ASSERT_EQ(cut.vertices.size(), 6u);
+    EXPECT_EQ(cut.transform.applyRect(
+                  Rect(cut.vertices[0].position, Size(cut.vertices[2].position.x - cut.vertices[0].position.x,
+                                                      cut.vertices[2].position.y - cut.vertices[0].position.y))),
               Rect(175, 46, 50, 20));
 
     RecordingRenderer screen;
     scene->visit(&screen, AffineTransform::IDENTITY);
-    EXPECT_EQ(kinds(screen), (std::vector<Kind>{Kind::BeginLayer, Kind::Placeholder, Kind::EndLayer}));
+    EXPECT_EQ(kinds(screen), (std::vector<Kind>{Kind::BeginLayer, Kind::Triangles, Kind::EndLayer}));
     EXPECT_EQ(screen.commands()[0].color, Color4B(0, 0, 0, 168));
     const DrawCommand& shown = screen.commands()[2];
     EXPECT_EQ(shown.transform.applyRect(shown.rect), Rect(0, 0, 480, 800));  // centred on its position
