@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A hammer level from a boot: with level 3 unlocked and hero 1 strong enough
-# for it, the battle recorder (tests/tools/record_battle.cpp) goes from the
+# A hammer level from a boot: with level 3 unlocked and hero 1 at level 5,
+# strong enough for it, the battle recorder (tests/tools/record_battle.cpp) goes from the
 # title to level 3's pre-battle popup and plays the battle by input alone,
 # striking with the hammer button whenever hammer time gives it. The program
 # replays the recorded script from a copy of the same folder: level 3 starts,
@@ -13,34 +13,21 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/sql.sh"
+. "$(dirname "$0")/past_tutorial.sh"
 
 data="$work/data"
-db="$data/toskData.tz"
-"$app" --headless --seconds 6 --data-dir "$data" >/dev/null 2>"$work/err0" || fail "first boot exited $?"
-for pair in "GameZhiYin 17" "CW_JieSuo1 1" "LevelUnlock 3" "LevelNum1 5" "AggressivityNum1 400" "DefenseNum1 300" \
-    "PlayerHP1 4000"; do
-    set -- $pair
-    sql "$db" "update toskData set value = '$2' where key = '$1'" >/dev/null
-done
-sed -i 's:<WanJuLingMei>0</WanJuLingMei>:<WanJuLingMei>1</WanJuLingMei>:' "$data/UserDefault.xml"
-
-cat > "$work/road.txt" <<'IN'
-wait 5
-tap 240 100      # claim today's reward
-wait 1.5
-tap 240 239      # close the reward
-wait 0.5
-tap 240 400      # hero select
-wait 1.5
-tap 240 78       # the pet screen
-wait 1.5
-tap 240 80       # the level select
+past_tutorial "$app" "$data" LevelUnlock 3 LevelNum1 5 ||
+    fail "could not prepare the folder: $(tail -3 "$data.boot")"
+{
+    road_to_level_select
+    cat <<'IN'
 wait 2
 tap 322 370      # level 3: the pre-battle popup
 wait 2.5
 tap 344 193      # start
 wait 1
 IN
+} >"$work/road.txt"
 
 seed=7
 cp -r "$data" "$work/record"

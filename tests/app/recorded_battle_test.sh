@@ -15,31 +15,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/sql.sh"
+. "$(dirname "$0")/past_tutorial.sh"
 
 data="$work/data"
-db="$data/toskData.tz"
-"$app" --headless --seconds 6 --data-dir "$data" >/dev/null 2>"$work/err0" || fail "first boot exited $?"
-sql "$db" "update toskData set value = '17' where key = 'GameZhiYin'" >/dev/null
-sql "$db" "update toskData set value = '1' where key = 'CW_JieSuo1'" >/dev/null
-sed -i 's:<WanJuLingMei>0</WanJuLingMei>:<WanJuLingMei>1</WanJuLingMei>:' "$data/UserDefault.xml"
-
-cat > "$work/road.txt" <<'IN'
-wait 5
-tap 240 100      # claim today's reward
-wait 1.5
-tap 240 239      # close the reward
-wait 0.5
-tap 240 400      # hero select
-wait 1.5
-tap 240 78       # the pet screen
-wait 1.5
-tap 240 80       # the level select
+past_tutorial "$app" "$data" || fail "could not prepare the folder: $(tail -3 "$data.boot")"
+{
+    road_to_level_select
+    cat <<'IN'
 wait 2
 tap 241 196      # level 1: the pre-battle popup
 wait 2.5
 tap 344 193      # start
 wait 1
 IN
+} >"$work/road.txt"
 
 seed=7
 cp -r "$data" "$work/record"

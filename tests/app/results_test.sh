@@ -15,39 +15,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/sql.sh"
+. "$(dirname "$0")/past_tutorial.sh"
 
 data="$work/data"
 value() { sql "$1/toskData.tz" "select value from toskData where key = '$2'"; }
 coins() { sed -n 's:.*<Game_JinBiNum>\([0-9]*\)</Game_JinBiNum>.*:\1:p' "$1/UserDefault.xml"; }
-"$app" --headless --seconds 6 --data-dir "$data" >/dev/null 2>"$work/err0" || fail "first boot exited $?"
-sql "$data/toskData.tz" "update toskData set value = '17' where key = 'GameZhiYin'" >/dev/null
-sql "$data/toskData.tz" "update toskData set value = '1' where key = 'CW_JieSuo1'" >/dev/null
-# The three free revives used up, so that the revive offer can be closed.
-sql "$data/toskData.tz" "update toskData set value = '3' where key = 'ReviveTimes'" >/dev/null
-# Level 2 won with three stars before: with level 1's three, chapter 1 has 6.
-sql "$data/toskData.tz" "update toskData set value = '3' where key = 'XingUnlock2'" >/dev/null
-[ "$(value "$data" ReviveTimes)" = "3" ] || fail "could not prepare the folder"
-sed -i 's:<WanJuLingMei>0</WanJuLingMei>:<WanJuLingMei>1</WanJuLingMei>:' "$data/UserDefault.xml"
+# The three free revives used up, so that the revive offer can be closed;
+# level 2 won with three stars before: with level 1's three, chapter 1 has 6.
+past_tutorial "$app" "$data" ReviveTimes 3 XingUnlock2 3 || fail "could not prepare the folder: $(tail -3 "$data.boot")"
 stamina=$(value "$data" GameTiLi)
 fragments=$(value "$data" JiaoSeSuiPian1)
 
-cat > "$work/road.txt" <<'IN'
-wait 5
-tap 240 100      # claim today's reward
-wait 1.5
-tap 240 239      # close the reward
-wait 0.5
-tap 240 400      # hero select
-wait 1.5
-tap 240 78       # the pet screen
-wait 1.5
-tap 240 80       # the level select
+{
+    road_to_level_select
+    cat <<'IN'
 wait 2
 tap 241 196      # level 1: the pre-battle popup
 wait 2.5
 tap 344 193      # start
 wait 1
 IN
+} >"$work/road.txt"
 
 seed=7
 # Runs a script on a fresh copy of the prepared folder; prints the trace.
