@@ -24,7 +24,7 @@ constexpr float kPi = 3.14159265358979f;
 
 void dropItem(const engine::Vec2& at) {
     KolGameScene* battle = KolGameScene::getInstance();
-    if (battle && battle->propManager) battle->propManager->createProp(106, 1, at);
+    if (battle && battle->propManager) battle->propManager->createProp(kPropAwardItem, 1, at);
 }
 
 // Five items across the top.

@@ -176,10 +176,10 @@ void KolEnemyManager::QOM_ZhangAi(int kind, const engine::Vec2& position) {
     if (!battle) return;
     switch (kind) {
         case 1:
-            if (battle->obstaclePropManager) battle->obstaclePropManager->createProp(101, 1, engine::Vec2(0, 0));
+            if (battle->obstaclePropManager) battle->obstaclePropManager->createProp(kPropHazard, 1, engine::Vec2(0, 0));
             break;
         case 2:
-            if (battle->propManager) battle->propManager->createProp(101, 2, engine::Vec2(0, 0));
+            if (battle->propManager) battle->propManager->createProp(kPropHazard, 2, engine::Vec2(0, 0));
             break;
         case 3:
         case 4: {
@@ -192,7 +192,7 @@ void KolEnemyManager::QOM_ZhangAi(int kind, const engine::Vec2& position) {
                                                        scene->playEffectSound("qom_audio/Sfx/sfx_daoDanFly.mp3");
                                                }),
                                                nullptr));
-            if (battle->obstaclePropManager) battle->obstaclePropManager->createProp(101, 4, target);
+            if (battle->obstaclePropManager) battle->obstaclePropManager->createProp(kPropHazard, 4, target);
             break;
         }
         default: break;
