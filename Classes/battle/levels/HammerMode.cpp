@@ -375,7 +375,7 @@ void KolEnemyManager::onStrikeHit() {
         if (!scene || !scene->propManager || !hammerStrike) return;
         for (int i = 0; i < kStrikeAwardItems; ++i) {
             const Vec2 offset = randomPoint(-60, 60, -60, 60);
-            scene->propManager->createProp(106, 3, hammerStrike->getPosition() + offset);
+            scene->propManager->createProp(kPropAwardItem, 3, hammerStrike->getPosition() + offset);
         }
         return;
     }
