@@ -252,7 +252,7 @@ bool QOM_jingYing::Collision() {
         markOwnBulletsDead();
         return true;
     }
-    if (scene->propManager) scene->propManager->createProp(101, 10, cachedPosition);
+    if (scene->propManager) scene->propManager->createProp(kPropHazard, 10, cachedPosition);
     if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
     thisRemove();
     return true;
@@ -289,15 +289,15 @@ void QOM_jingYing::createProp(const Vec2& pos) {
     scene->screenShake(10.0f);
     KolPropManager* props = scene->propManager;
     if (!props) return;
-    props->createProp(101, 12, pos);
-    if (engine::random(1, 100) > 30) props->createProp(107, 11, pos);
+    props->createProp(kPropHazard, 12, pos);
+    if (engine::random(1, 100) > 30) props->createProp(kPropPowerUp, 11, pos);
     for (int i = 0; i < 5; ++i) {
         const float a = static_cast<float>(360 / 5 * i) * kDegToRad;
-        props->createProp(106, 0, pos + Vec2(-std::cos(a) * 60.0f, std::sin(a) * 60.0f));
+        props->createProp(kPropAwardItem, 0, pos + Vec2(-std::cos(a) * 60.0f, std::sin(a) * 60.0f));
     }
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(360 / 8 * i) * kDegToRad;
-        props->createProp(106, 0, pos + Vec2(-std::cos(a) * 110.0f, std::sin(a) * 110.0f));
+        props->createProp(kPropAwardItem, 0, pos + Vec2(-std::cos(a) * 110.0f, std::sin(a) * 110.0f));
     }
 }
 

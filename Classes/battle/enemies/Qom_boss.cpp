@@ -344,15 +344,15 @@ void Qom_boss::createProp(const Vec2& position) {
     shake(10.0f);
     KolPropManager* props = scene ? scene->propManager : nullptr;
     if (!props) return;
-    props->createProp(101, 12, position);
-    if (engine::random(1, 100) > 30) props->createProp(107, 11, position);
+    props->createProp(kPropHazard, 12, position);
+    if (engine::random(1, 100) > 30) props->createProp(kPropPowerUp, 11, position);
     const int counts[4] = {5, 8, 16, 24};
     const float radii[4] = {60.0f, 110.0f, 160.0f, 210.0f};
     for (int ring = 0; ring < 4; ++ring) {
         const int step = 360 / counts[ring];  // whole degrees: 22 for the ring of 16
         for (int i = 0; i < counts[ring]; ++i) {
             const float a = static_cast<float>(step * i) * 0.017453292f;
-            props->createProp(106, 0, position + Vec2(-std::cos(a) * radii[ring], std::sin(a) * radii[ring]));
+            props->createProp(kPropAwardItem, 0, position + Vec2(-std::cos(a) * radii[ring], std::sin(a) * radii[ring]));
         }
     }
 }
