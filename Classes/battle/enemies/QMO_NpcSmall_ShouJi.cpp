@@ -300,7 +300,7 @@ void QMO_NpcSmall_ShouJi::update(float /*dt*/) {
             KolGameScene* scene = battleScene();
             const float x = static_cast<float>(engine::random(-50, 50));
             const float y = static_cast<float>(engine::random(30, 60));
-            if (scene && scene->propManager) scene->propManager->createProp(102, 1, cachedPosition + Vec2(x, y));
+            if (scene && scene->propManager) scene->propManager->createProp(kPropScoreItem, 1, cachedPosition + Vec2(x, y));
         }
     }
     if (hpBar) hpBar->updateHp(hp);
@@ -329,7 +329,7 @@ void QMO_NpcSmall_ShouJi::onHitEnd() {
 bool QMO_NpcSmall_ShouJi::Collision() {
     KolGameScene* scene = battleScene();
     if (!touchesHero(scene)) return false;
-    if (scene->propManager) scene->propManager->createProp(101, 10, cachedPosition);
+    if (scene->propManager) scene->propManager->createProp(kPropHazard, 10, cachedPosition);
     if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
     thisRemove();
     return true;
@@ -373,23 +373,23 @@ void QMO_NpcSmall_ShouJi::createProp(const Vec2& position) {
     if (!scene || !props) return;
     switch (kind) {
         case 1:
-            props->createProp(101, 11, position);
+            props->createProp(kPropHazard, 11, position);
             scene->screenShake(8.0f);
             if (scene->effectManager) scene->effectManager->createEffcet(1, 1, position);
-            props->createProp(106, 0, position);
+            props->createProp(kPropAwardItem, 0, position);
             break;
         case 2:
             bombBlast(position);
             break;
         default:
-            props->createProp(106, 0, position);
+            props->createProp(kPropAwardItem, 0, position);
             ENGINE_LOG_DEBUG("timeOfBeHit = %s", timeOfBeHit ? "true" : "false");
             // A swallowed enemy leaves its ring item without the blast.
-            if (!timeOfBeHit) props->createProp(101, 10, position);
+            if (!timeOfBeHit) props->createProp(kPropHazard, 10, position);
             break;
     }
     if ((mode == 2 || mode == 3) && dir && dir->scriptStep == 1) {
-        props->createProp(108, balloonKind, position + Vec2(0.0f, 40.0f));
+        props->createProp(kPropBalloon, balloonKind, position + Vec2(0.0f, 40.0f));
     }
 }
 
@@ -409,7 +409,7 @@ void QMO_NpcSmall_ShouJi::bombBlast(const Vec2& position) {
             boom->getAnimation()->playWithIndex(0);
         }
     }
-    if (scene->propManager) scene->propManager->createProp(101, 11, position);
+    if (scene->propManager) scene->propManager->createProp(kPropHazard, 11, position);
     scene->screenShake(10.0f);
     KolEnemyManager* dir = scene->enemyManager;
     if (dir) {
