@@ -146,7 +146,7 @@ void QOM_hummar::beHit() {
 bool QOM_hummar::Collision() {
     KolGameScene* scene = battleScene();
     if (!touchesHero(scene)) return false;
-    if (scene->propManager) scene->propManager->createProp(101, 10, cachedPosition);
+    if (scene->propManager) scene->propManager->createProp(kPropHazard, 10, cachedPosition);
     if (scene->uiLayer) scene->uiLayer->playerBeiGongJi();
     thisRemove();
     return true;
@@ -168,7 +168,7 @@ void QOM_hummar::createProp(const Vec2& position) {
     char file[48];
     std::snprintf(file, sizeof file, "qom_audio/Sfx/sfx_smallNpcDie%d.mp3", engine::random(1, 3));
     scene->playEffectSound(file);
-    if (scene->propManager) scene->propManager->createProp(101, 10, position);
+    if (scene->propManager) scene->propManager->createProp(kPropHazard, 10, position);
 
     // Tested when sent, added on arrival: sprites sent at 9 all count.
     KolEnemyManager* dir = director();

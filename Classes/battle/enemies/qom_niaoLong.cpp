@@ -202,7 +202,7 @@ void qom_niaoLong::dropOnTheWay() {
     if (!scene) return;
     const Vec2 p = armature->getPosition();
     if (releaseFrame % 5 == 1 && p.x > 0.0f && p.x < 480.0f && scene->propManager) {
-        scene->propManager->createProp(102, 1, p + Vec2(0.0f, 80.0f));
+        scene->propManager->createProp(kPropScoreItem, 1, p + Vec2(0.0f, 80.0f));
     }
     if (releaseFrame % 8 == 1) scene->playEffectSound("qom_audio/Sfx/sfx_scoreOut.ogg");
 }
