@@ -361,7 +361,7 @@ void KolPlayerLayer::initPlayer() {
         CallFunc::create([this] { showChongCiEffect(false); }), CallFunc::create([this] {
             KolGameScene* s = battle();
             int subtype = s ? wingmanSubtype(s->equippedPetId) : 0;
-            if (subtype > 0 && s->propManager) s->propManager->createProp(105, subtype, Vec2(-50, 300));
+            if (subtype > 0 && s->propManager) s->propManager->createProp(kPropWingman, subtype, Vec2(-50, 300));
         }),
         DelayTime::create(0.5f), CallFunc::create([this] { showLevelBanner(); }), DelayTime::create(0.5f),
         CallFunc::create([this, yOffset, director] { showTaskPanel(Vec2(240, 500), yOffset, director); }),
