@@ -5,6 +5,7 @@
 
 #include "LoadingResourceLists.h"
 #include "LoadingTestSupport.h"
+#include "assets/TextureCache.h"
 #include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/NewShiBaiLayer.h"
 
@@ -107,14 +108,35 @@ TEST(ResourceListsTest, BattleListIsTheSixtySevenExportsInOrder) {
 
 class BootCountTest : public LoadingTest {};
 
-TEST_F(BootCountTest, TheBarWaitsForTheFigureAndEveryListedLoad) {
-    size_t listed = lists::bootTextures().size();
-    for (int batch = 1; batch <= 3; ++batch) listed += lists::bootArmatureBatch(batch).size();
+// The boot screen loads every file its lists name, each once: the bar waits for
+// one report per listed entry (and the running figure's own), and once they
+// are all in, every picture is in the cache and every animation is loaded.
+TEST_F(BootCountTest, TheBarWaitsForEveryListedLoadAndEachIsLoaded) {
+    Global::getInstance()->loadForBattle = 0;
+    const std::vector<std::string> pictures = lists::bootTextures();
+    std::vector<std::string> exports;
+    size_t listed = pictures.size();
+    for (int batch = 1; batch <= 3; ++batch) {
+        listed += lists::bootArmatureBatch(batch).size();
+        for (const auto& load : lists::bootArmatureBatch(batch)) exports.push_back(load.exportPath);
+    }
     EXPECT_EQ(lists::bootLoadCount(), static_cast<int>(listed));
-    LoadingScene* loader = LoadingScene::create();
+
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    engine::ArmatureDataManager* manager = engine::ArmatureDataManager::getInstance();
+    for (const std::string& file : pictures) ASSERT_EQ(textures->getTextureForKey(file), nullptr) << file;
+    LoadingScene* loader = runLoading();
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->totalLoads, static_cast<int>(listed) + 1);
-    EXPECT_EQ(loader->totalLoads, 305);
+    stepToModeChoice(loader);
+    ASSERT_TRUE(fixture.stepUntil([&] { return loader->m_nResAddCount == loader->totalLoads; }, 600));
+    EXPECT_EQ(manager->getPendingAsyncCount(), 0) << "a load still out when the bar is full";
+    for (const std::string& file : pictures) EXPECT_NE(textures->getTextureForKey(file), nullptr) << file;
+    for (const std::string& path : exports) EXPECT_TRUE(manager->isExportLoaded(path)) << path;
+    // Each animation is read once, however many sheets it has.
+    std::vector<std::string> history(manager->getLoadHistory());
+    for (const std::string& path : exports)
+        EXPECT_EQ(std::count(history.begin(), history.end(), path), 1) << path;
 }
 
 class BattleReleaseTest : public LoadingTest {};
