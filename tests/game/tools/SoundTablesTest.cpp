@@ -1,9 +1,16 @@
 // The menu sound tables: every id plays its own file, ids outside the tables
 // and unknown operations do nothing, and the switches gate play and stop
-// (but not the music stop, which always stops and releases).
+// (but not the music stop, which always stops and releases); every id the
+// screens pass to the player, read from their code, is in the tables.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +90,43 @@ const std::vector<IdFile> kMusic = {
     {80, "MainUI/sound/MusicJianZao2.ogg"},
 };
 
+// A sound id the game's code passes to the player: a number written in the
+// call, or a named constant of the same file.
+struct PlayedId {
+    std::string where;
+    bool music;
+    int id;
+};
+
+std::vector<PlayedId> idsTheGamePlays() {
+    namespace fs = std::filesystem;
+    const std::regex constant(R"(constexpr int (k\w+) = (\d+);)");
+    const std::regex call(R"(dealSound(Effect|Music)\(\s*(\w+)\s*,)");
+    std::vector<PlayedId> found;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(TARVOQUEST_SOURCE_DIR) / "Classes")) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        std::map<std::string, int> constants;
+        for (std::sregex_iterator m(source.begin(), source.end(), constant), end; m != end; ++m)
+            constants[(*m)[1]] = std::stoi((*m)[2]);
+        for (std::sregex_iterator m(source.begin(), source.end(), call), end; m != end; ++m) {
+            const std::string arg = (*m)[2];
+            int id = 0;
+            if (std::isdigit(static_cast<unsigned char>(arg[0])))
+                id = std::stoi(arg);
+            else if (constants.count(arg))
+                id = constants[arg];
+            else
+                continue;  // a parameter or a table: its values come from the callers
+            found.push_back({entry.path().filename().string() + " " + arg, (*m)[1] == "Music", id});
+        }
+    }
+    return found;
+}
+
 class SoundTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,6 +158,22 @@ TEST_F(SoundTablesTest, EveryEffectIdPlaysItsOwnFileAndGivesThePlayersHandle) {
         EXPECT_GT(handle, 0);
         EXPECT_TRUE(player->isEffectActive(static_cast<unsigned int>(handle)));
         EXPECT_EQ(audioCalls(), std::vector<std::string>{std::string("sound: effect play ") + row.file});
+    }
+}
+
+TEST_F(SoundTablesTest, EverySoundTheScreensPlayIsInTheTables) {
+    const std::vector<PlayedId> played = idsTheGamePlays();
+    // The walk reads the screens' calls, not nothing.
+    ASSERT_GE(played.size(), 40u);
+    for (const PlayedId& use : played) {
+        SCOPED_TRACE(testing::Message() << use.where << " = " << use.id);
+        Recorder::instance().clear();
+        if (use.music) {
+            global.dealSoundMusic(use.id, 1, false);
+            EXPECT_EQ(audioCalls().size(), 1u) << "no music file for this id";
+        } else {
+            EXPECT_GT(global.dealSoundEffect(use.id, 1, false, 0), 0) << "no effect file for this id";
+        }
     }
 }
 
