@@ -135,8 +135,7 @@ TEST_F(BootCountTest, TheBarWaitsForEveryListedLoadAndEachIsLoaded) {
     for (const std::string& path : exports) EXPECT_TRUE(manager->isExportLoaded(path)) << path;
     // Each animation is read once, however many sheets it has.
     std::vector<std::string> history(manager->getLoadHistory());
-    for (const std::string& path : exports)
-        EXPECT_EQ(std::count(history.begin(), history.end(), path), 1) << path;
+    for (const std::string& path : exports) EXPECT_EQ(std::count(history.begin(), history.end(), path), 1) << path;
 }
 
 class BattleReleaseTest : public LoadingTest {};
