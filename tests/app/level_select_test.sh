@@ -10,38 +10,26 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/sql.sh"
+. "$(dirname "$0")/past_tutorial.sh"
 
 data="$work/data"
 db="$data/toskData.tz"
 value() { sql "$db" "select value from toskData where key = '$1'"; }
 
-"$app" --headless --seconds 6 --data-dir "$data" >/dev/null 2>"$work/err0" || fail "first boot exited $?"
-sql "$db" "update toskData set value = '17' where key = 'GameZhiYin'" >/dev/null
-sql "$db" "update toskData set value = '1' where key = 'CW_JieSuo1'" >/dev/null
-[ "$(value CW_JieSuo1)" = "1" ] || fail "could not give the folder pet 1"
-# Today's toy notice already seen, so that it does not lie over the reward.
-sed -i 's:<WanJuLingMei>0</WanJuLingMei>:<WanJuLingMei>1</WanJuLingMei>:' "$data/UserDefault.xml"
+past_tutorial "$app" "$data" || fail "could not prepare the folder: $(tail -3 "$data.boot")"
 stamina=$(value GameTiLi)
 [ "$stamina" -ge 6 ] || fail "the prepared folder has only '$stamina' stamina"
 
-cat > "$work/input.txt" <<'IN'
-# the title is up after about 4.4 s, with the login reward on it
-wait 5
-tap 240 100      # claim today's reward
-wait 1.5
-tap 240 239      # close the reward
-wait 0.5
-tap 240 400      # the start area: hero select
-wait 1.5
-tap 240 78       # hero select's go-on: the pet screen
-wait 1.5
-tap 240 80       # the pet screen's start: the level select
+{
+    road_to_level_select
+    cat <<'IN'
 wait 1
 tap 241 196      # level 1 on chapter 1's card: the pre-battle popup
 wait 2.5
 tap 344 193      # the popup's start: stamina spent, the loading screen
 wait 12
 IN
+} >"$work/input.txt"
 out=$("$app" --headless --seconds 27 --data-dir "$data" --input "$work/input.txt" --trace 2>"$work/err1") ||
     fail "scripted run exited $?: $(tail -5 "$work/err1")"
 trace=$(echo "$out" | grep -E '^[0-9]+ [a-z]+ ')
