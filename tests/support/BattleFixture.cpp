@@ -36,8 +36,11 @@ void resetGlobal() {
     g->soundPreloadPending = fresh.soundPreloadPending;
     g->complaintUsesEditBox = fresh.complaintUsesEditBox;
     g->activityShown = fresh.activityShown;
-    g->coinGiftMinutes = g->coinGiftSeconds = g->coinGiftCount = 0;
-    g->staminaMinutes = g->staminaSeconds = 0;
+    g->coinGiftMinutes = fresh.coinGiftMinutes;
+    g->coinGiftSeconds = fresh.coinGiftSeconds;
+    g->coinGiftCount = fresh.coinGiftCount;
+    g->staminaMinutes = fresh.staminaMinutes;
+    g->staminaSeconds = fresh.staminaSeconds;
     g->deviceImei = fresh.deviceImei;
     g->channelId = fresh.channelId;
     g->gameName = fresh.gameName;
@@ -54,7 +57,9 @@ void resetGlobal() {
     g->interstitialAdsEnabled = fresh.interstitialAdsEnabled;
     g->infoFeedAdsEnabled = fresh.infoFeedAdsEnabled;
     g->rewardedAdsEnabled = fresh.rewardedAdsEnabled;
-    g->isMusicOpen = g->isSoubdEffectOpen = g->isFirstLoadSound = true;
+    g->isMusicOpen = fresh.isMusicOpen;
+    g->isSoubdEffectOpen = fresh.isSoubdEffectOpen;
+    g->isFirstLoadSound = fresh.isFirstLoadSound;
     // Close any batch a failed test left open.
     while (g->getToskBatchDepth() > 0) g->closeToskSql();
 }
@@ -168,7 +173,7 @@ Vantor::EnemyShot enemyShot(const std::string& image, const engine::Vec2& at, fl
 }
 
 Vantor::PlayerShot playerShot(int type, const std::string& image, const engine::Vec2& at, float angle, float speed,
-                               float speedTarget, float damage) {
+                              float speedTarget, float damage) {
     Vantor::PlayerShot shot;
     shot.type = type;
     shot.image = image;

@@ -117,7 +117,8 @@ TEST_F(ApplicationTest, EditionArtPicksTheSplashArt) {
     const SplashArt cases[] = {{true, "MainUI/zg.jpg", "MainUI/xxjkyxzg.png"},
                                {false, "MainUI/zg2.jpg", "MainUI/mirnxinban.png"}};
     for (const SplashArt& c : cases) {
-        Global::getInstance()->editionArt = c.editionArt;
+        // The first case is a fresh launch's art, with the switch as it starts.
+        if (&c != cases) Global::getInstance()->editionArt = c.editionArt;
         engine::Scene* scene = fixture.runScene(HelloWorld::createScene());
         auto* splash = fixture.findByType<HelloWorld>(scene);
         ASSERT_NE(splash, nullptr);

@@ -29,9 +29,14 @@ protected:
     engine::test::Fixture fixture;
     KolEnemyManager* director = nullptr;
 
+    // The host's switches; {} is what a fresh launch has before the host speaks.
+    static const Global& launch() {
+        static const Global fresh;
+        return fresh;
+    }
     struct Switches {
-        bool freeGiftPacks = true;
-        bool a = true, b = true, c = true, e = true;
+        bool freeGiftPacks = launch().freeGiftPacks;
+        bool a = launch().dropPackA, b = launch().dropPackB, c = launch().dropPackC, e = launch().dropPackE;
     };
     void fight(int level, const Switches& switches) {
         battletest::resetGlobal();

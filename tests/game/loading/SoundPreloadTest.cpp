@@ -27,9 +27,9 @@ TEST_F(SoundPreloadTest, TheCountSeenPicksTheSoundsAndTheTaskRunsOnce) {
         std::vector<int> music;
     };
     const Case cases[] = {
+        {"the first mark", 10, {3}, {}},
         {"the usual start", 1, {}, {}},
         {"between marks", 155, {}, {}},
-        {"the first mark", 10, {3}, {}},
         {"the big mark", 150, {30, 15, 16, 17, 18, 19, 20, 21, 22, 26, 27, 28, 31, 32, 33, 39}, {}},
         {"two effects", 170, {37, 41}, {}},
         {"the title music", 300, {}, {77}},
@@ -48,7 +48,8 @@ TEST_F(SoundPreloadTest, TheCountSeenPicksTheSoundsAndTheTaskRunsOnce) {
         EXPECT_EQ(expected.size(), c.effects.size() + c.music.size());
 
         engine::Recorder::instance().clear();
-        global->isFirstLoadSound = true;
+        // The first case runs as a fresh launch has it; the others rearm the task.
+        if (&c != cases) global->isFirstLoadSound = true;
         loader->m_nResAddCount = c.count;
         loader->initMusic();
         EXPECT_EQ(soundEvents(), expected);

@@ -212,11 +212,18 @@ TEST_F(TitleTest, EveryThirdLogoTapOpensThePartnerPageAndANewTitleStartsAgain) {
 
 TEST_F(TitleTest, TheHostSwitchesShapeTheScreen) {
     setLastClaim(2026, 3, 10, 1);
+    // The buttons' switches as a fresh launch has them: both host buttons show.
+    MainScene* title = openTitle();
+    EXPECT_TRUE(title->moreGameItem->isVisible());
+    EXPECT_TRUE(title->moreGameItem->isEnabled());
+    EXPECT_EQ(title->complaintItem->getScale(), 1);
+    EXPECT_EQ(title->complaintAnimation->getScale(), 1);
+
     Global* g = Global::getInstance();
     g->moreGameShown = false;
     g->customerServiceShown = false;
     g->bannerAdsEnabled = true;
-    MainScene* title = openTitle();
+    title = openTitle();
     EXPECT_FALSE(title->moreGameItem->isVisible());
     EXPECT_FALSE(title->moreGameItem->isEnabled());
     EXPECT_EQ(title->complaintItem->getScale(), 0);

@@ -190,6 +190,22 @@ TEST_F(ComplaintFormTest, TheServerReceivesTheExactBodyAndAReplyThanksAndClears)
     for (const std::string& line : fixture.logs()) EXPECT_EQ(line.find("864209031234567"), std::string::npos) << line;
 }
 
+// Until the host answers the identifier requests, a launch sends the
+// built-in channel, device and game names.
+TEST_F(ComplaintFormTest, BeforeTheHostAnswersTheBodyCarriesTheBuiltInIdentifiers) {
+    LoopbackHttpServer server(LoopbackHttpServer::reply(200, "{\"status\":1}"));
+    ASSERT_TRUE(server.started());
+    pointAt(server.port());
+    PX_TouSuScene* form = openForm();
+    send(form, "13800138000", "it crashed");
+    ASSERT_TRUE(waitForReplies());
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].body,
+              "{\"phone\":\"13800138000\",\"name\":\"Tarvoquest2\",\"content\":\"it crashed\","
+              "\"channelId\":\"6100001\",\"imei\":\"111111111111111\"}");
+}
+
 TEST_F(ComplaintFormTest, TheEndpointHostIsASetting) {
     const struct {
         const char* setting;  // null: unset
