@@ -300,7 +300,8 @@ void QMO_NpcSmall_ShouJi::update(float /*dt*/) {
             KolGameScene* scene = battleScene();
             const float x = static_cast<float>(engine::random(-50, 50));
             const float y = static_cast<float>(engine::random(30, 60));
-            if (scene && scene->propManager) scene->propManager->createProp(kPropScoreItem, 1, cachedPosition + Vec2(x, y));
+            if (scene && scene->propManager)
+                scene->propManager->createProp(kPropScoreItem, 1, cachedPosition + Vec2(x, y));
         }
     }
     if (hpBar) hpBar->updateHp(hp);
@@ -375,7 +376,7 @@ void QMO_NpcSmall_ShouJi::createProp(const Vec2& position) {
         case 1:
             props->createProp(kPropHazard, 11, position);
             scene->screenShake(8.0f);
-            if (scene->effectManager) scene->effectManager->createEffcet(1, 1, position);
+            if (scene->effectManager) scene->effectManager->createEffcet(kEffectDebris, 1, position);
             props->createProp(kPropAwardItem, 0, position);
             break;
         case 2:

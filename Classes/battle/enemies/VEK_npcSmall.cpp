@@ -283,7 +283,7 @@ void VEK_npcSmall::createProp(const Vec2& position) {
             scene->playEffectSound("qom_audio/Sfx/sfx_zhuanBomb.ogg");
             drop(kPropHazard, 11, position);
             scene->screenShake(5.0f);
-            if (scene->effectManager) scene->effectManager->createEffcet(1, 1, position);
+            if (scene->effectManager) scene->effectManager->createEffcet(kEffectDebris, 1, position);
             drop(kPropAwardItem, kRingItem, position);
             return;
         case kMoveChestSway:

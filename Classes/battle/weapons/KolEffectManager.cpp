@@ -39,7 +39,7 @@ void removeEffect(EffectBase* effect) {
 
 void KolEffectManager::createEffcet(int kind, int unused, const Vec2& position) {
     (void)unused;
-    if (kind != 1) return;
+    if (kind != kEffectDebris) return;
     Qom_Effect_zhuanKuai* burst = Qom_Effect_zhuanKuai::create(position);
     if (!burst) return;
     addChild(burst);

@@ -24,13 +24,18 @@ public:
 
 namespace Vantor {
 
+// The kinds createEffcet makes.
+enum EffectKind : int {
+    kEffectDebris = 1,  // Qom_Effect_zhuanKuai
+};
+
 class KolEffectManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEffectManager)
     ~KolEffectManager() override = default;
     bool init() override { return engine::Layer::init(); }
 
-    // Kind 1 adds a debris burst at `position` (z 0) and lists it in
+    // kEffectDebris adds a debris burst at `position` (z 0) and lists it in
     // `effects`; any other kind adds nothing. `unused` is not read.
     void createEffcet(int kind, int unused, const engine::Vec2& position);
 

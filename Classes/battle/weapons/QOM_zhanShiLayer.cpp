@@ -157,9 +157,10 @@ void QOM_zhanShiLayer::heroFire() {
     const std::string kind = std::to_string(previewKind);
     const float power = static_cast<float>(attack);
     if (frameCount % 6 == 1)
-        shoot(1, "danmu" + kind + "_" + std::to_string(previewLevel) + ".png", from, 0, 20, 20, power);
+        shoot(kPlayerBulletOrdinary, "danmu" + kind + "_" + std::to_string(previewLevel) + ".png", from, 0, 20, 20,
+              power);
     // The big shot once a second.
-    if (frameCount % 60 == 1) shoot(1, "danmu" + kind + "_6.png", from, 0, 15, 15, 3 * power);
+    if (frameCount % 60 == 1) shoot(kPlayerBulletOrdinary, "danmu" + kind + "_6.png", from, 0, 15, 15, 3 * power);
 }
 
 void QOM_zhanShiLayer::player1Fire() {
@@ -168,9 +169,11 @@ void QOM_zhanShiLayer::player1Fire() {
     const float power = static_cast<float>(attack);
     if (previewLevel >= 1 && previewLevel <= 4) {
         if (frameCount % 4 == 1)
-            shoot(1, "QOM_danmu/danmu1_" + std::to_string(previewLevel + 1) + ".png", from, 2, 25, 25, power);
+            shoot(kPlayerBulletOrdinary, "QOM_danmu/danmu1_" + std::to_string(previewLevel + 1) + ".png", from, 2, 25,
+                  25, power);
     } else if (previewLevel == 5) {
-        if (frameCount % 2 == 1) shoot(1, "QOM_danmu/danmu1_6.png", from, 2, 37.5f, 37.5f, power, true);
+        if (frameCount % 2 == 1)
+            shoot(kPlayerBulletOrdinary, "QOM_danmu/danmu1_6.png", from, 2, 37.5f, 37.5f, power, true);
     }
 }
 
@@ -183,7 +186,7 @@ void QOM_zhanShiLayer::FWQ() {
     if (previewLevel < 1 || previewLevel > 3) return;
     const SideVolley& volley = kSideVolleys[weapon][previewLevel - 1];
     for (const SideShot& shot : volley.shots)
-        shoot(103, volley.image, kFirePoint, shot.angle, shot.speed, 0, volley.damage);
+        shoot(kPlayerBulletSide, volley.image, kFirePoint, shot.angle, shot.speed, 0, volley.damage);
 }
 
 void QOM_zhanShiLayer::LJ() {
@@ -211,21 +214,23 @@ void QOM_zhanShiLayer::LJ() {
                 partnerArmature->runAction(EaseSineInOut::create(MoveTo::create(0.3f, Vec2(moveTarget.x, from.y))));
             }
             if (volleyFrame >= 25 && volleyFrame <= 59 && volleyFrame % 5 == 1)
-                shoot(1, "huobandanmu_1.png", from, 0, 15, 15, npcHpRate * 6);
+                shoot(kPlayerBulletOrdinary, "huobandanmu_1.png", from, 0, 15, 15, npcHpRate * 6);
             break;
         case 7:
             if (volleyFrame <= 59 && volleyFrame % 10 == 1)
-                shoot(1, "huobandanmu_2.png", from, 0, 15, 15, npcHpRate * 5);
+                shoot(kPlayerBulletOrdinary, "huobandanmu_2.png", from, 0, 15, 15, npcHpRate * 5);
             break;
         case 8:
             if (volleyFrame == 30 || volleyFrame == 45)
                 for (int i = 0; i < 4; ++i)
-                    shoot(1, "huobandanmu_3.png", from, 20.0f * (static_cast<float>(i) - 1.5f), 15, 8, npcHpRate * 5);
+                    shoot(kPlayerBulletOrdinary, "huobandanmu_3.png", from, 20.0f * (static_cast<float>(i) - 1.5f), 15,
+                          8, npcHpRate * 5);
             break;
         case 10:
             if (volleyFrame == 30 || volleyFrame == 45)
                 for (int i = 0; i < 5; ++i)
-                    shoot(1, "huobandanmu_4.png", from, 15.0f * (static_cast<float>(i) - 2.0f), 15, 8, npcHpRate * 6);
+                    shoot(kPlayerBulletOrdinary, "huobandanmu_4.png", from, 15.0f * (static_cast<float>(i) - 2.0f), 15,
+                          8, npcHpRate * 6);
             break;
         default:
             break;

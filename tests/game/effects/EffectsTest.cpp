@@ -16,6 +16,7 @@
 namespace {
 
 using engine::Vec2;
+using Vantor::kEffectDebris;
 using Vantor::KolEffect;
 using Vantor::KolEffectManager;
 using Vantor::Qom_Effect_zhuanKuai;
@@ -27,7 +28,7 @@ KolEffectManager* bareLayer(engine::test::Fixture& fixture) {
     return layer;
 }
 
-TEST(EffectLayer, OnlyKindOneMakesAnEffect) {
+TEST(EffectLayer, OnlyTheDebrisKindMakesAnEffect) {
     engine::test::Fixture fixture;
     KolEffectManager* layer = bareLayer(fixture);
     for (int kind : {0, 2, 3, 101, -1}) {
@@ -36,7 +37,7 @@ TEST(EffectLayer, OnlyKindOneMakesAnEffect) {
         EXPECT_TRUE(layer->effects.empty()) << "kind " << kind;
     }
     // The second argument is not read.
-    layer->createEffcet(1, 77, Vec2(120, 300));
+    layer->createEffcet(kEffectDebris, 77, Vec2(120, 300));
     ASSERT_EQ(layer->effects.size(), 1u);
     ASSERT_EQ(layer->getChildrenCount(), 1u);
     auto* burst = dynamic_cast<Qom_Effect_zhuanKuai*>(layer->effects.at(0));
@@ -66,7 +67,7 @@ TEST(DebrisBurst, FlightOfAPiece) {
         SCOPED_TRACE(testing::Message() << "angle " << c.angle);
         engine::test::Fixture fixture;
         KolEffectManager* layer = bareLayer(fixture);
-        layer->createEffcet(1, 1, Vec2(240, 400));
+        layer->createEffcet(kEffectDebris, 1, Vec2(240, 400));
         auto* burst = static_cast<Qom_Effect_zhuanKuai*>(layer->effects.at(0));
         for (int i = 0; i < 10; ++i) {
             burst->pieceAngles[i] = c.angle;
@@ -112,7 +113,7 @@ TEST(DebrisBurst, RemovesItselfOnceAfterTheTenthFade) {
         // A plain sprite the layer also holds (as hit sparks are) stays.
         engine::Sprite* spark = engine::Sprite::create("qom_effect/hitEffect_0.png");
         layer->addChild(spark);
-        layer->createEffcet(1, 1, Vec2(240, 400));
+        layer->createEffcet(kEffectDebris, 1, Vec2(240, 400));
         auto* burst = static_cast<Qom_Effect_zhuanKuai*>(layer->effects.at(0));
         burst->retain();
         float fastest = 0.0f;
@@ -147,9 +148,9 @@ TEST(DebrisBurst, RemovesItselfOnceAfterTheTenthFade) {
 TEST(DebrisBurst, TwoBurstsLeaveIndependently) {
     engine::test::Fixture fixture;
     KolEffectManager* layer = bareLayer(fixture);
-    layer->createEffcet(1, 1, Vec2(100, 400));
+    layer->createEffcet(kEffectDebris, 1, Vec2(100, 400));
     fixture.step(10);
-    layer->createEffcet(1, 1, Vec2(300, 400));
+    layer->createEffcet(kEffectDebris, 1, Vec2(300, 400));
     auto* second = layer->effects.at(1);
     fixture.stepUntil([&] { return layer->effects.size() < 2; }, 80);
     ASSERT_EQ(layer->effects.size(), 1u);

@@ -27,6 +27,7 @@ namespace {
 using battletest::BattleLayers;
 using engine::Size;
 using engine::Vec2;
+using Vantor::kPropHazard;
 using Vantor::QOM_props;
 
 class HazardTest : public ::testing::Test, public BattleLayers {
@@ -61,7 +62,7 @@ protected:
     QOM_props* spawn(int subtype, const Vec2& at = Vec2::ZERO, Vantor::KolPropManager* layer = nullptr) {
         if (!layer) layer = obstacles();
         const size_t before = layer->props.size();
-        layer->createProp(101, subtype, at);
+        layer->createProp(kPropHazard, subtype, at);
         if (layer->props.size() != before + 1) return nullptr;
         return dynamic_cast<QOM_props*>(layer->props.back());
     }
@@ -78,7 +79,7 @@ TEST_F(HazardTest, UnknownSubtypesAreRefused) {
     for (int subtype : {0, 3, 5, 9, 13, 100}) {
         EXPECT_EQ(QOM_props::create(subtype, Vec2(100, 100)), nullptr) << subtype;
         const size_t children = obstacles()->getChildrenCount();
-        obstacles()->createProp(101, subtype, Vec2(100, 100));
+        obstacles()->createProp(kPropHazard, subtype, Vec2(100, 100));
         EXPECT_EQ(obstacles()->getChildrenCount(), children) << subtype;
     }
 }
@@ -322,7 +323,7 @@ TEST(HazardOutsideBattle, BlastOnAPlainPropLayerStillEnds) {
     engine::Scene* scene = fixture.runScene();
     Vantor::KolPropManager* layer = Vantor::KolPropManager::create();
     scene->addChild(layer);
-    layer->createProp(101, 12, Vec2(100, 100));
+    layer->createProp(kPropHazard, 12, Vec2(100, 100));
     ASSERT_EQ(layer->props.size(), 1u);
     EXPECT_TRUE(fixture.stepUntil([&] { return layer->props.empty(); }, 200));
     EXPECT_EQ(layer->getChildrenCount(), 0u);

@@ -15,6 +15,8 @@
 namespace {
 
 using engine::Vec2;
+using Vantor::kPlayerBulletOrdinary;
+using Vantor::kPlayerBulletSide;
 
 TEST(OutsideBattleTest, HeroLayerFliesInAndDocksWithoutABattle) {
     engine::test::Fixture fixture;
@@ -57,8 +59,9 @@ TEST(OutsideBattleTest, BulletsFlyAndLeaveWithoutABattle) {
     Vantor::KolPlayerBulletManager* layer = Vantor::KolPlayerBulletManager::create();
     scene->addChild(layer);
     zhanShiNow = false;
-    layer->createPlayerBullet(battletest::playerShot(1, "danmu1_1.png", Vec2(240, 700), 0, 20, 20, 1));
-    layer->createPlayerBullet(battletest::playerShot(103, "fwq2_1", Vec2(240, 700), 140, 1, 0, 1));
+    layer->createPlayerBullet(
+        battletest::playerShot(kPlayerBulletOrdinary, "danmu1_1.png", Vec2(240, 700), 0, 20, 20, 1));
+    layer->createPlayerBullet(battletest::playerShot(kPlayerBulletSide, "fwq2_1", Vec2(240, 700), 140, 1, 0, 1));
     ASSERT_EQ(layer->bullets.size(), 2u);
     fixture.step(200);
     EXPECT_TRUE(layer->bullets.empty());

@@ -24,6 +24,7 @@ using engine::Vec2;
 using herotest::BattleSetup;
 using herotest::HeroBattle;
 using Vantor::KolPlayerBulletBase;
+using Vantor::kPlayerBulletSide;
 
 // An enemy that stands where it is put; only its common block matters here.
 class StillEnemy : public Vantor::KolEnemyBase {
@@ -280,8 +281,10 @@ TEST_F(PlayerBulletTest, PreviewBulletsNeverHitButStillLeave) {
 TEST_F(PlayerBulletTest, FactoryRefusesUnknownTypesAndSideWeapons) {
     const size_t before = battle.bullets()->bullets.size();
     battle.bullets()->createPlayerBullet(battletest::playerShot(7, "danmu1_1.png", Vec2(100, 100), 0, 1, 1, 1));
-    battle.bullets()->createPlayerBullet(battletest::playerShot(103, "fwq4_1", Vec2(100, 100), 0, 1, 1, 1));
-    battle.bullets()->createPlayerBullet(battletest::playerShot(103, "danmu1_1.png", Vec2(100, 100), 0, 1, 1, 1));
+    battle.bullets()->createPlayerBullet(
+        battletest::playerShot(kPlayerBulletSide, "fwq4_1", Vec2(100, 100), 0, 1, 1, 1));
+    battle.bullets()->createPlayerBullet(
+        battletest::playerShot(kPlayerBulletSide, "danmu1_1.png", Vec2(100, 100), 0, 1, 1, 1));
     EXPECT_EQ(battle.bullets()->bullets.size(), before);
     EXPECT_TRUE(fixture.logged("type 7"));
     EXPECT_TRUE(fixture.logged("fwq4_1"));

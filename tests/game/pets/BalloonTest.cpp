@@ -14,6 +14,7 @@ namespace {
 using engine::Size;
 using engine::Vec2;
 using Vantor::Balloons;
+using Vantor::kPropBalloon;
 
 class BalloonTest : public petstest::PetsBattle {
 protected:
@@ -23,7 +24,7 @@ protected:
         RWMB_numOfShouJi = 0;
     }
     Balloons* balloon(const Vec2& at, float speed, int kind = 2) {
-        auto* b = dynamic_cast<Balloons*>(props()->createProp(108, kind, at));
+        auto* b = dynamic_cast<Balloons*>(props()->createProp(kPropBalloon, kind, at));
         EXPECT_NE(b, nullptr);
         if (b) b->riseSpeed = speed;
         return b;

@@ -14,6 +14,7 @@
 namespace {
 
 using engine::Vec2;
+using Vantor::kPropRescueRing;
 using Vantor::prop_zhengJiu;
 
 class RescueCageTest : public petstest::PetsBattle {
@@ -23,7 +24,7 @@ protected:
         RWMB_numOfCuiHun = 0;
     }
     prop_zhengJiu* cage(int kind = 1, float y = 850) {
-        auto* c = dynamic_cast<prop_zhengJiu*>(props()->createProp(104, kind, Vec2(10, y)));
+        auto* c = dynamic_cast<prop_zhengJiu*>(props()->createProp(kPropRescueRing, kind, Vec2(10, y)));
         EXPECT_NE(c, nullptr);
         return c;
     }
@@ -53,7 +54,7 @@ TEST_F(RescueCageTest, SetUpUsesOnlyTheYAndARandomX) {
         EXPECT_EQ(c->ringTimer->getLocalZOrder(), 1);
         EXPECT_FLOAT_EQ(c->ringTimer->getPercentage(), 0.0f);
     }
-    EXPECT_EQ(props()->createProp(104, 4, Vec2(0, 850)), nullptr);
+    EXPECT_EQ(props()->createProp(kPropRescueRing, 4, Vec2(0, 850)), nullptr);
 }
 
 TEST_F(RescueCageTest, RangeEdgeIs180PointsInclusive) {

@@ -16,6 +16,7 @@ namespace {
 
 using engine::Size;
 using engine::Vec2;
+using Vantor::kPropWingman;
 using Vantor::QOM_LJ;
 
 struct Shot {
@@ -30,7 +31,7 @@ struct Shot {
 class WingmanTest : public petstest::PetsBattle {
 protected:
     QOM_LJ* wingman(int subtype) {
-        auto* w = dynamic_cast<QOM_LJ*>(props()->createProp(105, subtype, Vec2(-50, 300)));
+        auto* w = dynamic_cast<QOM_LJ*>(props()->createProp(kPropWingman, subtype, Vec2(-50, 300)));
         EXPECT_NE(w, nullptr);
         return w;
     }
@@ -116,7 +117,9 @@ TEST_F(WingmanTest, EachSubtypeFiresItsVolley) {
             // The fans slow from 15 to 8.
             EXPECT_FLOAT_EQ(s.target, c.subtype >= 3 ? 8.0f : 15.0f);
             EXPECT_FLOAT_EQ(s.speed, 15.0f);
-            if (!c.angles.empty()) { EXPECT_NEAR(s.rotation, c.angles[i % perFrame], 1e-4); }
+            if (!c.angles.empty()) {
+                EXPECT_NEAR(s.rotation, c.angles[i % perFrame], 1e-4);
+            }
         }
         if (c.subtype == 2) {
             // Aimed along the line from the wingman to the enemy.
@@ -205,8 +208,8 @@ TEST_F(WingmanTest, OnceTheLevelIsOverItGlidesToTheHerosRight) {
 
 TEST_F(WingmanTest, UnknownSubtypeIsRefused) {
     const size_t before = props()->props.size();
-    EXPECT_EQ(props()->createProp(105, 5, Vec2(0, 0)), nullptr);
-    EXPECT_EQ(props()->createProp(105, 0, Vec2(0, 0)), nullptr);
+    EXPECT_EQ(props()->createProp(kPropWingman, 5, Vec2(0, 0)), nullptr);
+    EXPECT_EQ(props()->createProp(kPropWingman, 0, Vec2(0, 0)), nullptr);
     EXPECT_EQ(props()->props.size(), before);
     EXPECT_TRUE(fixture.logged("subtype 5"));
 }

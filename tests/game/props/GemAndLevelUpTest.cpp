@@ -14,6 +14,7 @@
 namespace {
 
 using Vantor::KolProp1;
+using Vantor::kPropGem;
 using Vantor::QOM_prop_lvUp;
 
 class GemAndLevelUpTest : public propstest::PropsBattle {
@@ -37,7 +38,7 @@ protected:
 
 TEST_F(GemAndLevelUpTest, WaitingGemStaysHalfASecondThenFliesAtTwentyAFrame) {
     hero()->heroPosition = engine::Vec2(240, 100);
-    auto* gem = make<KolProp1>(1, 1, engine::Vec2(240, 700));
+    auto* gem = make<KolProp1>(kPropGem, 1, engine::Vec2(240, 700));
     ASSERT_NE(gem, nullptr);
     EXPECT_EQ(gem->hitSize, gem->sprite->getContentSize());
     fixture.stepSeconds(0.5);
@@ -53,7 +54,7 @@ TEST_F(GemAndLevelUpTest, WaitingGemStaysHalfASecondThenFliesAtTwentyAFrame) {
 
 TEST_F(GemAndLevelUpTest, ThrownGemTurnsToHomingInTheFrameItsRiseReachesMinusEight) {
     hero()->heroPosition = engine::Vec2(240, 100);
-    auto* gem = make<KolProp1>(1, 2, engine::Vec2(200, 400));
+    auto* gem = make<KolProp1>(kPropGem, 2, engine::Vec2(200, 400));
     ASSERT_NE(gem, nullptr);
     const float dx = gem->flightMode == 1 ? gem->stepX : -gem->stepX;
     float expectedY = 400;
@@ -77,7 +78,7 @@ TEST_F(GemAndLevelUpTest, ThrownGemTurnsToHomingInTheFrameItsRiseReachesMinusEig
 TEST_F(GemAndLevelUpTest, GemBelowTheScreenLeavesWithoutCoins) {
     // The hero far below, so the gem's homing takes it down too.
     hero()->heroPosition = engine::Vec2(100, -2000);
-    auto* gem = make<KolProp1>(1, 2, engine::Vec2(100, -10));
+    auto* gem = make<KolProp1>(kPropGem, 2, engine::Vec2(100, -10));
     gem->retain();
     gem->stepY = -20;  // falling hard already
     ASSERT_TRUE(fixture.stepUntil([&] { return !listed(gem); }, 10));
@@ -87,7 +88,7 @@ TEST_F(GemAndLevelUpTest, GemBelowTheScreenLeavesWithoutCoins) {
 }
 
 TEST_F(GemAndLevelUpTest, OtherGemSubtypesStayStillAndEmpty) {
-    auto* gem = make<KolProp1>(1, 4, engine::Vec2(100, 300));
+    auto* gem = make<KolProp1>(kPropGem, 4, engine::Vec2(100, 300));
     ASSERT_NE(gem, nullptr);
     EXPECT_EQ(gem->getChildrenCount(), 0u);
     fixture.step(10);

@@ -13,12 +13,13 @@
 
 namespace {
 
+using Vantor::kPropPowerUp;
 using Vantor::VEK_props;
 
 class PowerUpTest : public propstest::PropsBattle {
 protected:
     VEK_props* drop(int subtype, const engine::Vec2& at) {
-        auto* p = make<VEK_props>(107, subtype, at);
+        auto* p = make<VEK_props>(kPropPowerUp, subtype, at);
         EXPECT_NE(p, nullptr);
         return p;
     }
@@ -257,7 +258,7 @@ TEST_F(PowerUpTest, SubtypesOutsideSevenToElevenAreRefusedWithOneLogLine) {
     for (int subtype : {0, 6, 12, 107}) {
         SCOPED_TRACE(testing::Message() << "subtype " << subtype);
         fixture.clearLogs();
-        EXPECT_EQ(props()->createProp(107, subtype, engine::Vec2(240, 500)), nullptr);
+        EXPECT_EQ(props()->createProp(kPropPowerUp, subtype, engine::Vec2(240, 500)), nullptr);
         EXPECT_TRUE(props()->props.empty());
         int lines = 0;
         for (const std::string& line : fixture.logs())

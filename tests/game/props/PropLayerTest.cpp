@@ -31,6 +31,14 @@ namespace {
 
 using propstest::PropsBattle;
 using Vantor::KolPropBase;
+using Vantor::kPropAwardItem;
+using Vantor::kPropBalloon;
+using Vantor::kPropGem;
+using Vantor::kPropHazard;
+using Vantor::kPropPowerUp;
+using Vantor::kPropRescueRing;
+using Vantor::kPropScoreItem;
+using Vantor::kPropWingman;
 
 class PropLayerTest : public PropsBattle {};
 
@@ -41,21 +49,21 @@ TEST_F(PropLayerTest, EachCategoryMakesItsClass) {
         std::function<bool(KolPropBase*)> isClass;
     };
     const Case cases[] = {
-        {1, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::KolProp1*>(p) != nullptr; }},
-        {102, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::QOM_prop_fen*>(p) != nullptr; }},
-        {106, 0, [](KolPropBase* p) { return dynamic_cast<Vantor::QOM_prop_fen_award*>(p) != nullptr; }},
-        {107, 7, [](KolPropBase* p) { return dynamic_cast<Vantor::VEK_props*>(p) != nullptr; }},
+        {kPropGem, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::KolProp1*>(p) != nullptr; }},
+        {kPropScoreItem, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::QOM_prop_fen*>(p) != nullptr; }},
+        {kPropAwardItem, 0, [](KolPropBase* p) { return dynamic_cast<Vantor::QOM_prop_fen_award*>(p) != nullptr; }},
+        {kPropPowerUp, 7, [](KolPropBase* p) { return dynamic_cast<Vantor::VEK_props*>(p) != nullptr; }},
 #if __has_include("battle/weapons/QOM_props.h")
-        {101, 10, [](KolPropBase* p) { return dynamic_cast<Vantor::QOM_props*>(p) != nullptr; }},
+        {kPropHazard, 10, [](KolPropBase* p) { return dynamic_cast<Vantor::QOM_props*>(p) != nullptr; }},
 #endif
 #if __has_include("battle/weapons/prop_zhengJiu.h")
-        {104, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::prop_zhengJiu*>(p) != nullptr; }},
+        {kPropRescueRing, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::prop_zhengJiu*>(p) != nullptr; }},
 #endif
 #if __has_include("battle/weapons/QOM_LJ.h")
-        {105, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::QOM_LJ*>(p) != nullptr; }},
+        {kPropWingman, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::QOM_LJ*>(p) != nullptr; }},
 #endif
 #if __has_include("battle/weapons/Balloons.h")
-        {108, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::Balloons*>(p) != nullptr; }},
+        {kPropBalloon, 1, [](KolPropBase* p) { return dynamic_cast<Vantor::Balloons*>(p) != nullptr; }},
 #endif
     };
     for (const Case& c : cases) {
@@ -122,7 +130,7 @@ TEST_F(PropLayerTest, BattleSceneFindsTheLayersScene) {
     auto* own = Vantor::KolPropManager::create();
     engine::Node* holder = engine::Node::create();
     holder->addChild(own);
-    KolPropBase* loose = own->createProp(107, 7, engine::Vec2(240, 300));
+    KolPropBase* loose = own->createProp(kPropPowerUp, 7, engine::Vec2(240, 300));
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->battleScene(), nullptr);
 }

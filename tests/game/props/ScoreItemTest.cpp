@@ -17,6 +17,8 @@
 
 namespace {
 
+using Vantor::kPropAwardItem;
+using Vantor::kPropScoreItem;
 using Vantor::QOM_prop_fen;
 using Vantor::QOM_prop_fen_award;
 
@@ -25,7 +27,7 @@ const char* const kScoreSound = "qom_audio/Sfx/sfx_score2.mp3";
 class ScoreItemTest : public propstest::PropsBattle {
 protected:
     QOM_prop_fen* thrown(const engine::Vec2& at) {
-        auto* p = make<QOM_prop_fen>(102, 1, at);
+        auto* p = make<QOM_prop_fen>(kPropScoreItem, 1, at);
         EXPECT_NE(p, nullptr);
         return p;
     }
@@ -170,7 +172,7 @@ TEST_F(ScoreItemTest, PraiseSeesTheScoreAfterAScoreItemAndBeforeAnAwardItem) {
 
         director()->tipCooldown = 0;
         currentScoreNum = 195;
-        auto* a = make<QOM_prop_fen_award>(106, 0, engine::Vec2(240, 305));
+        auto* a = make<QOM_prop_fen_award>(kPropAwardItem, 0, engine::Vec2(240, 305));
         fixture.step();
         ASSERT_TRUE(a->removePending);
         EXPECT_GT(currentScoreNum, 195);
@@ -179,7 +181,7 @@ TEST_F(ScoreItemTest, PraiseSeesTheScoreAfterAScoreItemAndBeforeAnAwardItem) {
 }
 
 TEST_F(ScoreItemTest, AwardRingItemFlaggedBelowMinus30AfterFiftyOneFrames) {
-    auto* p = make<QOM_prop_fen_award>(106, 0, engine::Vec2(100, 120));
+    auto* p = make<QOM_prop_fen_award>(kPropAwardItem, 0, engine::Vec2(100, 120));
     ASSERT_NE(p, nullptr);
     p->retain();
     EXPECT_FLOAT_EQ(p->speed, 3.0f);
@@ -195,7 +197,7 @@ TEST_F(ScoreItemTest, AwardRingItemFlaggedBelowMinus30AfterFiftyOneFrames) {
 }
 
 TEST_F(ScoreItemTest, AwardRainFallsFastAndIsCaughtInTheEnlargedBox) {
-    auto* p = make<QOM_prop_fen_award>(106, 1, engine::Vec2(240, 500));
+    auto* p = make<QOM_prop_fen_award>(kPropAwardItem, 1, engine::Vec2(240, 500));
     ASSERT_NE(p, nullptr);
     EXPECT_FLOAT_EQ(p->speed, 10.0f);
     const float halfItem = p->hitSize.width / 2;
@@ -216,7 +218,7 @@ TEST_F(ScoreItemTest, AwardRainFallsFastAndIsCaughtInTheEnlargedBox) {
 TEST_F(ScoreItemTest, CounterItemsFlyToTheCounterForTenWithoutCountingOrSound) {
     hero()->heroPosition = engine::Vec2(240, 300);
     std::vector<QOM_prop_fen_award*> items;
-    for (int i = 0; i < 20; ++i) items.push_back(make<QOM_prop_fen_award>(106, 3, engine::Vec2(240, 300)));
+    for (int i = 0; i < 20; ++i) items.push_back(make<QOM_prop_fen_award>(kPropAwardItem, 3, engine::Vec2(240, 300)));
     for (auto* p : items) p->retain();
     fixture.stepSeconds(0.65);
     EXPECT_EQ(currentScoreNum, 0);
@@ -238,7 +240,7 @@ TEST_F(ScoreItemTest, CountsGrowPerImage) {
     std::vector<int> expected(6, 0);
     for (int i = 0; i < 12; ++i) {
         QOM_prop_fen* p = falling(engine::Vec2(240, 305));
-        auto* a = make<QOM_prop_fen_award>(106, 0, engine::Vec2(240, 305));
+        auto* a = make<QOM_prop_fen_award>(kPropAwardItem, 0, engine::Vec2(240, 305));
         expected[p->imageIndex - 1] += 1;
         expected[a->imageIndex - 1] += 1;
         fixture.step();
@@ -248,7 +250,7 @@ TEST_F(ScoreItemTest, CountsGrowPerImage) {
 
 TEST_F(ScoreItemTest, GemsAreWorthFiveCoins) {
     hero()->heroPosition = engine::Vec2(240, 300);
-    auto* gem = make<QOM_prop_fen>(102, 100, engine::Vec2(240, 400));
+    auto* gem = make<QOM_prop_fen>(kPropScoreItem, 100, engine::Vec2(240, 400));
     ASSERT_NE(gem, nullptr);
     EXPECT_EQ(gem->state, QOM_prop_fen::kFalling);
     ASSERT_TRUE(fixture.stepUntil([&] { return gem->removePending; }, 60));
@@ -259,7 +261,7 @@ TEST_F(ScoreItemTest, GemsAreWorthFiveCoins) {
 
 TEST_F(ScoreItemTest, RedEnvelopeItemFliesToItsCounter) {
     hud()->redEnvelopeLabel->setString("0");
-    auto* p = make<QOM_prop_fen>(102, 1000, engine::Vec2(300, 500));
+    auto* p = make<QOM_prop_fen>(kPropScoreItem, 1000, engine::Vec2(300, 500));
     ASSERT_NE(p, nullptr);
     p->retain();
     ASSERT_TRUE(fixture.stepUntil([&] { return p->removePending; }, 600));

@@ -57,9 +57,10 @@ TEST(SpecialBulletFactory, EachTypeMakesItsKindWithTheWholePictureAsItsBox) {
         const std::type_info& kind;
     };
     const std::vector<Case> cases = {
-        {101, typeid(QOM_NpcBt_BaoKai)},    {102, typeid(QOM_NpcBt_DianJu)},     {103, typeid(QOM_NpcBt_FanTan)},
-        {104, typeid(QOM_NpcBt_ZhuiZong)},  {105, typeid(QOM_NpcBt_ZiYouLuoTi)}, {106, typeid(QOM_Boss2_Bt)},
-        {107, typeid(QOM_NpcBt_boss3Wep1)}, {108, typeid(QOM_fireBullet)},
+        {kEnemyBulletBurst, typeid(QOM_NpcBt_BaoKai)},    {kEnemyBulletSaw, typeid(QOM_NpcBt_DianJu)},
+        {kEnemyBulletBounce, typeid(QOM_NpcBt_FanTan)},   {kEnemyBulletHoming, typeid(QOM_NpcBt_ZhuiZong)},
+        {kEnemyBulletBend, typeid(QOM_NpcBt_ZiYouLuoTi)}, {kEnemyBulletEmitter, typeid(QOM_Boss2_Bt)},
+        {kEnemyBulletDrift, typeid(QOM_NpcBt_boss3Wep1)}, {kEnemyBulletFlame, typeid(QOM_fireBullet)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
@@ -74,7 +75,7 @@ TEST(SpecialBulletFactory, EachTypeMakesItsKindWithTheWholePictureAsItsBox) {
         EXPECT_EQ(bullet->getParent(), layer);
         Sprite* picture = pictureOf(bullet);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->getBlendFunc() == engine::BlendFunc::ADDITIVE, c.type == 108);
+        EXPECT_EQ(picture->getBlendFunc() == engine::BlendFunc::ADDITIVE, c.type == kEnemyBulletFlame);
         EXPECT_FLOAT_EQ(bullet->hitSize.width, picture->getContentSize().width);
         EXPECT_FLOAT_EQ(bullet->hitSize.height, picture->getContentSize().height);
         EXPECT_TRUE(bullet->isAlive);
@@ -232,7 +233,7 @@ TEST(SwayingSaw, SwaysByModeAndLeavesOnlyAtTheTopOrBottom) {
         engine::test::Fixture fixture;
         KolEnemyBulletManager* layer = bareLayer(fixture);
         Shot shot;
-        shot.type = 102;
+        shot.type = kEnemyBulletSaw;
         shot.at = Vec2(240, 400);
         shot.owner = c.mode;
         KolEnemyBulletBase* saw = fire(layer, shot);
@@ -249,7 +250,7 @@ TEST(SwayingSaw, FarBeyondTheSidesItStaysButTheTopAndBottomEndIt) {
     engine::test::Fixture fixture;
     KolEnemyBulletManager* layer = bareLayer(fixture);
     Shot shot;
-    shot.type = 102;
+    shot.type = kEnemyBulletSaw;
     shot.at = Vec2(460, 400);
     shot.owner = 1;
     KolEnemyBulletBase* saw = fire(layer, shot);
@@ -285,7 +286,7 @@ TEST(BouncingBullet, MirrorsAtTheSideLinesKeepsItsStartSpeedAndDoesNotShakeAtThe
         engine::test::Fixture fixture;
         KolEnemyBulletManager* layer = bareLayer(fixture);
         Shot shot;
-        shot.type = 103;
+        shot.type = kEnemyBulletBounce;
         shot.at = c.at;
         shot.angle = c.angle;
         shot.speedStart = 4.0f;
@@ -320,7 +321,7 @@ TEST(HomingBullet, TurnsTowardTheHeroFor80UpdatesThenFliesStraightOn) {
     KolPlayerLayer* hero = battletest::BattleLayers::hero();
     KolEnemyBulletManager* layer = battletest::BattleLayers::enemyBullets();
     Shot shot;
-    shot.type = 104;
+    shot.type = kEnemyBulletHoming;
     shot.image = "qbrboss02_boxing.png";
     shot.at = Vec2(60, 750);
     shot.speedStart = shot.speedEnd = 2.0f;
@@ -360,7 +361,7 @@ TEST(BendingBullet, ItsHeadingTurnsFourDegreesAnUpdateTowardStraightDown) {
         engine::test::Fixture fixture;
         KolEnemyBulletManager* layer = bareLayer(fixture);
         Shot shot;
-        shot.type = 105;
+        shot.type = kEnemyBulletBend;
         shot.angle = c.angle;
         shot.speedStart = 1.0f;
         shot.speedEnd = 1.0f;
@@ -378,7 +379,7 @@ TEST(DriftingBullet, FallsHalfAPointFurtherEachUpdateAtFullSizeFromTheStart) {
     engine::test::Fixture fixture;
     KolEnemyBulletManager* layer = bareLayer(fixture);
     Shot shot;
-    shot.type = 107;
+    shot.type = kEnemyBulletDrift;
     shot.at = Vec2(240, 700);
     shot.angle = -90.0f;  // flying right
     shot.speedStart = shot.speedEnd = 2.0f;
@@ -399,7 +400,7 @@ TEST(Flame, LiesAtARandomTurnGrowsFadesAndEndsAfterHalfASecond) {
     engine::seedRandom(3);
     KolEnemyBulletManager* layer = bareLayer(fixture);
     Shot shot;
-    shot.type = 108;
+    shot.type = kEnemyBulletFlame;
     shot.at = Vec2(240, 400);
     shot.angle = 90.0f;  // steers left whatever the picture's turn
     shot.speedStart = shot.speedEnd = 1.0f;
@@ -427,7 +428,7 @@ TEST(Emitter, OtherArtSquashesAndSendsThreePairsSidewaysEvery70Updates) {
     engine::test::Fixture fixture;
     KolEnemyBulletManager* layer = bareLayer(fixture);
     Shot shot;
-    shot.type = 106;
+    shot.type = kEnemyBulletEmitter;
     shot.image = "qom_npcBt2.png";
     shot.at = Vec2(240, 700);
     shot.speedStart = shot.speedEnd = 0.5f;
@@ -457,7 +458,7 @@ TEST(Emitter, RingArtStopsBouncesAndSendsARingOfSixEvery120Updates) {
     engine::test::Fixture fixture;
     KolEnemyBulletManager* layer = bareLayer(fixture);
     Shot shot;
-    shot.type = 106;
+    shot.type = kEnemyBulletEmitter;
     shot.image = "QMO_NpcAndBt/qom_npcBt20_0.png";
     shot.at = Vec2(240, 700);
     shot.speedStart = shot.speedEnd = 1.0f;
@@ -469,7 +470,9 @@ TEST(Emitter, RingArtStopsBouncesAndSendsARingOfSixEvery120Updates) {
     // Still while it bounces; the ring comes before the update that moves again.
     ASSERT_TRUE(fixture.stepUntil(
         [&] {
-            if (layer->bullets.size() == 1u) { EXPECT_FLOAT_EQ(emitter->getPositionY(), stoppedAt); }
+            if (layer->bullets.size() == 1u) {
+                EXPECT_FLOAT_EQ(emitter->getPositionY(), stoppedAt);
+            }
             return layer->bullets.size() == 7u;
         },
         30));
@@ -496,7 +499,8 @@ TEST(SpecialBulletContact, EveryKindButTheEmitterHurtsTheHeroAndVanishes) {
     ASSERT_NO_FATAL_FAILURE(specialtest::openFight(fixture));
     KolPlayerLayer* hero = battletest::BattleLayers::hero();
     KolEnemyBulletManager* layer = battletest::BattleLayers::enemyBullets();
-    for (int type : {101, 102, 103, 104, 105, 106, 107, 108}) {
+    for (int type : {kEnemyBulletBurst, kEnemyBulletSaw, kEnemyBulletBounce, kEnemyBulletHoming, kEnemyBulletBend,
+                     kEnemyBulletEmitter, kEnemyBulletDrift, kEnemyBulletFlame}) {
         SCOPED_TRACE(testing::Message() << "type " << type);
         hero->invincibleTimer = 0;
         playerHp = 3.0f;
@@ -507,7 +511,7 @@ TEST(SpecialBulletContact, EveryKindButTheEmitterHurtsTheHeroAndVanishes) {
         ASSERT_NE(bullet, nullptr);
         bullet->retain();
         fixture.step();
-        if (type == 106) {
+        if (type == kEnemyBulletEmitter) {
             EXPECT_FLOAT_EQ(playerHp, 3.0f);
             EXPECT_TRUE(bullet->isAlive);
             bullet->ownerDead = true;
