@@ -91,7 +91,9 @@ const std::vector<IdFile> kMusic = {
 };
 
 // A sound id the game's code passes to the player: a number written in the
-// call, or a named constant of the same file.
+// call, a named constant of the same file, every entry of a small id table of
+// that file, or any of these handed to a one-parameter wrapper of that file
+// (`playSound(5)` for `void playSound(int id) { ...dealSoundEffect(id, ...`).
 struct PlayedId {
     std::string where;
     bool music;
@@ -101,7 +103,9 @@ struct PlayedId {
 std::vector<PlayedId> idsTheGamePlays() {
     namespace fs = std::filesystem;
     const std::regex constant(R"(constexpr int (k\w+) = (\d+);)");
-    const std::regex call(R"(dealSound(Effect|Music)\(\s*(\w+)\s*,)");
+    const std::regex table(R"((k\w+)\[\d*\] = \{([\d,\s]+)\};)");
+    const std::regex wrapper(R"((\w+)\(int (\w+)\) \{[^}]*dealSound(Effect|Music)\(\s*\2\s*,)");
+    const std::regex call(R"(dealSound(Effect|Music)\(\s*(\w+)(\[\w+\])?\s*,)");
     std::vector<PlayedId> found;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(TARVOQUEST_SOURCE_DIR) / "Classes")) {
         if (entry.path().extension() != ".cpp") continue;
@@ -109,19 +113,33 @@ std::vector<PlayedId> idsTheGamePlays() {
         std::stringstream text;
         text << in.rdbuf();
         const std::string source = text.str();
+        const std::string file = entry.path().filename().string();
         std::map<std::string, int> constants;
         for (std::sregex_iterator m(source.begin(), source.end(), constant), end; m != end; ++m)
             constants[(*m)[1]] = std::stoi((*m)[2]);
-        for (std::sregex_iterator m(source.begin(), source.end(), call), end; m != end; ++m) {
-            const std::string arg = (*m)[2];
-            int id = 0;
-            if (std::isdigit(static_cast<unsigned char>(arg[0])))
-                id = std::stoi(arg);
-            else if (constants.count(arg))
-                id = constants[arg];
-            else
-                continue;  // a parameter or a table: its values come from the callers
-            found.push_back({entry.path().filename().string() + " " + arg, (*m)[1] == "Music", id});
+        std::map<std::string, std::vector<int>> tables;
+        for (std::sregex_iterator m(source.begin(), source.end(), table), end; m != end; ++m) {
+            std::stringstream entries((*m)[2]);
+            std::string number;
+            while (std::getline(entries, number, ',')) tables[(*m)[1]].push_back(std::stoi(number));
+        }
+        // The ids an argument stands for, or none when it comes from elsewhere.
+        auto idsOf = [&](const std::string& arg) -> std::vector<int> {
+            if (std::isdigit(static_cast<unsigned char>(arg[0]))) return {std::stoi(arg)};
+            if (constants.count(arg)) return {constants[arg]};
+            if (tables.count(arg)) return tables[arg];
+            return {};
+        };
+        auto add = [&](const std::string& where, bool music, const std::string& arg) {
+            for (int id : idsOf(arg)) found.push_back({file + " " + where, music, id});
+        };
+        for (std::sregex_iterator m(source.begin(), source.end(), call), end; m != end; ++m)
+            add((*m)[2], (*m)[1] == "Music", (*m)[2]);
+        for (std::sregex_iterator w(source.begin(), source.end(), wrapper), end; w != end; ++w) {
+            const std::string name = (*w)[1];
+            const std::regex use(name + R"(\(\s*(\w+)\s*\))");
+            for (std::sregex_iterator m(source.begin(), source.end(), use); m != end; ++m)
+                add(name + "(" + (*m)[1].str() + ")", (*w)[3] == "Music", (*m)[1]);
         }
     }
     return found;
@@ -164,7 +182,7 @@ TEST_F(SoundTablesTest, EveryEffectIdPlaysItsOwnFileAndGivesThePlayersHandle) {
 TEST_F(SoundTablesTest, EverySoundTheScreensPlayIsInTheTables) {
     const std::vector<PlayedId> played = idsTheGamePlays();
     // The walk reads the screens' calls, not nothing.
-    ASSERT_GE(played.size(), 40u);
+    ASSERT_GE(played.size(), 100u);
     for (const PlayedId& use : played) {
         SCOPED_TRACE(testing::Message() << use.where << " = " << use.id);
         Recorder::instance().clear();
