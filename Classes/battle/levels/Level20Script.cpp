@@ -1,74 +1,29 @@
-// Level 20: sixteen steps under the balloon-missile timer armed on the first
-// frame; an elite on a dark, fast background in step 8, a missile at the hero
-// in step 14 and a boss finale in step 16.
+// Level 20: the elite-and-boss plan (EliteBossPlan.h) with an elite of kind 4
+// and a boss of kind 2, under the balloon-missile timer armed on the first
+// frame; step 1 opens with formations of its own.
 #include "battle/levels/BalloonPlan.h"
+#include "battle/levels/EliteBossPlan.h"
 #include "battle/levels/LevelScripts.h"
 
 namespace Vantor {
 
-const LevelScript kLevel20Script = {
-    {1, at(1), createGroup(2, true, false)},
-    {1, at(1), armBalloonMissileTimer()},
-    {1, at(120), createGroup(11, true, false)},
-    {1, from(201), checkNow()},
+namespace {
 
-    {2, at(1), createGroup(7, true, true)},
-    {2, at(100), createGroup(11, false, true)},
-    {2, from(201), checkNow()},
+LevelScript level20() {
+    LevelScript script = eliteBossPlan({4, 2});
+    // In place of the plan's two formations (its rows before the end rule).
+    script.erase(script.begin(), script.begin() + 2);
+    const LevelScript opening = {
+        {1, at(1), createGroup(2, true, false)},
+        {1, at(1), armBalloonMissileTimer()},
+        {1, at(120), createGroup(11, true, false)},
+    };
+    script.insert(script.begin(), opening.begin(), opening.end());
+    return script;
+}
 
-    {3, at(1), createGroup(29, false, false)},
-    {3, from(201), checkNow()},
+}  // namespace
 
-    {4, at(1), createGroup(38, false, false)},
-    {4, from(201), checkNow()},
-
-    {5, at(1), createGroup(32, false, false)},
-    {5, from(201), checkNow()},
-
-    {6, at(1), createGroup(17, true, false)},
-    {6, from(201), checkNow()},
-
-    {7, at(1), createGroup(666, true, false)},
-    {7, from(201), checkNow()},
-
-    {8, at(1), setBgBlack(true)},
-    {8, at(1), setBgSpeed(3)},
-    {8, at(100), QOM_createBoss(1, 4, 0)},
-    {8, from(501), checkNow()},
-
-    {9, at(1), createGroup(18, true, false)},
-    {9, at(1), setBgBlack(false)},
-    {9, at(1), setBgSpeed(1)},
-    {9, at(120), createGroup(18, false, true)},
-    {9, from(201), checkNow()},
-
-    {10, at(1), createGroup(16, false, false)},
-    {10, at(120), createGroup(13, false, true)},
-    {10, from(201), checkNow()},
-
-    {11, at(1), createGroup(25, false, true)},
-    {11, from(201), checkNow()},
-
-    {12, at(1), createGroup(35, false, true)},
-    {12, from(101), checkNow()},
-
-    {13, at(1), createGroup(34, false, true)},
-    {13, from(101), checkNow()},
-
-    {14, at(1), createGroup(27, false, false)},
-    {14, at(100), QOM_ZhangAi(4, {0, 0})},
-    {14, from(201), checkNow()},
-
-    {15, at(1), createGroup(28, false, false)},
-    {15, at(150), createGroup(29, false, false)},
-    {15, from(201), checkNow()},
-
-    // The boss finale.
-    {16, at(1), setBgBlack(true)},
-    {16, at(1), setBgSpeed(4)},
-    {16, at(60), showWarning()},
-    {16, at(120), QOM_createBoss(2, 2, 0)},
-    {16, from(201), checkWin()},
-};
+const LevelScript kLevel20Script = level20();
 
 }  // namespace Vantor

@@ -1,89 +1,44 @@
 // Level 24: nineteen steps under the balloon-missile timer armed on the first
-// frame; captive cages of kinds 0, 2 and 1 (steps 5, 14 and 17), elites of
-// kind 2 on a dark, fast background in steps 8 and 16, and a third elite,
-// without a warning, ending the level in step 19.
+// frame, after step 1's first formation. Steps 1 to 16 are the cage-and-elite
+// plan (CageElitePlan.h) with cages of kinds 0 and 2 and elites of kind 2;
+// step 16's elite now leads on to a third cage (kind 1) with a missile at the
+// hero in step 17, and a third elite, without a warning, ends the level in
+// step 19.
 #include "battle/levels/BalloonPlan.h"
+#include "battle/levels/CageElitePlan.h"
 #include "battle/levels/LevelScripts.h"
 
 namespace Vantor {
 
-const LevelScript kLevel24Script = {
-    {1, at(1), createGroup(2, true, false)},
-    {1, at(1), armBalloonMissileTimer()},
-    {1, at(120), createGroup(11, true, false)},
-    {1, from(201), checkNow()},
+namespace {
 
-    {2, at(1), createGroup(7, true, true)},
-    {2, at(100), createGroup(11, false, true)},
-    {2, from(201), checkNow()},
+LevelScript level24() {
+    LevelScript script = cageElitePlan({0, 2, 2, 34, 35});
+    script.insert(script.begin() + 1, {1, at(1), armBalloonMissileTimer()});
+    script.back().action = checkNow();
+    const LevelScript rest = {
+        {17, at(1), QOM_createNiaoLong(1)},
+        {17, at(1), setBgBlack(false)},
+        {17, at(1), setBgSpeed(1)},
+        {17, at(100), QOM_ZhangAi(4, {0, 0})},
+        {17, from(201), checkNow()},
 
-    {3, at(1), createGroup(29, false, false)},
-    {3, from(201), checkNow()},
+        {18, at(1), createGroup(28, false, false)},
+        {18, at(100), createGroup(29, false, false)},
+        {18, from(201), checkNow()},
 
-    {4, at(1), createGroup(38, false, false)},
-    {4, from(201), checkNow()},
+        // The elite finale.
+        {19, at(1), setBgBlack(true)},
+        {19, at(1), setBgSpeed(3)},
+        {19, at(100), QOM_createBoss(1, 2, 0)},
+        {19, from(501), checkWin()},
+    };
+    script.insert(script.end(), rest.begin(), rest.end());
+    return script;
+}
 
-    {5, at(1), QOM_createNiaoLong(0)},
-    {5, from(201), checkNow()},
+}  // namespace
 
-    {6, at(1), createGroup(17, true, false)},
-    {6, from(201), checkNow()},
-
-    {7, at(1), createGroup(666, true, false)},
-    {7, from(201), checkNow()},
-
-    {8, at(1), setBgBlack(true)},
-    {8, at(1), setBgSpeed(3)},
-    {8, at(100), QOM_createBoss(1, 2, 0)},
-    {8, from(501), checkNow()},
-
-    {9, at(1), createGroup(18, true, false)},
-    {9, at(1), setBgBlack(false)},
-    {9, at(1), setBgSpeed(1)},
-    {9, at(120), createGroup(18, false, true)},
-    {9, from(201), checkNow()},
-
-    {10, at(1), createGroup(16, false, false)},
-    {10, at(120), createGroup(13, false, true)},
-    {10, from(201), checkNow()},
-
-    {11, at(1), createGroup(25, false, true)},
-    {11, from(201), checkNow()},
-
-    {12, at(1), createGroup(34, false, true)},
-    {12, from(101), checkNow()},
-
-    {13, at(1), createGroup(35, false, true)},
-    {13, from(101), checkNow()},
-
-    {14, at(1), QOM_createNiaoLong(2)},
-    {14, at(100), QOM_ZhangAi(4, {0, 0})},
-    {14, from(201), checkNow()},
-
-    {15, at(1), createGroup(28, false, false)},
-    {15, at(100), createGroup(29, false, false)},
-    {15, from(201), checkNow()},
-
-    {16, at(1), setBgBlack(true)},
-    {16, at(1), setBgSpeed(3)},
-    {16, at(100), QOM_createBoss(1, 2, 0)},
-    {16, from(501), checkNow()},
-
-    {17, at(1), QOM_createNiaoLong(1)},
-    {17, at(1), setBgBlack(false)},
-    {17, at(1), setBgSpeed(1)},
-    {17, at(100), QOM_ZhangAi(4, {0, 0})},
-    {17, from(201), checkNow()},
-
-    {18, at(1), createGroup(28, false, false)},
-    {18, at(100), createGroup(29, false, false)},
-    {18, from(201), checkNow()},
-
-    // The elite finale.
-    {19, at(1), setBgBlack(true)},
-    {19, at(1), setBgSpeed(3)},
-    {19, at(100), QOM_createBoss(1, 2, 0)},
-    {19, from(501), checkWin()},
-};
+const LevelScript kLevel24Script = level24();
 
 }  // namespace Vantor
