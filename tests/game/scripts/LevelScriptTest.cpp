@@ -1,10 +1,9 @@
 // The level scripts of levels 1, 2, 4 to 9, 12 to 17, 19 to 24, 27, 29 and
-// 30 and the step machine
-// that runs them: each table's shape (its steps and their end rules, the
-// mid-level offers, the balloon missiles), the frame rules, and whole levels
-// played through a recorder whose stand-in enemies leave on their own,
-// against transcripts kept next to this file for levels 1, 5, 11, 13, 16, 19,
-// 26 and 30.
+// 30 and the step machine that runs them: each table's shape (its steps and
+// their end rules, the mid-level offers, the balloon missiles), the frame
+// rules, and whole levels played through a recorder whose stand-in enemies
+// leave on their own, against transcripts kept next to this file for levels
+// 1, 5, 11, 13, 16, 19, 20, 24, 26 and 30.
 // The balloon levels 11 and 26 end their first step themselves and have
 // tests of their own at the end.
 #include <gtest/gtest.h>
@@ -38,9 +37,9 @@ struct Level {
 };
 
 const Level kLevels[] = {
-    {1, &Vantor::kLevel1Script, 13, 7}, {2, &Vantor::kLevel2Script, 15, 7}, {4, &Vantor::kLevel4Script, 20, 10},
-    {5, &Vantor::kLevel5Script, 14, 0}, {6, &Vantor::kLevel6Script, 10, 0}, {7, &Vantor::kLevel7Script, 11, 0},
-    {8, &Vantor::kLevel8Script, 20, 0}, {9, &Vantor::kLevel9Script, 16, 0}, {12, &Vantor::kLevel12Script, 14, 0},
+    {1, &Vantor::kLevel1Script, 13, 7},   {2, &Vantor::kLevel2Script, 15, 7},   {4, &Vantor::kLevel4Script, 20, 10},
+    {5, &Vantor::kLevel5Script, 14, 0},   {6, &Vantor::kLevel6Script, 10, 0},   {7, &Vantor::kLevel7Script, 11, 0},
+    {8, &Vantor::kLevel8Script, 20, 0},   {9, &Vantor::kLevel9Script, 16, 0},   {12, &Vantor::kLevel12Script, 14, 0},
     {13, &Vantor::kLevel13Script, 11, 0}, {14, &Vantor::kLevel14Script, 20, 0}, {15, &Vantor::kLevel15Script, 16, 0},
     {16, &Vantor::kLevel16Script, 14, 0}, {17, &Vantor::kLevel17Script, 16, 0}, {19, &Vantor::kLevel19Script, 20, 0},
     {20, &Vantor::kLevel20Script, 16, 0}, {21, &Vantor::kLevel21Script, 11, 0}, {22, &Vantor::kLevel22Script, 20, 0},
@@ -64,7 +63,6 @@ bool sameRow(const ScriptRow& a, const ScriptRow& b) {
            x.flags[0] == y.flags[0] && x.flags[1] == y.flags[1] && x.at.x == y.at.x && x.at.y == y.at.y &&
            x.at.xSpread == y.at.xSpread && x.function == y.function;
 }
-
 
 TEST(LevelScriptTable, EveryStepHasOneEndRuleAfterItsTimedRows) {
     for (const Level& level : kLevels) {
@@ -342,6 +340,19 @@ TEST(LevelScriptRun, Level19MatchesItsTranscript) {
     RecordedLevel level(fixture, 19);
     ASSERT_TRUE(level.playToEnd());
     ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(level.recorder->lines, "level19_transcript.txt"));
+}
+
+// The two plans that other levels share, each through the level that adds
+// most to it.
+TEST(LevelScriptRun, Levels20And24MatchTheirTranscripts) {
+    for (int n : {20, 24}) {
+        SCOPED_TRACE(testing::Message() << "level " << n);
+        engine::test::Fixture fixture;
+        RecordedLevel level(fixture, n);
+        ASSERT_TRUE(level.playToEnd());
+        ASSERT_NO_FATAL_FAILURE(
+            scripttest::compareWithGolden(level.recorder->lines, "level" + std::to_string(n) + "_transcript.txt"));
+    }
 }
 
 TEST(LevelScriptRun, Level30MatchesItsTranscript) {
