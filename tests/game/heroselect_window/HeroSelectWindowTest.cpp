@@ -6,39 +6,19 @@
 
 #ifdef TARVOQUEST_HAVE_SDL
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "BattleFixture.h"
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "WindowShot.h"
 #include "menus/title/XuanMurraLayer.h"
-#include "platform/sdl/SdlBackend.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The GL driver that SDL loads for a window keeps allocations it never frees.
-extern "C" const char* __lsan_default_options() {
-    return "leak_check_at_exit=0";
-}
-#endif
 
 namespace {
 
-// The pixel under a design-space point (y up) of a 480 x 800 screenshot.
-Uint32 designPixel(SDL_Surface* s, float x, float y) {
-    Uint32 value = 0;
-    SDL_LockSurface(s);
-    const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<int>(800 - y) * s->pitch;
-    std::memcpy(&value, row + static_cast<int>(x) * s->format->BytesPerPixel, s->format->BytesPerPixel);
-    SDL_UnlockSurface(s);
-    return value;
-}
+using windowtest::designPixel;
+using windowtest::Rgb;
 
 class HeroSelectApp : public engine::Application {
 public:
@@ -53,7 +33,6 @@ public:
 class HeroSelectWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         battletest::resetGlobal();
         Global::getInstance()->bannerAdsEnabled = false;
         RenWu_ID = 1;
@@ -69,23 +48,10 @@ protected:
 
 TEST_F(HeroSelectWindowTest, EveryControlIsDrawnWhereItsTapLands) {
     HeroSelectApp app;
-    engine::SdlOptions options;
-    options.seconds = 1.5;
-    options.screenshot = fixture.dataDir() + "/heroselect.png";
-    options.realTime = false;
-    options.software = true;
-    engine::SdlBackend backend(options);
-    if (!backend.open()) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    ASSERT_EQ(backend.run(app), 0);
-    if (const char* keep = std::getenv("TARVOQUEST_SHOT_DIR")) {
-        std::ifstream from(options.screenshot, std::ios::binary);
-        std::ofstream to(std::string(keep) + "/heroselect.png", std::ios::binary);
-        to << from.rdbuf();
-    }
-    SDL_Surface* shot = IMG_Load(options.screenshot.c_str());
-    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* shot = windowtest::shootWindow(app, 1.5, fixture.dataDir(), "heroselect.png");
+    if (!shot) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
     // An empty stretch of the background, between the power panel and the heroes.
-    const Uint32 background = designPixel(shot, 240, 640);
+    const Rgb background = designPixel(shot, 240, 640);
     const struct {
         const char* control;
         engine::Vec2 at;

@@ -7,12 +7,6 @@
 
 #ifdef TARVOQUEST_HAVE_SDL
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "BattleFixture.h"
@@ -20,39 +14,15 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "WindowShot.h"
 #include "menus/levelflow/NewBuChongTiLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
-#include "platform/sdl/SdlBackend.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The GL driver that SDL loads for a window keeps allocations it never frees.
-extern "C" const char* __lsan_default_options() {
-    return "leak_check_at_exit=0";
-}
-#endif
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// The pixel under a design-space point (y up) of a 480 x 800 screenshot.
-Rgb designPixel(SDL_Surface* s, float x, float y) {
-    Uint32 value = 0;
-    SDL_LockSurface(s);
-    const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<int>(800 - y) * s->pitch;
-    std::memcpy(&value, row + static_cast<int>(x) * s->format->BytesPerPixel, s->format->BytesPerPixel);
-    SDL_UnlockSurface(s);
-    Uint8 r, g, b;
-    SDL_GetRGB(value, s->format, &r, &g, &b);
-    return {r, g, b};
-}
-
-int brightness(Rgb p) {
-    return p.r + p.g + p.b;
-}
+using windowtest::designPixel;
+using windowtest::Rgb;
 
 // The level select with the popup for level 3 over it, hero 2 at level 3;
 // with `refill` the refill popup is opened over the popup too.
@@ -84,7 +54,6 @@ private:
 class PreBattleWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         battletest::resetGlobal();
         battletest::writeStore(SavedKeys::GameTiLi, "117");
         battletest::writeStore(SavedKeys::GameZhiYin, "17");
@@ -104,22 +73,7 @@ protected:
     // Runs 1.5 s and loads the screenshot; null when SDL cannot open.
     SDL_Surface* shoot(bool refill, const std::string& name) {
         PreBattleApp app(refill);
-        engine::SdlOptions options;
-        options.seconds = 1.5;
-        options.screenshot = fixture.dataDir() + "/" + name;
-        options.realTime = false;
-        options.software = true;
-        engine::SdlBackend backend(options);
-        if (!backend.open()) return nullptr;
-        EXPECT_EQ(backend.run(app), 0);
-        if (const char* keep = std::getenv("TARVOQUEST_SHOT_DIR")) {
-            std::ifstream from(options.screenshot, std::ios::binary);
-            std::ofstream to(std::string(keep) + "/" + name, std::ios::binary);
-            to << from.rdbuf();
-        }
-        SDL_Surface* shot = IMG_Load(options.screenshot.c_str());
-        EXPECT_NE(shot, nullptr) << IMG_GetError();
-        return shot;
+        return windowtest::shootWindow(app, 1.5, fixture.dataDir(), name);
     }
     engine::test::Fixture fixture;
 };
@@ -128,11 +82,11 @@ TEST_F(PreBattleWindowTest, ThePopupDimsTheScreenAndShowsItsPanelAndButtons) {
     SDL_Surface* shot = shoot(false, "prebattle.png");
     if (!shot) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
     const Rgb corner = designPixel(shot, 5, 400);
-    EXPECT_LT(brightness(corner), 200 * 3 * 60 / 255 + 12) << "the level select is dimmed to about a fifth";
-    EXPECT_GT(brightness(corner), 0) << "and still shows through";
+    EXPECT_LT(corner.brightness(), 200 * 3 * 60 / 255 + 12) << "the level select is dimmed to about a fifth";
+    EXPECT_GT(corner.brightness(), 0) << "and still shows through";
     // The panel and the two buttons are drawn over the dimming.
     for (const engine::Vec2& p : {engine::Vec2(230, 425), engine::Vec2(344, 193), engine::Vec2(128, 192)})
-        EXPECT_NE(brightness(designPixel(shot, p.x, p.y)), brightness(corner)) << p.x << "," << p.y;
+        EXPECT_NE(designPixel(shot, p.x, p.y).brightness(), corner.brightness()) << p.x << "," << p.y;
     SDL_FreeSurface(shot);
 }
 
@@ -140,8 +94,8 @@ TEST_F(PreBattleWindowTest, TheRefillOpensOverThePopup) {
     SDL_Surface* shot = shoot(true, "refill.png");
     if (!shot) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
     const Rgb corner = designPixel(shot, 5, 400);
-    EXPECT_LT(brightness(corner), 40) << "dimmed twice";
-    EXPECT_NE(brightness(designPixel(shot, 238, 424)), brightness(corner)) << "the refill's panel";
+    EXPECT_LT(corner.brightness(), 40) << "dimmed twice";
+    EXPECT_NE(designPixel(shot, 238, 424).brightness(), corner.brightness()) << "the refill's panel";
     SDL_FreeSurface(shot);
 }
 

@@ -7,12 +7,6 @@
 
 #ifdef TARVOQUEST_HAVE_SDL
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "BattleFixture.h"
@@ -20,39 +14,15 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "WindowShot.h"
 #include "battle/scene/BattleGlobals.h"
 #include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/NewShiBaiLayer.h"
-#include "platform/sdl/SdlBackend.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The GL driver that SDL loads for a window keeps allocations it never frees.
-extern "C" const char* __lsan_default_options() {
-    return "leak_check_at_exit=0";
-}
-#endif
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// The pixel under a design-space point (y up) of a 480 x 800 screenshot.
-Rgb designPixel(SDL_Surface* s, float x, float y) {
-    Uint32 value = 0;
-    SDL_LockSurface(s);
-    const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<int>(800 - y) * s->pitch;
-    std::memcpy(&value, row + static_cast<int>(x) * s->format->BytesPerPixel, s->format->BytesPerPixel);
-    SDL_UnlockSurface(s);
-    Uint8 r, g, b;
-    SDL_GetRGB(value, s->format, &r, &g, &b);
-    return {r, g, b};
-}
-
-bool same(Rgb a, Rgb b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
+using windowtest::designPixel;
+using windowtest::Rgb;
 
 class ResultsApp : public engine::Application {
 public:
@@ -79,7 +49,6 @@ private:
 class ResultsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         battletest::resetGlobal();
         Global::getInstance()->bannerAdsEnabled = false;
         battletest::writeStore(SavedKeys::formatKey(SavedKeys::Xing3Guan, 4), "1");
@@ -102,22 +71,7 @@ protected:
     // Runs the seconds given and loads the screenshot; null when SDL cannot open.
     SDL_Surface* shoot(bool victory, double seconds, const std::string& name) {
         ResultsApp app(victory);
-        engine::SdlOptions options;
-        options.seconds = seconds;
-        options.screenshot = fixture.dataDir() + "/" + name;
-        options.realTime = false;
-        options.software = true;
-        engine::SdlBackend backend(options);
-        if (!backend.open()) return nullptr;
-        EXPECT_EQ(backend.run(app), 0);
-        if (const char* keep = std::getenv("TARVOQUEST_SHOT_DIR")) {
-            std::ifstream from(options.screenshot, std::ios::binary);
-            std::ofstream to(std::string(keep) + "/" + name, std::ios::binary);
-            to << from.rdbuf();
-        }
-        SDL_Surface* shot = IMG_Load(options.screenshot.c_str());
-        EXPECT_NE(shot, nullptr) << IMG_GetError();
-        return shot;
+        return windowtest::shootWindow(app, seconds, fixture.dataDir(), name);
     }
     engine::test::Fixture fixture;
 };
@@ -128,7 +82,7 @@ TEST_F(ResultsWindowTest, TheSettledVictoryShowsItsPanelAndItsThreeButtons) {
     const Rgb background = designPixel(shot, 470, 420);
     for (const engine::Vec2& p :
          {engine::Vec2(228, 337), engine::Vec2(76, 58), engine::Vec2(212, 58), engine::Vec2(384, 58)})
-        EXPECT_FALSE(same(designPixel(shot, p.x, p.y), background)) << p.x << "," << p.y;
+        EXPECT_NE(designPixel(shot, p.x, p.y), background) << p.x << "," << p.y;
     SDL_FreeSurface(shot);
 }
 
@@ -138,7 +92,7 @@ TEST_F(ResultsWindowTest, TheDefeatOverlayShowsItsPanelAndButtons) {
     const Rgb background = designPixel(shot, 470, 100);
     // The panel, the retry button (10, -25) and the back button (169, 241) on it.
     for (const engine::Vec2& p : {engine::Vec2(240, 397), engine::Vec2(250, 372), engine::Vec2(409, 638)})
-        EXPECT_FALSE(same(designPixel(shot, p.x, p.y), background)) << p.x << "," << p.y;
+        EXPECT_NE(designPixel(shot, p.x, p.y), background) << p.x << "," << p.y;
     SDL_FreeSurface(shot);
 }
 
