@@ -15,6 +15,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "armature/Armature.h"
 #include "battle/scene/BattleGlobals.h"
 #include "menus/levelflow/NewShengLiLayer.h"
@@ -60,15 +61,8 @@ int levelOf(B b) {
 }
 
 void resetScreenGlobals() {
-    battletest::resetGlobal();
+    screentest::resetToLaunch();
     Global::getInstance()->bannerAdsEnabled = false;
-    MainMenu_music_type = 1;
-    XuanGuan_Type = 0;
-    JiaoXueLayer_type = 0;
-    HBYS_TiShiLayer_type = 0;
-    YaoShiAndHongBaoLayer_type = 0;
-    up_tiao_type = 1;
-    xuanguan_tanJianZaoHuoDong = 0;
 }
 
 class BuildingTest : public ::testing::Test {

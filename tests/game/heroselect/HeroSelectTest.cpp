@@ -12,6 +12,7 @@
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/progression/ChongWuLayer.h"
 #include "menus/progression/NewDanMuZanShiLayer.h"
@@ -59,25 +60,14 @@ const engine::Vec2 kBack(35, 762);
 class HeroSelectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
+        screentest::resetToLaunch();
         Global* g = Global::getInstance();
         g->bannerAdsEnabled = false;
         g->toyClaimShown = false;
-        RenWu_ID = 1;
-        MainMenu_music_type = 1;
-        FanHuiXuanMurra = 0;
-        ShengJiLayer_type = 1;
-        XuanGuan_Type = 0;
         engine::Clock::setLocal(2026, 3, 10, 12, 0, 0);
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        RenWu_ID = 1;
-        MainMenu_music_type = 1;
-        FanHuiXuanMurra = 0;
-        ShengJiLayer_type = 1;
-        XuanGuan_Type = 0;
-        up_tiao_type = 1;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     // Opens hero select and waits until it takes input.

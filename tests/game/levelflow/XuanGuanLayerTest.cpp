@@ -12,6 +12,7 @@
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
+#include "ScreenFixture.h"
 #include "armature/Armature.h"
 #include "assets/Texture2D.h"
 #include "menus/levelflow/XingJiDuiHuanLayer.h"
@@ -33,13 +34,8 @@ std::string textureOf(engine::Sprite* sprite) {
 }
 
 void resetScreenState() {
-    battletest::resetGlobal();
-    XuanGuan_Type = 0;
+    screentest::resetToLaunch();
     MainMenu_music_type = 0;
-    JiaoXueLayer_type = 0;
-    Game_GuanKa = 1;
-    Game_ZhangJie = 1;
-    xuanguan_tanJianZaoHuoDong = 0;
     Global::getInstance()->bannerAdsEnabled = false;
     engine::UserDefault* prefs = engine::UserDefault::getInstance();
     for (int k = 1; k <= 5; ++k) prefs->setIntegerForKey(("Game_ZhangJie" + std::to_string(k) + "Succer").c_str(), 0);

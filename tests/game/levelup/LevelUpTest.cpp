@@ -11,6 +11,7 @@
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "assets/Texture2D.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/progression/ShengJiLayer.h"
@@ -50,23 +51,13 @@ const engine::Vec2 kBack(35, 762);
 
 class LevelUpTest : public ::testing::Test {
 protected:
-    static void resetScreenGlobals() {
-        battletest::resetGlobal();
-        RenWu_ID = 1;
-        MainMenu_music_type = 1;
-        FanHuiXuanMurra = 0;
-        ShengJiLayer_type = 1;
-        XuanGuan_Type = 0;
-        JiaoXueLayer_type = 0;
-        up_tiao_type = 1;
-    }
     void SetUp() override {
-        resetScreenGlobals();
+        screentest::resetToLaunch();
         Global::getInstance()->bannerAdsEnabled = false;
         engine::Clock::setLocal(2026, 3, 10, 12, 0, 0);
     }
     void TearDown() override {
-        resetScreenGlobals();
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     // The screen of a hero at a level, with its input open.
@@ -171,8 +162,12 @@ TEST_F(LevelUpTest, ReachingLevelFiveLeavesOnceOneAndAHalfSecondsLaterToTheOpene
         fixture.stepSeconds(1.0);
         EXPECT_EQ(scenesOf(next), before + 1) << "left once";
         EXPECT_EQ(MainMenu_music_type, 0);
-        if (type == 2) { EXPECT_EQ(XuanGuan_Type, 0); }
-        if (type == 1) { EXPECT_EQ(FanHuiXuanMurra, 1); }
+        if (type == 2) {
+            EXPECT_EQ(XuanGuan_Type, 0);
+        }
+        if (type == 1) {
+            EXPECT_EQ(FanHuiXuanMurra, 1);
+        }
     }
 }
 
@@ -214,17 +209,29 @@ TEST_F(LevelUpTest, PipsLightByLevelBlinkUpToTheMaximumAndTheRightGroupShowsIt) 
             for (int i = 0; i < 5; ++i) {
                 const int u = layer->upperPips[i]->getOpacity();
                 const int l = layer->lowerPips[i]->getOpacity();
-                if (i < c.upperLit) { EXPECT_EQ(u, 255); }
-                if (i >= c.upperMax) { EXPECT_EQ(u, 0); }
-                if (i < c.lowerLit) { EXPECT_EQ(l, 255); }
-                if (i >= c.lowerMax) { EXPECT_EQ(l, 0); }
+                if (i < c.upperLit) {
+                    EXPECT_EQ(u, 255);
+                }
+                if (i >= c.upperMax) {
+                    EXPECT_EQ(u, 0);
+                }
+                if (i < c.lowerLit) {
+                    EXPECT_EQ(l, 255);
+                }
+                if (i >= c.lowerMax) {
+                    EXPECT_EQ(l, 0);
+                }
                 upperSeen[i] |= u < 200 ? 1 : 2;
                 lowerSeen[i] |= l < 200 ? 1 : 2;
             }
         }
         for (int i = 0; i < 5; ++i) {
-            if (i >= c.upperLit && i < c.upperMax) { EXPECT_EQ(upperSeen[i], 3) << "upper pip " << i << " blinks"; }
-            if (i >= c.lowerLit && i < c.lowerMax) { EXPECT_EQ(lowerSeen[i], 3) << "lower pip " << i << " blinks"; }
+            if (i >= c.upperLit && i < c.upperMax) {
+                EXPECT_EQ(upperSeen[i], 3) << "upper pip " << i << " blinks";
+            }
+            if (i >= c.lowerLit && i < c.lowerMax) {
+                EXPECT_EQ(lowerSeen[i], 3) << "lower pip " << i << " blinks";
+            }
             EXPECT_EQ(layer->upperMaxPips[i]->isVisible(), i < c.upperMax);
             EXPECT_EQ(layer->lowerMaxPips[i]->isVisible(), i < c.lowerMax);
         }

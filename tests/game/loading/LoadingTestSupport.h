@@ -12,25 +12,19 @@
 #include "LoadingScene.h"
 #include "MyAsync.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "armature/ArmatureDataManager.h"
 #include "base/Clock.h"
 
 namespace loadingtest {
 
-inline void resetScreenGlobals() {
-    RenWu_ID = 1;
-    ChongWu_ID = 1;
-    Game_GuanKa = 1;
-    MainMenu_music_type = 1;
-}
-
 class LoadingTest : public coretest::CoreTest {
 protected:
     LoadingTest() {
-        resetScreenGlobals();
+        screentest::resetScreenGlobals();
         engine::Clock::setLocal(2026, 3, 14, 12, 0, 0);
     }
-    ~LoadingTest() override { resetScreenGlobals(); }
+    ~LoadingTest() override { screentest::resetScreenGlobals(); }
 
     // Runs a fresh loading screen (the mode comes from loadForBattle).
     LoadingScene* runLoading() {

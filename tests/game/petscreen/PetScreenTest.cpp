@@ -13,6 +13,7 @@
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "armature/Armature.h"
 #include "assets/Texture2D.h"
 #include "battle/scene/KolGameScene.h"
@@ -65,13 +66,8 @@ const char* const kVoices[5] = {"", "MainUI/sound/CW1.ogg", "MainUI/sound/CW2.og
 class PetScreenTest : public ::testing::Test {
 protected:
     static void resetScreenGlobals() {
-        battletest::resetGlobal();
-        ChongWu_ID = 1;
-        RenWu_ID = 1;
-        MainMenu_music_type = 1;
-        FanHuiXuanMurra = 0;
+        screentest::resetToLaunch();
         XuanGuan_Type = 1;
-        up_tiao_type = 1;
     }
     void SetUp() override {
         resetScreenGlobals();

@@ -13,6 +13,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "assets/Texture2D.h"
 #include "menus/levelflow/NewBuChongTiLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
@@ -46,13 +47,8 @@ engine::Sprite* spriteShowing(const engine::test::Fixture& fixture, engine::Node
 class ZhanQianLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
-        XuanGuan_Type = 0;
+        screentest::resetToLaunch();
         MainMenu_music_type = 0;
-        JiaoXueLayer_type = 0;
-        Game_GuanKa = 1;
-        Game_ZhangJie = 1;
-        RenWu_ID = 1;
         // The level select's top bar counts stamina down each second; a full
         // countdown keeps it from adding a point during a test.
         Global::getInstance()->staminaMinutes = 5;
@@ -62,13 +58,7 @@ protected:
         writeStore(SavedKeys::GameZhiYin, "17");
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        Game_GuanKa = 1;
-        Game_ZhangJie = 1;
-        RenWu_ID = 1;
-        MainMenu_music_type = 1;
-        JiaoXueLayer_type = 0;
-        ShengJiLayer_type = 1;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     // A new level select in place of the running screen.

@@ -15,6 +15,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "assets/Texture2D.h"
 #include "base/Random.h"
 #include "battle/scene/BattleGlobals.h"
@@ -70,21 +71,14 @@ std::map<std::string, int> prizeStores() {
 class RedEnvelopeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
-        JiaoXueLayer_type = 0;
+        screentest::resetToLaunch();
         MainMenu_music_type = 0;
-        XuanGuan_Type = 0;
-        HBYS_TiShiLayer_type = 0;
-        YaoShiAndHongBaoLayer_type = 0;
         fixture.runScene();
         writeStore(SavedKeys::GameZhiYin, "17");
         writeStore(SavedKeys::LevelUnlock, "1");
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        JiaoXueLayer_type = 0;
-        MainMenu_music_type = 1;
-        XuanGuan_Type = 0;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     NewHongBaoLayer* open() {

@@ -10,6 +10,7 @@
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "battle/weapons/QOM_zhanShiLayer.h"
 #include "menus/progression/NewDanMuZanShiLayer.h"
 #include "menus/title/UpTiaoLayer.h"
@@ -31,18 +32,14 @@ const engine::Vec2 kClose(246, 643);
 class PreviewPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
+        screentest::resetToLaunch();
         Global* g = Global::getInstance();
         g->bannerAdsEnabled = false;
         g->toyClaimShown = false;
-        RenWu_ID = 1;
-        NewDanMuZanShiLayer_type = 0;
         engine::Clock::setLocal(2026, 3, 10, 12, 0, 0);
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        RenWu_ID = 1;
-        up_tiao_type = 1;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     XuanMurraLayer* openHeroSelect(int hero) {

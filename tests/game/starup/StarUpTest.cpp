@@ -14,6 +14,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "assets/Texture2D.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
 #include "battle/weapons/QOM_zhanShiLayer.h"
@@ -68,21 +69,13 @@ struct Hero {
 
 class StarUpTest : public ::testing::Test {
 protected:
-    static void resetScreenGlobals() {
-        battletest::resetGlobal();
-        RenWu_ID = 1;
-        MainMenu_music_type = 1;
-        FanHuiXuanMurra = 0;
-        BuyXingLayer_type = 0;
-        up_tiao_type = 1;
-    }
     void SetUp() override {
-        resetScreenGlobals();
+        screentest::resetToLaunch();
         Global::getInstance()->bannerAdsEnabled = false;
         engine::Clock::setLocal(2026, 3, 10, 12, 0, 0);
     }
     void TearDown() override {
-        resetScreenGlobals();
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     // The screen of hero `id` as described, with its input open.

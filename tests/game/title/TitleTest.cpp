@@ -7,6 +7,7 @@
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "battle/scene/BattleGlobals.h"
 #include "menus/title/GongGaoLayer.h"
 #include "menus/title/GuanYuLayer.h"
@@ -43,19 +44,13 @@ void setLastClaim(int year, int month, int day, int streak) {
 class TitleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
-        ShengYin = true;
-        SheZhi_visbale = false;
-        MainMenu_music_type = 1;
+        screentest::resetToLaunch();
         Global::getInstance()->toyClaimShown = false;
         Global::getInstance()->bannerAdsEnabled = false;
         engine::Clock::setLocal(2026, 3, 10, 12, 0, 0);
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        ShengYin = true;
-        SheZhi_visbale = false;
-        MainMenu_music_type = 1;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     MainScene* openTitle() {

@@ -10,6 +10,7 @@
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/title/DaoJiShiPackLayer.h"
@@ -23,20 +24,12 @@ namespace {
 class TopBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Global* g = Global::getInstance();
-        g->bannerAdsEnabled = false;
-        g->staminaMinutes = g->staminaSeconds = 0;
-        up_tiao_type = 1;
+        screentest::resetToLaunch();
+        Global::getInstance()->bannerAdsEnabled = false;
         fixture.runScene();
     }
     void TearDown() override {
-        Global* g = Global::getInstance();
-        g->bannerAdsEnabled = true;
-        g->staminaMinutes = g->staminaSeconds = 0;
-        up_tiao_type = 1;
-        Game_GuanKa = 1;
-        XuanGuan_Type = 0;
-        MainMenu_music_type = 1;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     UpTiaoLayer* addBar(int host) {

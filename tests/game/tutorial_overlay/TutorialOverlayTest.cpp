@@ -9,6 +9,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/title/HBYS_TiShiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
@@ -20,11 +21,7 @@ namespace {
 class TutorialOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
-        JiaoXueLayer_type = 0;
-        HBYS_TiShiLayer_type = 0;
-        YaoShiAndHongBaoLayer_type = 0;
-        XuanGuan_Type = 0;
+        screentest::resetToLaunch();
         MainMenu_music_type = 0;
         screen = engine::Layer::create();
         engine::Scene* scene = engine::Scene::create();
@@ -32,10 +29,7 @@ protected:
         fixture.runScene(scene);
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        JiaoXueLayer_type = 0;
-        MainMenu_music_type = 1;
-        XuanGuan_Type = 0;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     JiaoXueLayer* openOverlay(int type) {
@@ -235,8 +229,7 @@ TEST_F(TutorialOverlayTest, PopupsCloseByPoppingOutAndIgnoreStrangeSenders) {
 class TutorialOverlayDrawTest : public engine::test::ResourceTest {
 protected:
     void TearDown() override {
-        battletest::resetGlobal();
-        JiaoXueLayer_type = 0;
+        screentest::resetToLaunch();
         engine::test::ResourceTest::TearDown();
     }
 };
