@@ -12,6 +12,7 @@
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "WindowShot.h"
 #include "menus/title/XuanMurraLayer.h"
 
@@ -33,14 +34,12 @@ public:
 class HeroSelectWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
+        screentest::resetToLaunch();
         Global::getInstance()->bannerAdsEnabled = false;
-        RenWu_ID = 1;
         MainMenu_music_type = 0;
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        MainMenu_music_type = 1;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     engine::test::Fixture fixture;

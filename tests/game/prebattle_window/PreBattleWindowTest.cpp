@@ -14,6 +14,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "WindowShot.h"
 #include "menus/levelflow/NewBuChongTiLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
@@ -54,7 +55,7 @@ private:
 class PreBattleWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
+        screentest::resetToLaunch();
         battletest::writeStore(SavedKeys::GameTiLi, "117");
         battletest::writeStore(SavedKeys::GameZhiYin, "17");
         battletest::writeStore(SavedKeys::formatKey(SavedKeys::XingUnlock, 3), "2");
@@ -64,10 +65,7 @@ protected:
         Global::getInstance()->staminaSeconds = 5;
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        RenWu_ID = 1;
-        Game_GuanKa = 1;
-        MainMenu_music_type = 1;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     // Runs 1.5 s and loads the screenshot; null when SDL cannot open.

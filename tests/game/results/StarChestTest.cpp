@@ -10,6 +10,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "assets/Texture2D.h"
 #include "menus/levelflow/XingJiDuiHuanLayer.h"
 #include "menus/title/XingXingBuZuTiShiLayer.h"
@@ -27,7 +28,7 @@ int prefsInt(const char* key) {
 class StarChestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
+        screentest::resetToLaunch();
         host = engine::Layer::create();
         engine::Scene* scene = engine::Scene::create();
         scene->addChild(host);
@@ -37,8 +38,7 @@ protected:
         engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_ZuanShiNum, 5);
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        Game_ZhangJie = 1;
+        screentest::resetToLaunch();
         engine::AutoreleasePool::instance().drain();
     }
     // The chapter's five levels with these best stars, the popup open on it.

@@ -14,6 +14,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "armature/ArmatureDataManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "menus/levelflow/NewShengLiLayer.h"
@@ -41,18 +42,15 @@ int diamonds() {
 class VictoryScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
+        screentest::resetToLaunch();
         Global::getInstance()->bannerAdsEnabled = false;
-        JiaoXueLayer_type = 0;
-        RenWu_ID = 1;
         currentScoreNum = 1234;
         currentHongBaoNum = 0;
         isInLevel = true;
         writeStore(SavedKeys::GameZhiYin, "17");
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        Game_GuanKa = 1;
+        screentest::resetToLaunch();
         currentLevelID = 3;
         stars_now = 0;
         isInLevel = false;

@@ -14,6 +14,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "WindowShot.h"
 #include "battle/scene/BattleGlobals.h"
 #include "menus/levelflow/NewShengLiLayer.h"
@@ -49,7 +50,7 @@ private:
 class ResultsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
+        screentest::resetToLaunch();
         Global::getInstance()->bannerAdsEnabled = false;
         battletest::writeStore(SavedKeys::formatKey(SavedKeys::Xing3Guan, 4), "1");
         battletest::writeStore(SavedKeys::Game_HongBaoNum, "3");
@@ -60,8 +61,7 @@ protected:
         currentHongBaoNum = 1;
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        Game_GuanKa = 1;
+        screentest::resetToLaunch();
         currentLevelID = 3;
         stars_now = 0;
         currentHongBaoNum = 0;

@@ -14,6 +14,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGamePauseLayer.h"
 #include "battle/scene/KolGameScene.h"
@@ -103,35 +104,19 @@ void expectControlsDrawnApart(engine::Node* root, const std::vector<Control>& co
 class ScreenLookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
         // The program's own start values: banner, more games and complaint shown.
-        Global* global = Global::getInstance();
-        global->bannerAdsEnabled = true;
-        global->moreGameShown = true;
-        global->customerServiceShown = true;
-        global->toyClaimShown = false;
-        ShengYin = true;
-        SheZhi_visbale = false;
+        screentest::resetToLaunch();
+        Global::getInstance()->toyClaimShown = false;
         MainMenu_music_type = 0;
-        XuanGuan_Type = 0;
         isInLevel = false;
         engine::Clock::setLocal(2026, 3, 10, 12, 0, 0);
     }
     void TearDown() override {
-        battletest::resetGlobal();
-        SheZhi_visbale = false;
-        MainMenu_music_type = 1;
-        Game_GuanKa = 1;
+        screentest::resetToLaunch();
         currentLevelID = 3;
         stars_now = 0;
         currentScoreNum = 0;
         isInLevel = false;
-        // The popups' kinds, back at their start values.
-        GongGao_type = 0;
-        HBYS_TiShiLayer_type = 0;
-        YaoShiAndHongBaoLayer_type = 0;
-        JieSuoTiShiLayer_Type = 1;
-        LiBaoJiHeLayer_Type = 11;
         engine::AutoreleasePool::instance().drain();
     }
     engine::Node* running() const { return fixture.runningScene(); }

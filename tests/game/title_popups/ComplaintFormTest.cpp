@@ -19,6 +19,7 @@
 #include "LoopbackHttpServer.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "assets/Texture2D.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/PX_TouSuScene.h"
@@ -52,7 +53,7 @@ const char* const kFillIn = "MainUI/TouSu/wanzhengxinxi.png";
 class ComplaintFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
+        screentest::resetToLaunch();
         unsetenv(kHostVariable);
         PX_TouSuScene_type = 1;
     }
@@ -60,7 +61,7 @@ protected:
         // No request may outlive the fixture's director.
         EXPECT_TRUE(waitForReplies());
         unsetenv(kHostVariable);
-        battletest::resetGlobal();
+        screentest::resetToLaunch();
     }
 
     void pointAt(int port) { setenv(kHostVariable, ("127.0.0.1:" + std::to_string(port)).c_str(), 1); }

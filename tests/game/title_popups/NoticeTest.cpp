@@ -7,6 +7,7 @@
 #include "LoadingScene.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "ScreenFixture.h"
 #include "assets/Texture2D.h"
 #include "menus/title/GongGaoLayer.h"
 #include "menus/title/MainScene.h"
@@ -36,11 +37,10 @@ std::string itemImage(engine::MenuItemSprite* item) {
 class NoticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        battletest::resetGlobal();
-        GongGao_type = 0;
+        screentest::resetToLaunch();
         prefs = engine::UserDefault::getInstance();
     }
-    void TearDown() override { battletest::resetGlobal(); }
+    void TearDown() override { screentest::resetToLaunch(); }
 
     GongGaoLayer* openNotice(int type) {
         GongGao_type = type;
@@ -223,8 +223,8 @@ TEST_F(ToyNoticeDaysTest, TheToyNoticeCycleAcrossThreeDays) {
     EXPECT_EQ(GongGao_type, 3);
     EXPECT_EQ(toyArt(notice), "MainUI/gonggao/gonggao_lip_002.png");
     expectKeys({1, 1, 15, 1});
-    notice->menuSpriteCallback(notice->actionItem);  // pressed twice before the board is gone:
-    ASSERT_NO_FATAL_FAILURE(claimAndFollowDetails(notice, 16, 0));            // one claim, one flip
+    notice->menuSpriteCallback(notice->actionItem);                 // pressed twice before the board is gone:
+    ASSERT_NO_FATAL_FAILURE(claimAndFollowDetails(notice, 16, 0));  // one claim, one flip
 }
 
 }  // namespace
