@@ -48,7 +48,9 @@ KolGameScene::~KolGameScene() {
     if (mInstance == this) mInstance = nullptr;
 }
 
-void KolGameScene::onEnterTransitionDidFinish() { Layer::onEnterTransitionDidFinish(); }
+void KolGameScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+}
 
 bool KolGameScene::init() {
     engine::log("KolGameScene::init");
@@ -68,18 +70,7 @@ bool KolGameScene::init() {
     npcHpRate = static_cast<float>(Game_GuanKa) * 0.2f + 1.0f;
     currentPlayerID = RenWu_ID;
 
-    Global* global = Global::getInstance();
-    global->openToskSql();
-    heroLevel = readNumberedKey(global, SavedKeys::LevelNum, RenWu_ID);
-    equippedPetId = readNumberedKey(global, SavedKeys::CW_ZhuangBei, ChongWu_ID) > 0 ? ChongWu_ID : -1;
-    starRank = readNumberedKey(global, SavedKeys::PlayerXingJi, RenWu_ID);
-    if (starRank > 0) {
-        const int kind = RenWu_ID % 3;
-        heroBaseType = kind == 0 ? 3 : kind;
-    } else {
-        heroBaseType = -1;
-    }
-    global->closeToskSql();
+    readHeroData();
 
     timeOfMagnet = 0.0f;
     timeOfDoubleFire = 0.0f;
@@ -96,8 +87,34 @@ bool KolGameScene::init() {
     isPlayerMove = true;
     zhanShiNow = false;
 
-    // The nine layers, in drawing order. Each one's set-up runs inside its
-    // create and may find the earlier ones through getInstance().
+    addLayers();
+
+    effectSoundCooldown = 0;
+    scheduleUpdate();
+
+    holdUnderOpeningCloud();
+    return true;
+}
+
+// The hero's level, pet, star rank and base type, read from the store.
+void KolGameScene::readHeroData() {
+    Global* global = Global::getInstance();
+    global->openToskSql();
+    heroLevel = readNumberedKey(global, SavedKeys::LevelNum, RenWu_ID);
+    equippedPetId = readNumberedKey(global, SavedKeys::CW_ZhuangBei, ChongWu_ID) > 0 ? ChongWu_ID : -1;
+    starRank = readNumberedKey(global, SavedKeys::PlayerXingJi, RenWu_ID);
+    if (starRank > 0) {
+        const int kind = RenWu_ID % 3;
+        heroBaseType = kind == 0 ? 3 : kind;
+    } else {
+        heroBaseType = -1;
+    }
+    global->closeToskSql();
+}
+
+// The nine layers, in drawing order. Each one's set-up runs inside its create
+// and may find the earlier ones through getInstance().
+void KolGameScene::addLayers() {
     backgroundLayer = KolGameBackground::create();
     if (backgroundLayer) addChild(backgroundLayer);
     obstaclePropManager = KolPropManager::create();
@@ -116,14 +133,13 @@ bool KolGameScene::init() {
     if (enemyBulletManager) addChild(enemyBulletManager);
     uiLayer = KolGameUiLayer::create();
     if (uiLayer) addChild(uiLayer);
+}
 
-    effectSoundCooldown = 0;
-    scheduleUpdate();
-
-    // Hold the battle under the opening cloud, the background excepted. (The
-    // layer is not on stage yet: entering the scene resumes every node, so in
-    // practice the hero's rise starts at once; the cloud's end resumes all
-    // once more.)
+// Hold the battle under the opening cloud, the background excepted. (The
+// layer is not on stage yet: entering the scene resumes every node, so in
+// practice the hero's rise starts at once; the cloud's end resumes all once
+// more.)
+void KolGameScene::holdUnderOpeningCloud() {
     setPauseState(true);
     KolTools::pauseOrResumeNode(backgroundLayer, false);
 
@@ -140,7 +156,6 @@ bool KolGameScene::init() {
             setPauseState(false);
             armature->removeFromParentAndCleanup(true);
         });
-    return true;
 }
 
 void KolGameScene::update(float) {
@@ -170,7 +185,9 @@ void KolGameScene::playEffectSound(const std::string& file, bool) {
     engine::AudioEngine::play2d(file, false, 1.0f);
 }
 
-void KolGameScene::setPauseState(bool pause) { KolTools::pauseOrResumeNode(this, pause); }
+void KolGameScene::setPauseState(bool pause) {
+    KolTools::pauseOrResumeNode(this, pause);
+}
 
 void KolGameScene::cutDown(int which) {
     if (which == 0) {

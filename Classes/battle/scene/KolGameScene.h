@@ -101,6 +101,12 @@ public:
     std::vector<int> collectedItemCounts;
 
     static KolGameScene* mInstance;
+
+private:
+    // The build steps of init(), in the order the battle is put together.
+    void readHeroData();
+    void addLayers();
+    void holdUnderOpeningCloud();
 };
 
 }  // namespace Vantor

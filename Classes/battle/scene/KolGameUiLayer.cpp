@@ -18,6 +18,7 @@
 #include "battle/scene/QOM_PropShop.h"
 #include "battle/scene/ReviveLayer.h"
 #include "battle/weapons/KolPropManager.h"
+#include "menus/title/PopupLook.h"
 #include "scene/Sprite.h"
 #include "storage/UserDefault.h"
 #include "ui/Button.h"
@@ -184,7 +185,21 @@ bool KolGameUiLayer::init() {
     if (!Layer::init()) return false;
 
     shownScore = 0;
+    readStartingStocks();
+    const bool banner = Global::getInstance()->bannerAdsEnabled;
+    addHeartPanel(banner);
+    addScoreAndEnvelopes();
+    addButtons(banner);
+    resetBattleTotals();
+    showCount(ultimateCountLabel, ultimateCount);
+    showCount(shieldCountLabel, shieldCount);
+    showCount(magnetCountLabel, magnetCount);
+    return true;
+}
 
+// The hero's hit points at its level and the item stocks the battle starts
+// with.
+void KolGameUiLayer::readStartingStocks() {
     KolGameScene* scene = KolGameScene::getInstance();
     if (!scene) ENGINE_LOG_WARN("KolGameUiLayer: made outside a battle; hero level read as 1");
     initialHp = startingHp(currentPlayerID, scene ? scene->heroLevel : 1);
@@ -194,17 +209,15 @@ bool KolGameUiLayer::init() {
     engine::UserDefault* preferences = engine::UserDefault::getInstance();
     shieldCount = preferences->getIntegerForKey(SavedKeys::Game_HuDunNum, 0);
     ultimateCount = preferences->getIntegerForKey(ultimateKeyFor(currentPlayerID), 0);
+}
 
-    const bool banner = Global::getInstance()->bannerAdsEnabled;
+// The panel at the top: the hero's portrait and its hearts.
+void KolGameUiLayer::addHeartPanel(bool banner) {
     heartPanel = engine::Sprite::create("vek_ui_heart_di.png");
     heartPanel->setPosition(banner ? engine::Vec2(75.0f, 772.0f - kBannerDrop) : engine::Vec2(75.0f, 772.0f));
     addChild(heartPanel);
 
-    if (banner) {
-        engine::Sprite* frame = engine::Sprite::create("kuang.png");
-        frame->setPosition(engine::Vec2(240.0f, 762.0f));
-        addChild(frame, 2);
-    }
+    if (banner) popup_look::addBannerFrame(this);
 
     engine::Armature* portrait = engine::Armature::create("Quell_yxz_tx");
     int portraitMovement = currentPlayerID - 1;
@@ -224,7 +237,9 @@ bool KolGameUiLayer::init() {
         heartSprites.pushBack(heart);
     }
     refreshHearts();
+}
 
+void KolGameUiLayer::addScoreAndEnvelopes() {
     engine::Sprite* scoreTitle = engine::Sprite::create("vek_ui_score.png");
     scoreTitle->setPosition(engine::Vec2(275.0f, 15.0f));
     heartPanel->addChild(scoreTitle);
@@ -240,7 +255,10 @@ bool KolGameUiLayer::init() {
     redEnvelopeLabel =
         KolTools::createLabelNum("num_hongBaoN.png", engine::Vec2(45.0f, 5.0f), engine::Size(19.0f, 24.0f));
     if (redEnvelopeLabel) envelopeIcon->addChild(redEnvelopeLabel);
+}
 
+// The pause button and the three item buttons.
+void KolGameUiLayer::addButtons(bool banner) {
     engine::ui::Button* pauseButton = engine::ui::Button::create("vek_ui_btnPause.png");
     pauseButton->setTag(kTagPause);
     pauseButton->setPosition(engine::Vec2(446.0f, 10.0f));
@@ -263,8 +281,10 @@ bool KolGameUiLayer::init() {
         pauseButton->setVisible(false);
         magnetButton->setVisible(false);
     }
+}
 
-    // Every battle starts from here.
+// Every battle starts from here.
+void KolGameUiLayer::resetBattleTotals() {
     ultimateActive = false;
     currentGoldNum = 0;
     currentScoreNum = 0;
@@ -279,11 +299,6 @@ bool KolGameUiLayer::init() {
     BeiJingSpeed = 1.0f;
     // The buttons stay dead until the hero layer starts the fight.
     btnDown = false;
-
-    showCount(ultimateCountLabel, ultimateCount);
-    showCount(shieldCountLabel, shieldCount);
-    showCount(magnetCountLabel, magnetCount);
-    return true;
 }
 
 void KolGameUiLayer::onEnterTransitionDidFinish() {

@@ -116,6 +116,13 @@ public:
     engine::Sprite* heartPanel = nullptr;
 
 private:
+    // The build steps of init(), in the order the panel is put together.
+    void readStartingStocks();
+    void addHeartPanel(bool banner);
+    void addScoreAndEnvelopes();
+    void addButtons(bool banner);
+    void resetBattleTotals();
+
     KolGameScene* battle() const;
     KolPlayerLayer* hero() const;
     KolEnemyManager* enemyDirector() const;

@@ -16,6 +16,7 @@
 #include "menus/progression/HeroStatTables.h"
 #include "menus/progression/ShengJiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
+#include "menus/title/PopupLook.h"
 #include "scene/Menu.h"
 #include "storage/UserDefault.h"
 
@@ -109,6 +110,24 @@ bool ZhanQianLayer::init() {
 
     Game_ZhangJie = chapterOfLevel(readStoreInt(SavedKeys::LevelUnlock));
 
+    addPanel();
+    addStamina();
+    revealIndex = 0;
+    missionSprites.clear();
+    addMissionLines();
+    addStars();
+    showBtn();
+    addDropsPlate();
+    popup_look::listenToTouches(this, true, &ZhanQianLayer::onTouchBegan);
+    schedule(schedule_selector(ZhanQianLayer::update_tili));
+
+    inputEnabled = true;
+    return true;
+}
+
+// The dim layer, the power warning and the popping panel with its level-up
+// and start buttons.
+void ZhanQianLayer::addPanel() {
     engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
     dim->setPosition(engine::Vec2::ZERO);
     addChild(dim, 0);
@@ -136,7 +155,10 @@ bool ZhanQianLayer::init() {
     startButton = engine::Sprite::create(dropsImage("zhanqian_guankadiaoluo_03.png"));
     startButton->setPosition(engine::Vec2(114, -232));
     popupPanel->addChild(startButton, 999);
+}
 
+// The stamina's plus button, count and refill countdown.
+void ZhanQianLayer::addStamina() {
     const char* plusImage = "MainUI/TiLi/nengyuan_jiahao.png";
     engine::Sprite* plusPressed = engine::Sprite::create(plusImage);
     plusPressed->setScale(0.98f);
@@ -161,11 +183,10 @@ bool ZhanQianLayer::init() {
     popupPanel->addChild(countdownColon, 999);
 
     _TiLiGengXin();
+}
 
-    revealIndex = 0;
-    missionSprites.clear();
-    addMissionLines();
-
+// The level's best stars, shown when the stored count is 1 to 3.
+void ZhanQianLayer::addStars() {
     for (int i = 0; i < 3; ++i) {
         starSprites[i] = engine::Sprite::create("MainUI/xxxx.png");
         starSprites[i]->setPosition(kStarPositions[i]);
@@ -177,9 +198,11 @@ bool ZhanQianLayer::init() {
     if (stars >= 1 && stars <= 3) {
         for (int i = 0; i < stars; ++i) starSprites[i]->setVisible(true);
     }
+}
 
-    showBtn();
-
+// The plate of the level's drops, rising in after 0.3 s with its light
+// flickering.
+void ZhanQianLayer::addDropsPlate() {
     engine::Sprite* plate = engine::Sprite::create(dropsImage("zhanqian_guankadiaoluo_01.png"));
     plate->setPosition(engine::Vec2(240, -242));
     addChild(plate, 0);
@@ -192,15 +215,6 @@ bool ZhanQianLayer::init() {
     plate->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.3f),
         engine::EaseElasticOut::create(engine::MoveBy::create(0.6f, engine::Vec2(0, 300)), 0.3f)));
-
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    schedule(schedule_selector(ZhanQianLayer::update_tili));
-
-    inputEnabled = true;
-    return true;
 }
 
 void ZhanQianLayer::addMissionLines() {

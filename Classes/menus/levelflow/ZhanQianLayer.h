@@ -70,6 +70,11 @@ public:
     engine::LabelAtlas* powerLabel = nullptr;
 
 private:
+    // The build steps of init(), in the order the popup is put together.
+    void addPanel();
+    void addStamina();
+    void addStars();
+    void addDropsPlate();
     void advanceTutorialBeforeBattle();
     void addMissionLines();
     void showDriftingTip(const char* image, int z, float pause, float rise);

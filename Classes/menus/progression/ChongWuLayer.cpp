@@ -33,7 +33,6 @@ constexpr float kShownScale = 1.0f;
 constexpr float kOtherScale = 0.99f;
 constexpr float kDotY = 148.5f;
 constexpr float kDotRise = 360;
-const engine::Color3B kPressedGrey(166, 166, 166);
 
 const char* const kLockedImage = "MainUI/ChongWu/Menu_jiesuo.png";
 const char* const kEquipImage = "MainUI/ChongWu/Menu_zhuangBei.png";
@@ -72,7 +71,7 @@ void playSound(int id) {
 
 engine::Sprite* pressedImage(const std::string& image) {
     engine::Sprite* pressed = engine::Sprite::create(image);
-    pressed->setColor(kPressedGrey);
+    pressed->setColor(popup_look::kPressedGrey);
     pressed->setScale(0.98f);
     return pressed;
 }
@@ -140,7 +139,19 @@ bool ChongWuLayer::init() {
         ChongWu_ID = shownPet();
     }
     auto callback = [this](engine::Ref* sender) { menuSpriteCallback(sender); };
+    addBackdrop();
+    addActionButton(callback);
+    addArrowsAndStart(callback);
+    addPageDots();
+    addPetArmatures();
+    startEntrance();
+    popup_look::listenToTouches(this, false, &ChongWuLayer::onTouchBegan, &ChongWuLayer::onTouchEnded,
+                                &ChongWuLayer::onTouchMoved);
+    schedule([this](float dt) { _update(dt); }, "_update");
+    return true;
+}
 
+void ChongWuLayer::addBackdrop() {
     engine::Sprite* background = engine::Sprite::create("MainUI/shengxingbj.jpg");
     background->setPosition(engine::Vec2(240, 400));
     addChild(background);
@@ -150,20 +161,21 @@ bool ChongWuLayer::init() {
     portraitSprite = engine::Sprite::create();
     portraitSprite->setPosition(engine::Vec2(95, 680));
     addChild(portraitSprite);
-    if (global->bannerAdsEnabled) {
+    if (Global::getInstance()->bannerAdsEnabled) {
         portraitSprite->setPosition(engine::Vec2(95, 626));
-        engine::Sprite* frame = engine::Sprite::create("kuang.png");
-        frame->setPosition(engine::Vec2(240, 762));
-        addChild(frame, 2);
+        popup_look::addBannerFrame(this);
     }
 
     decorArmature = engine::Armature::create("JiesuoMianfei");
     decorArmature->setPosition(engine::Vec2(252, 290));
     decorArmature->getAnimation()->playWithIndex(2);
     addChild(decorArmature);
+}
 
-    // The action button pulses below the pets; the equip state picture takes
-    // its place once the pet is bought (the item stays tappable, unseen).
+// The action button pulses below the pets; the equip state picture takes its
+// place once the pet is bought (the item stays tappable, unseen). The shown
+// pet greets the player and the button shows its price and state.
+void ChongWuLayer::addActionButton(const engine::MenuCallback& callback) {
     actionItem = addItem(this, kLockedImage, engine::Vec2(240, -177), 0, callback);
     _actionImage = kLockedImage;
     priceSprite = engine::Sprite::create();
@@ -180,7 +192,9 @@ bool ChongWuLayer::init() {
     _priceImage = look(shownPet()).pricePicture;
     priceSprite->setTexture(_priceImage);
     GetCWJieSuoZhuangTai();
+}
 
+void ChongWuLayer::addArrowsAndStart(const engine::MenuCallback& callback) {
     leftArrowItem = addItem(this, "MainUI/jianTou.png", engine::Vec2(-70, 460), 0, callback);
     leftArrowItem->setScaleX(-1);
     rightArrowItem = addItem(this, "MainUI/jianTou.png", engine::Vec2(550, 460), 0, callback);
@@ -192,7 +206,11 @@ bool ChongWuLayer::init() {
     startArmature->setPosition(engine::Vec2(240, 80));
     startArmature->getAnimation()->play("Animation1");
     addChild(startArmature);
+}
 
+// One dot a pet and the beating marker on the shown one, risen into place
+// after 0.16 s.
+void ChongWuLayer::addPageDots() {
     for (int i = 0; i < kPetCount; ++i) {
         pageDots[i] = engine::Sprite::create("MainUI/weixuan.png");
         pageDots[i]->setPosition(engine::Vec2(dotX(i + 1), kDotY - kDotRise));
@@ -207,7 +225,10 @@ bool ChongWuLayer::init() {
     for (engine::Sprite* dot : dots)
         dot->runAction(
             engine::Sequence::create(engine::DelayTime::create(0.16f), elasticMoveBy(engine::Vec2(0, kDotRise))));
+}
 
+// The pets' armatures, hidden (scale 0) until the carousel lays them out.
+void ChongWuLayer::addPetArmatures() {
     for (int pet = 1; pet <= kPetCount; ++pet) {
         engine::Armature* armature = engine::Armature::create(look(pet).armature);
         armature->getAnimation()->play(look(pet).idle);
@@ -225,8 +246,11 @@ bool ChongWuLayer::init() {
     cardSpacing = 560;
     swipeHandled = false;
     specialCount1 = specialCount2 = specialCount3 = 0;
+}
 
-    // The carousel shows 0.3 s after entry and the screen takes input then.
+// The carousel shows 0.3 s after entry and the screen takes input then; the
+// buttons slide in and the start button's glow starts after a second.
+void ChongWuLayer::startEntrance() {
     runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
                                        engine::CallFunc::create([this] { layoutPetCarousel(); })));
 
@@ -243,15 +267,6 @@ bool ChongWuLayer::init() {
                                                  glow->setScale(1);
                                                  glow->getAnimation()->play("shengji_01");
                                              })));
-
-    engine::EventListenerTouchOneByOne* touches = engine::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(false);
-    touches->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    touches->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchMoved(touch, event); };
-    touches->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    schedule([this](float dt) { _update(dt); }, "_update");
-    return true;
 }
 
 void ChongWuLayer::layoutPetCarousel() {

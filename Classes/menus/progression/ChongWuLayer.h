@@ -94,6 +94,14 @@ public:
     bool leaving = false;
 
 private:
+    // The build steps of init(), in the order the screen is put together.
+    void addBackdrop();
+    void addActionButton(const engine::MenuCallback& callback);
+    void addArrowsAndStart(const engine::MenuCallback& callback);
+    void addPageDots();
+    void addPetArmatures();
+    void startEntrance();
+
     void layoutPetCarousel();
     void next();
     void previous();

@@ -14,6 +14,7 @@
 #include "menus/progression/HeroStatTables.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "menus/title/MainScene.h"
+#include "menus/title/PopupLook.h"
 #include "menus/title/UpTiaoLayer.h"
 #include "menus/title/XuanMurraLayer.h"
 #include "storage/UserDefault.h"
@@ -24,7 +25,6 @@ constexpr int kMenuMusic = 78;
 constexpr int kPlay = 1;
 constexpr int kSoundClick = 3;
 constexpr int kSoundLevelUp = 69;
-const engine::Color3B kPressedGrey(166, 166, 166);
 
 struct HeroLook {
     const char* armature;
@@ -121,8 +121,27 @@ bool ShengJiLayer::init() {
     inputEnabled = false;
     if (MainMenu_music_type == 1) RandMusic();
     if (hero() != RenWu_ID) ENGINE_LOG_WARN("ShengJiLayer: hero %d does not exist, showing hero %d", RenWu_ID, hero());
-    const HeroLook& look = kLooks[hero() - 1];
+    addHeroAndPanel();
+    GetDangQianShuXingShuZhi();
+    addGlow();
+    addLevelUpButton();
+    startEntrance();
+    addPowerFrame();
+    InitJiaoSeZhanDouLi();
+    JiaZhiIM_init();
 
+    if (global->bannerAdsEnabled) {
+        powerFrame->setVisible(false);
+        popup_look::addBannerFrame(this);
+    }
+    schedule([this](float dt) { ShengJiShuXing_update(dt); }, "ShengJiShuXing_update");
+    return true;
+}
+
+// The backdrop, the hero (hidden until the entrance) and the stat panel with
+// its pips: the bright ones blink up to the hero's current maximum.
+void ShengJiLayer::addHeroAndPanel() {
+    const HeroLook& look = kLooks[hero() - 1];
     engine::Sprite* background = engine::Sprite::create("MainUI/shengxingbj.jpg");
     background->setPosition(engine::Vec2(240, 400));
     addChild(background, 0);
@@ -155,9 +174,10 @@ bool ShengJiLayer::init() {
         upperMaxPips[i]->setVisible(i < upper);
         lowerMaxPips[i]->setVisible(i < lower);
     }
+}
 
-    GetDangQianShuXingShuZhi();
-
+// The glow over the button, started after a second.
+void ShengJiLayer::addGlow() {
     engine::Armature* glow = engine::Armature::create("shengji");
     glow->setPosition(engine::Vec2(240, 129));
     glow->setScale(0);
@@ -166,11 +186,15 @@ bool ShengJiLayer::init() {
                                                  glow->setScale(1);
                                                  glow->getAnimation()->play("shengji_01");
                                              })));
+}
 
+// The level-up button with its price, off from level 5.
+void ShengJiLayer::addLevelUpButton() {
     engine::Sprite* pressed = engine::Sprite::create("MainUI/vek_x_btn_03.png");
     pressed->setScale(0.98f);
     engine::Sprite* disabled = engine::Sprite::create("MainUI/yijianmanji2.png");
-    for (engine::Sprite* image : {pressed, disabled}) image->runAction(engine::TintTo::create(0, kPressedGrey));
+    for (engine::Sprite* image : {pressed, disabled})
+        image->runAction(engine::TintTo::create(0, popup_look::kPressedGrey));
     levelUpButton = engine::MenuItemSprite::create(engine::Sprite::create("MainUI/vek_x_btn_03.png"), pressed, disabled,
                                                    [this](engine::Ref* sender) { menuSpriteCallback(sender); });
     buttonMenu = engine::Menu::create(levelUpButton);
@@ -180,7 +204,11 @@ bool ShengJiLayer::init() {
     priceImage->setPosition(engine::Vec2(72, 80));
     levelUpButton->addChild(priceImage);
     if (heroLevel > 4) levelUpButton->setEnabled(false);
+}
 
+// The panel, the button and the hero slide in; the screen is ready once the
+// panel has arrived.
+void ShengJiLayer::startEntrance() {
     statPanel->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
                                                   elastic(engine::MoveBy::create(0.6f, engine::Vec2(0, 350))),
                                                   engine::CallFunc::create([this] { onLevelUpScreenReady(); })));
@@ -189,24 +217,15 @@ bool ShengJiLayer::init() {
     heroArmature->runAction(engine::Sequence::create(engine::DelayTime::create(0.23f),
                                                      engine::CallFunc::create([this] { heroArmature->setScale(1); }),
                                                      elastic(engine::MoveBy::create(0.6f, engine::Vec2(0, 320)))));
+}
 
+void ShengJiLayer::addPowerFrame() {
+    const HeroLook& look = kLooks[hero() - 1];
     powerFrame = engine::Sprite::create(look.powerFrame);
     powerFrame->setPosition(engine::Vec2(395, look.powerFrameY));
     addChild(powerFrame, 0);
     powerLabel = createIntAtlas(0, "MainUI/jiaoseLevel/juesezhanli_NO.png", 16, 21, 82, 11, 0, 0.5f);
     if (powerLabel) powerFrame->addChild(powerLabel);
-
-    InitJiaoSeZhanDouLi();
-    JiaZhiIM_init();
-
-    if (global->bannerAdsEnabled) {
-        powerFrame->setVisible(false);
-        engine::Sprite* frame = engine::Sprite::create("kuang.png");
-        frame->setPosition(engine::Vec2(240, 762));
-        addChild(frame, 2);
-    }
-    schedule([this](float dt) { ShengJiShuXing_update(dt); }, "ShengJiShuXing_update");
-    return true;
 }
 
 void ShengJiLayer::RandMusic() {

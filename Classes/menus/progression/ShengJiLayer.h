@@ -74,6 +74,12 @@ public:
     static int lowerMax(int hero);
 
 private:
+    // The build steps of init(), in the order the screen is put together.
+    void addHeroAndPanel();
+    void addGlow();
+    void addLevelUpButton();
+    void startEntrance();
+    void addPowerFrame();
     void onLevelUpScreenReady();
     void leaveLevelUpScreen();
     int hero() const;

@@ -29,7 +29,6 @@ constexpr int kPlay = 1;
 constexpr int kSoundClick = 3;
 constexpr int kSoundStarUp = 69;
 constexpr int kMaxRank = 3;
-const engine::Color3B kPressedGrey(166, 166, 166);
 const engine::Vec2 kPreviewAt(0, 188);
 constexpr int kPreviewZ = 3;
 
@@ -79,7 +78,8 @@ engine::MenuItemSprite* makeButton(const char* picture, const engine::MenuCallba
     engine::Sprite* pressed = engine::Sprite::create(picture);
     pressed->setScale(0.98f);
     engine::Sprite* disabled = engine::Sprite::create("MainUI/shengji/shengxingbutton22.png");
-    for (engine::Sprite* image : {pressed, disabled}) image->runAction(engine::TintTo::create(0, kPressedGrey));
+    for (engine::Sprite* image : {pressed, disabled})
+        image->runAction(engine::TintTo::create(0, popup_look::kPressedGrey));
     return engine::MenuItemSprite::create(engine::Sprite::create(picture), pressed, disabled, callback);
 }
 
@@ -126,8 +126,20 @@ bool ShengXingLayer::init() {
     inputEnabled = false;
     if (hero() != RenWu_ID)
         ENGINE_LOG_WARN("ShengXingLayer: hero %d does not exist, showing hero %d", RenWu_ID, hero());
-    const FragmentArt& art = kFragmentArt[hero() - 1];
+    addBackdrop();
+    engine::Armature* glow = addGlow();
+    addStarButtons([this](engine::Ref* sender) { menuSpriteCallback(sender); });
+    addFragmentsAndStars();
+    readFragmentsAndRank();
+    startEntrance(glow);
+    schedule([this](float dt) { _GongGao_update(dt); }, "_GongGao_update");
+    popup_look::listenToTouches(this, false, &ShengXingLayer::onTouchBegan, &ShengXingLayer::onTouchEnded);
+    showRank();
+    addPreviews();
+    return true;
+}
 
+void ShengXingLayer::addBackdrop() {
     engine::Sprite* background = engine::Sprite::create("MainUI/shengxingbj.jpg");
     background->setPosition(engine::Vec2(240, 400));
     addChild(background, 0);
@@ -143,18 +155,20 @@ bool ShengXingLayer::init() {
     skill->setPosition(engine::Vec2(219, 71));
     statPanel->addChild(skill);
 
-    if (global->bannerAdsEnabled) {
-        engine::Sprite* frame = engine::Sprite::create("kuang.png");
-        frame->setPosition(engine::Vec2(240, 762));
-        addChild(frame, 2);
-    }
+    if (Global::getInstance()->bannerAdsEnabled) popup_look::addBannerFrame(this);
+}
 
+// The glow over the buttons, hidden until the entrance starts it.
+engine::Armature* ShengXingLayer::addGlow() {
     engine::Armature* glow = engine::Armature::create("shengji");
     glow->setPosition(engine::Vec2(240, 145));
     glow->setScale(0);
     addChild(glow, 999);
+    return glow;
+}
 
-    auto callback = [this](engine::Ref* sender) { menuSpriteCallback(sender); };
+// The star-up and max-star buttons wait off screen for the entrance.
+void ShengXingLayer::addStarButtons(const engine::MenuCallback& callback) {
     starUpButton = makeButton("MainUI/shengji/shengxingbutton2.png", callback);
     starUpMenu = engine::Menu::create(starUpButton);
     starUpMenu->setPosition(engine::Vec2(-150, 238));
@@ -166,7 +180,12 @@ bool ShengXingLayer::init() {
     maxStarPriceSprite = engine::Sprite::create("MainUI/jinjiejiage.png");
     maxStarPriceSprite->setPosition(engine::Vec2(630, 285));
     addChild(maxStarPriceSprite, 0);
+}
 
+// The star-up button's fragment icon, price and fragment counts, and the
+// stat panel's row of stars.
+void ShengXingLayer::addFragmentsAndStars() {
+    const FragmentArt& art = kFragmentArt[hero() - 1];
     fragmentIcon = engine::Sprite::create(art.picture);
     fragmentIcon->setPosition(engine::Vec2(art.iconX, 86));
     starUpButton->addChild(fragmentIcon);
@@ -183,9 +202,11 @@ bool ShengXingLayer::init() {
         starIcons[i]->setPosition(engine::Vec2(214.0f + 24.0f * static_cast<float>(i), 123));
         statPanel->addChild(starIcons[i]);
     }
+}
 
-    readFragmentsAndRank();
-
+// The glow starts after a second; the buttons and the stat panel slide in,
+// and the screen takes input once the max-star button has arrived.
+void ShengXingLayer::startEntrance(engine::Armature* glow) {
     glow->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::CallFunc::create([glow] {
                                                  glow->setScale(1);
                                                  glow->getAnimation()->play("shengji_01");
@@ -201,14 +222,11 @@ bool ShengXingLayer::init() {
         engine::Sequence::create(engine::ScaleTo::create(0.8f, 0.95f), engine::ScaleTo::create(0.8f, 1.05f))));
     statPanel->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
                                                   elastic(engine::MoveBy::create(0.6f, engine::Vec2(0, 350)))));
+}
 
-    schedule([this](float dt) { _GongGao_update(dt); }, "_GongGao_update");
-    engine::EventListenerTouchOneByOne* touches = engine::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(false);
-    touches->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    touches->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-
+// The stats of the current rank; at the top rank the star-up and max-star
+// buttons are off.
+void ShengXingLayer::showRank() {
     GetDangQianShuXingShuZhi();
     if (starRank >= kMaxRank) {
         starUpPriceSprite->setVisible(false);
@@ -220,7 +238,10 @@ bool ShengXingLayer::init() {
     }
     for (engine::Sprite* icon : starIcons) icon->setVisible(false);
     _xingXingLiang();
+}
 
+// The hero's preview and, from the first star, its side weapon's.
+void ShengXingLayer::addPreviews() {
     heroPreview = Vantor::QOM_zhanShiLayer::createZhanShi(hero(), HeroStats::clampLevel(heroLevel), -1);
     if (heroPreview) {
         heroPreview->setPosition(kPreviewAt);
@@ -231,7 +252,6 @@ bool ShengXingLayer::init() {
         side->setScale(starRank >= 1 ? 1.0f : 0.0f);
         side->setVisible(starRank >= 1);
     }
-    return true;
 }
 
 bool ShengXingLayer::onTouchBegan(engine::Touch*, engine::Event*) {

@@ -19,6 +19,10 @@
 
 class SaveGrant;
 
+namespace engine {
+class Armature;
+}
+
 namespace Vantor {
 class QOM_zhanShiLayer;
 }
@@ -96,6 +100,15 @@ public:
     bool leaving = false;
 
 private:
+    // The build steps of init(), in the order the screen is put together.
+    void addBackdrop();
+    engine::Armature* addGlow();
+    void addStarButtons(const engine::MenuCallback& callback);
+    void addFragmentsAndStars();
+    void startEntrance(engine::Armature* glow);
+    void showRank();
+    void addPreviews();
+
     void enableStarUpInput();
     void leaveStarUpScreen();
     // The fragment pool of the hero's base type, 1 to 3.

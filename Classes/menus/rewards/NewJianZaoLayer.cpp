@@ -14,6 +14,7 @@
 #include "base/Random.h"
 #include "menus/title/HBYS_TiShiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
+#include "menus/title/PopupLook.h"
 #include "menus/title/UpTiaoLayer.h"
 #include "menus/title/YaoShiAndHongBaoLayer.h"
 #include "scene/Menu.h"
@@ -296,9 +297,38 @@ bool NewJianZaoLayer::init() {
     finishInterruptedBuild();
     const Saved saved = readSaved();
 
+    loadPages();
+    addOceanPage(saved);
+    addForestPage(saved);
+    addNavigation();
+    Menu_ZhuangTai_update();
+    setTimerPercent(forestBar, (saved.levels[FengChe] + saved.levels[CiTang] + saved.levels[TuDi]) * 11.111111f);
+    setTimerPercent(oceanBar, (saved.levels[HuaTi] + saved.levels[XiGua] + saved.levels[ZhangYu]) * 11.111111f);
+    addCloudAndKeys(saved);
+
+    scheduleUpdate();
+    schedule([this](float dt) { BoFangNiao(dt); }, kBirdInterval, kBirdKey);
+
+    const bool oceanOpen = forestComplete(saved);
+    for (engine::MenuItemSprite* item : {huaTiItem, xiGuaItem, zhangYuItem}) item->setEnabled(oceanOpen);
+
+    if (global->bannerAdsEnabled) {
+        keyCounter->setPosition(engine::Vec2(402, 656));
+        keyHelpMenu->setPosition(engine::Vec2(460, 659));
+        // The slide's button is the one under the lowered top bar: it goes
+        // down with the key counter, clear of the bar's coin counter.
+        huaTiButton->setPosition(huaTiButton->getPosition() - engine::Vec2(0, 64));
+        popup_look::addBannerFrame(this);
+    }
+    return true;
+}
+
+// The layout's page view (an empty one when the layout has none); the
+// screen turns its pages itself.
+void NewJianZaoLayer::loadPages() {
     csbRoot = engine::CSLoader::createNode("MainUI/JianZaoLayer.csb");
     addChild(csbRoot);
-    pageView = dynamic_cast<engine::ui::PageView*>(global->backNodeForCSB("PageView_1", csbRoot));
+    pageView = dynamic_cast<engine::ui::PageView*>(Global::getInstance()->backNodeForCSB("PageView_1", csbRoot));
     if (!pageView) {
         ENGINE_LOG_WARN("NewJianZaoLayer: the layout has no page view PageView_1; using an empty one");
         pageView = engine::ui::PageView::create();
@@ -307,10 +337,11 @@ bool NewJianZaoLayer::init() {
         csbRoot->addChild(pageView);
     }
     pageView->setTouchEnabled(false);
-    engine::Node* forest = pageNamed(pageView, "Panel_1");
-    engine::Node* ocean = pageNamed(pageView, "Panel_2");
+}
 
-    // The ocean page, in drawing order.
+// The ocean page, in drawing order.
+void NewJianZaoLayer::addOceanPage(const Saved& saved) {
+    engine::Node* ocean = pageNamed(pageView, "Panel_2");
     oceanBarBack = addSprite(ocean, "MainUI/JianZao/jianzaodi.png", engine::Vec2(240, 41), 9999998);
     oceanCloud = addArmature(ocean, "Yun", engine::Vec2(240, 400), kOceanCloudCover, 9999999);
     oceanCloud->setVisible(false);
@@ -319,8 +350,11 @@ bool NewJianZaoLayer::init() {
     addArmature(ocean, "Haiyang_jianzao_ditu", engine::Vec2(239, 402), 0, 2);
     addSprite(ocean, "MainUI/JianZao/Haiyang_jianzao_ditu_1.png", engine::Vec2(240, 45), 999);
     for (Building b : {HuaTi, XiGua, ZhangYu}) addBuilding(ocean, b, saved.levels[b], saved.keys);
+}
 
-    // The forest page, in drawing order.
+// The forest page, in drawing order; then both pages' progress bars.
+void NewJianZaoLayer::addForestPage(const Saved& saved) {
+    engine::Node* forest = pageNamed(pageView, "Panel_1");
     forestBarBack = addSprite(forest, "MainUI/JianZao/jianzaodi.png", engine::Vec2(240, 30), 9999998);
     addArmature(forest, "Quell_jianzao_zuidiceng", engine::Vec2(240, 400), 0);
     addBuilding(forest, FengChe, saved.levels[FengChe], saved.keys);
@@ -337,11 +371,14 @@ bool NewJianZaoLayer::init() {
         (*bar)->setPosition(engine::Vec2(194, 20.2f));
         back->addChild(*bar);
     }
+}
 
+// The key help's invisible button and the arrows that turn the pages.
+void NewJianZaoLayer::addNavigation() {
     auto callback = [this](engine::Ref* sender) { menuSpriteCallback(sender); };
     keyHelpItem = invisibleItem(callback);
     keyHelpItem->setScale(0.7f);
-    engine::Menu* keyHelpMenu = engine::Menu::create(keyHelpItem);
+    keyHelpMenu = engine::Menu::create(keyHelpItem);
     keyHelpMenu->setPosition(engine::Vec2(460, 723));
     addChild(keyHelpMenu, 9999);
 
@@ -354,11 +391,10 @@ bool NewJianZaoLayer::init() {
     engine::Menu* rightMenu = engine::Menu::create(rightArrowItem);
     rightMenu->setPosition(engine::Vec2(450, 374));
     addChild(rightMenu);
+}
 
-    Menu_ZhuangTai_update();
-    setTimerPercent(forestBar, (saved.levels[FengChe] + saved.levels[CiTang] + saved.levels[TuDi]) * 11.111111f);
-    setTimerPercent(oceanBar, (saved.levels[HuaTi] + saved.levels[XiGua] + saved.levels[ZhangYu]) * 11.111111f);
-
+// The entry cloud, whose end lets the screen take input, and the key counter.
+void NewJianZaoLayer::addCloudAndKeys(const Saved& saved) {
     engine::Armature* cloud = addArmature(this, "vekcloud01", engine::Vec2(240, 400), 0, 99999);
     cloud->getAnimation()->setMovementEventCallFunc(
         [this, cloud](engine::Armature*, engine::MovementEventType type, const std::string& id) {
@@ -367,25 +403,9 @@ bool NewJianZaoLayer::init() {
             onBuildingCloudEnd();
         });
 
-    engine::Armature* keyCounter = addArmature(this, "jianzao_xxys", engine::Vec2(402, 720), 0, 9999);
+    keyCounter = addArmature(this, "jianzao_xxys", engine::Vec2(402, 720), 0, 9999);
     keyCounterLabel = createIntAtlas(saved.keys, "MainUI/JianZao/quell_jianzao_No.png", 17, 19, 0, 0, 0.5f, 0.5f);
     if (keyCounterLabel) keyCounter->addChild(keyCounterLabel, 99);
-
-    scheduleUpdate();
-    schedule([this](float dt) { BoFangNiao(dt); }, kBirdInterval, kBirdKey);
-
-    const bool oceanOpen = forestComplete(saved);
-    for (engine::MenuItemSprite* item : {huaTiItem, xiGuaItem, zhangYuItem}) item->setEnabled(oceanOpen);
-
-    if (global->bannerAdsEnabled) {
-        keyCounter->setPosition(engine::Vec2(402, 656));
-        keyHelpMenu->setPosition(engine::Vec2(460, 659));
-        // The slide's button is the one under the lowered top bar: it goes
-        // down with the key counter, clear of the bar's coin counter.
-        huaTiButton->setPosition(huaTiButton->getPosition() - engine::Vec2(0, 64));
-        addSprite(this, "kuang.png", engine::Vec2(240, 762), 2);
-    }
-    return true;
 }
 
 void NewJianZaoLayer::addBuilding(engine::Node* page, Building building, int level, int keys) {

@@ -17,6 +17,7 @@
 
 #include "engine.h"
 #include "scene/LabelAtlas.h"
+#include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
@@ -130,6 +131,16 @@ private:
     };
     static Saved readSaved();
     static bool forestComplete(const Saved& saved);
+
+    // The build steps of init(), in the order the screen is put together.
+    void loadPages();
+    void addOceanPage(const Saved& saved);
+    void addForestPage(const Saved& saved);
+    void addNavigation();
+    void addCloudAndKeys(const Saved& saved);
+    // Both go down under the lowered top bar with banner adverts.
+    engine::Menu* keyHelpMenu = nullptr;
+    engine::Armature* keyCounter = nullptr;
 
     void addBuilding(engine::Node* page, Building building, int level, int keys);
     void onBuildingCloudEnd();

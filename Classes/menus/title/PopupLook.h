@@ -1,7 +1,8 @@
-// The look that the small menu popups share: a button made of three sprites
-// of one image whose pressed sprite is greyed and slightly smaller, each in a
-// menu of its own; the panel's elastic pop-in and its quick pop-out; and the
-// drifting tip that the menu screens show a short message with.
+// The look that the menu screens and their popups share: a button made of
+// three sprites of one image whose pressed sprite is greyed and slightly
+// smaller, each in a menu of its own; the panel's elastic pop-in and its quick
+// pop-out; the drifting tip that the menu screens show a short message with;
+// the frame under the banner advert; and a layer's one-finger touch handlers.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "actions/Actions.h"
 #include "engine.h"
+#include "input/EventListener.h"
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/Sprite.h"
@@ -17,11 +19,48 @@
 
 namespace popup_look {
 
+// The tint of a pressed button's picture.
+const engine::Color3B kPressedGrey(166, 166, 166);
+
+// The frame that screens with banner adverts draw under the advert's strip at
+// the top of the screen.
+inline engine::Sprite* addBannerFrame(engine::Node* screen) {
+    engine::Sprite* frame = engine::Sprite::create("kuang.png");
+    frame->setPosition(engine::Vec2(240, 762));
+    screen->addChild(frame, 2);
+    return frame;
+}
+
+// Sends the touches that reach `owner` (one finger at a time, in the order of
+// the scene graph) to its handlers; `moved` and `ended` may be left out. A
+// swallowing listener hides a touch it takes from the nodes behind.
+template <class Owner>
+engine::EventListenerTouchOneByOne* listenToTouches(Owner* owner, bool swallow,
+                                                    bool (Owner::*began)(engine::Touch*, engine::Event*),
+                                                    void (Owner::*ended)(engine::Touch*, engine::Event*) = nullptr,
+                                                    void (Owner::*moved)(engine::Touch*, engine::Event*) = nullptr) {
+    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(swallow);
+    listener->onTouchBegan = [owner, began](engine::Touch* touch, engine::Event* event) {
+        return (owner->*began)(touch, event);
+    };
+    if (moved)
+        listener->onTouchMoved = [owner, moved](engine::Touch* touch, engine::Event* event) {
+            (owner->*moved)(touch, event);
+        };
+    if (ended)
+        listener->onTouchEnded = [owner, ended](engine::Touch* touch, engine::Event* event) {
+            (owner->*ended)(touch, event);
+        };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
+    return listener;
+}
+
 // A sprite menu item of `image` in its own menu at `position` on `parent`.
 inline engine::MenuItemSprite* addButton(engine::Node* parent, const std::string& image, const engine::Vec2& position,
                                          const engine::MenuCallback& callback) {
     engine::Sprite* pressed = engine::Sprite::create(image);
-    pressed->setColor(engine::Color3B(166, 166, 166));
+    pressed->setColor(kPressedGrey);
     pressed->setScale(0.98f);
     engine::MenuItemSprite* item =
         engine::MenuItemSprite::create(engine::Sprite::create(image), pressed, engine::Sprite::create(image), callback);

@@ -180,7 +180,33 @@ bool XuanMurraLayer::init() {
     }
     const bool banner = global->bannerAdsEnabled;
     const bool complaintShown = global->customerServiceShown;
+    addBackdrop(banner);
+    buildHeroes();
+    addPageDots();
+    addInfoAndUnlockHints();
+    addHeroButtons();
+    addActivityButton(banner, complaintShown);
+    if (banner) popup_look::addBannerFrame(this);
+    addStartAndComplaint(banner, complaintShown);
+    addPreviewAndFreeReward();
 
+    GetJiaoSeJieSuoZhuangTai();
+    _updateJieSuoJiaGe();
+    AnNiuZhuangTai();
+
+    popup_look::listenToTouches(this, false, &XuanMurraLayer::onTouchBegan, &XuanMurraLayer::onTouchEnded,
+                                &XuanMurraLayer::onTouchMoved);
+    schedule(schedule_selector(XuanMurraLayer::_update));
+    slideTime = 0.16f;
+    startEntrance();
+
+    if (FanHuiXuanMurra == 1) GameAndroidManager::GuangGaoTanChu(3);
+    return true;
+}
+
+// The background, the power panel (hidden with banner adverts) and the
+// pedestal.
+void XuanMurraLayer::addBackdrop(bool banner) {
     engine::Sprite* background = engine::Sprite::create("MainUI/bj2.jpg");
     background->setPosition(engine::Vec2(240, 400));
     addChild(background, 0);
@@ -198,9 +224,10 @@ bool XuanMurraLayer::init() {
     engine::Sprite* pedestal = engine::Sprite::create("MainUI/taizi.png");
     pedestal->setPosition(engine::Vec2(240, 320));
     addChild(pedestal, 0);
+}
 
-    buildHeroes();
-
+// One dot a hero and the beating mark on the front one.
+void XuanMurraLayer::addPageDots() {
     for (int i = 0; i < 6; ++i) {
         pageDots[i] = engine::Sprite::create("MainUI/weixuan.png");
         pageDots[i]->setPosition(engine::Vec2(176.5f + 26 * i, -11.5f));
@@ -213,7 +240,11 @@ bool XuanMurraLayer::init() {
     addEntrance(selectionMark, engine::Vec2(0, 160));
     selectionMark->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::ScaleTo::create(0.25f, 0.8f), engine::ScaleTo::create(0.25f, 1.0f), engine::DelayTime::create(0.5f))));
+}
 
+// The info picture, whose delay gives the screen its input, and the two free
+// unlock hints.
+void XuanMurraLayer::addInfoAndUnlockHints() {
     infoSprite = engine::Sprite::create("MainUI/murraxinxi.png");
     infoSprite->setPosition(engine::Vec2(112.5f, 659));
     infoSprite->setVisible(false);
@@ -232,7 +263,10 @@ bool XuanMurraLayer::init() {
     freeUnlockHint6->getAnimation()->playWithIndex(1);
     freeUnlockDayLabel = createIntAtlas(6, "MainUI/jiesuo_shuzi.png", 17, 20, -127, -3, 0.5f, 0.5f);
     freeUnlockHint6->addChild(freeUnlockDayLabel);
+}
 
+// The buy, level-up and star-up buttons and the arrows.
+void XuanMurraLayer::addHeroButtons() {
     buyButton = addButton("MainUI/goumai.png", nullptr, engine::Vec2(240, -96), engine::Vec2(0, 300));
     buyButton->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(0.8f, 0.9f), engine::ScaleTo::create(0.8f, 1.1f))));
@@ -259,8 +293,10 @@ bool XuanMurraLayer::init() {
     prevArrow = addButton("MainUI/jianTou.png", nullptr, engine::Vec2(-90, 344), engine::Vec2(120, 0));
     prevArrow->setScaleX(-1);
     nextArrow = addButton("MainUI/jianTou.png", nullptr, engine::Vec2(570, 344), engine::Vec2(-120, 0));
+}
 
-    // The activity button: an animation under an invisible item.
+// The activity button: an animation under an invisible item.
+void XuanMurraLayer::addActivityButton(bool banner, bool complaintShown) {
     const engine::Vec2 activityAt = banner           ? engine::Vec2(627, 127)
                                     : complaintShown ? engine::Vec2(-41, 676)
                                                      : engine::Vec2(-137.9f, 676);
@@ -278,7 +314,7 @@ bool XuanMurraLayer::init() {
     activityMenu->setPosition(activityAt);
     addChild(activityMenu, 0);
     addEntrance(activityMenu, activityEntrance);
-    if (!global->activityShown) {
+    if (!Global::getInstance()->activityShown) {
         for (engine::Node* node :
              {static_cast<engine::Node*>(activityAnimation), static_cast<engine::Node*>(activityTapItem)}) {
             node->setScale(0);
@@ -286,13 +322,11 @@ bool XuanMurraLayer::init() {
         }
         activityTapItem->setEnabled(false);
     }
+}
 
-    if (banner) {
-        engine::Sprite* frame = engine::Sprite::create("kuang.png");
-        frame->setPosition(engine::Vec2(240, 762));
-        addChild(frame, 2);
-    }
-
+// The start button and the complaint entry: animations with invisible tap
+// areas over them.
+void XuanMurraLayer::addStartAndComplaint(bool banner, bool complaintShown) {
     startAnimation = engine::Armature::create("Kaishiyouxi_anniu");
     startAnimation->getAnimation()->play("Animation1");
     startAnimation->setPosition(engine::Vec2(240, -82));
@@ -317,30 +351,23 @@ bool XuanMurraLayer::init() {
     complaintTapArea->setScale(complaintScale);
     addChild(complaintTapArea, 0);
     addEntrance(complaintTapArea, engine::Vec2(120, 0));
+}
 
-    // The firing-pattern preview: on the right under the power panel, clear
-    // of the heroes, the arrows and the top bar in both banner states; it
-    // slides in from the right like the power panel.
+// The firing-pattern preview: on the right under the power panel, clear of
+// the heroes, the arrows and the top bar in both banner states; it slides in
+// from the right like the power panel.
+void XuanMurraLayer::addPreviewAndFreeReward() {
     previewButton = addButton("MainUI/danmuzhanshi_Btn.png", nullptr, engine::Vec2(540, 590), engine::Vec2(-120, 0));
     // The free-reward button is never offered.
     freeRewardButton = addButton("MainUI/mianfeijiangli.png", nullptr, engine::Vec2(420, 480), engine::Vec2(0, 0));
     freeRewardButton->setOpacity(0);
     freeRewardButton->setScale(0);
     freeRewardButton->setEnabled(false);
+}
 
-    GetJiaoSeJieSuoZhuangTai();
-    _updateJieSuoJiaGe();
-    AnNiuZhuangTai();
-
-    engine::EventListenerTouchOneByOne* touches = engine::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(false);
-    touches->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    touches->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchMoved(touch, event); };
-    touches->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-    schedule(schedule_selector(XuanMurraLayer::_update));
-    slideTime = 0.16f;
-
+// Everything with an entrance slides in after 0.16 s; the level-up glow
+// starts after a second.
+void XuanMurraLayer::startEntrance() {
     for (const Entrance& e : _entrances) {
         if (e.offset == engine::Vec2::ZERO) continue;
         e.node->runAction(
@@ -357,9 +384,6 @@ bool XuanMurraLayer::init() {
                                      levelUpGlow->setScale(0.93f);
                                      levelUpGlow->getAnimation()->play("shengji_01");
                                  })));
-
-    if (FanHuiXuanMurra == 1) GameAndroidManager::GuangGaoTanChu(3);
-    return true;
 }
 
 void XuanMurraLayer::buildHeroes() {

@@ -131,7 +131,16 @@ private:
     engine::MenuItemSprite* addButton(const char* normal, const char* disabled, const engine::Vec2& menuPosition,
                                       const engine::Vec2& entrance);
     void addEntrance(engine::Node* node, const engine::Vec2& offset);
+    // The build steps of init(), in the order the screen is put together.
+    void addBackdrop(bool banner);
     void buildHeroes();
+    void addPageDots();
+    void addInfoAndUnlockHints();
+    void addHeroButtons();
+    void addActivityButton(bool banner, bool complaintShown);
+    void addStartAndComplaint(bool banner, bool complaintShown);
+    void addPreviewAndFreeReward();
+    void startEntrance();
     void onHeroMovement(int hero, engine::Armature* armature, engine::MovementEventType type, const std::string& name);
     void installHeroReaction(int hero);
     // The hero recognised in front (its exact front scale), or 0.
