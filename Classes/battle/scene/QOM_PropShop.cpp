@@ -86,7 +86,16 @@ bool QOM_PropShop::init() {
     panel->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(0.6f, 1.0f), 0.3f));
 
     acceptsTaps = true;
+    addButtons(panel);
+    addCounts(panel);
+    addUltimatePicture(panel);
+    updateValue();
+    addCounterBackgrounds(panel);
+    return true;
+}
 
+// The three purchases and the close button.
+void QOM_PropShop::addButtons(engine::Node* panel) {
     struct ButtonRow {
         int tag;
         const char* image;
@@ -105,9 +114,11 @@ bool QOM_PropShop::init() {
         button->addClickEventListener([this](engine::Ref* sender) { buttonCallBack(sender); });
         panel->addChild(button);
     }
+}
 
-    // The currency digits draw over their counter backgrounds, which are
-    // added after them.
+// The currency digits draw over their counter backgrounds, which are added
+// after them (addCounterBackgrounds).
+void QOM_PropShop::addCounts(engine::Node* panel) {
     const engine::Size currencyCell(10, 15);
     coinLabel = KolTools::createLabelNum("MainUI/uptiao/shuzi.png", engine::Vec2(145, 666), currencyCell);
     panel->addChild(coinLabel, 11);
@@ -128,7 +139,10 @@ bool QOM_PropShop::init() {
         (*row.label)->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
         panel->addChild(*row.label);
     }
+}
 
+// The hero's ultimate: its icon and its name.
+void QOM_PropShop::addUltimatePicture(engine::Node* panel) {
     const int kind = ultimateKind(currentPlayerID);
     char image[64];
     std::snprintf(image, sizeof image, "propShop_icon_daZhao%d.png", kind);
@@ -139,9 +153,9 @@ bool QOM_PropShop::init() {
     engine::Sprite* name = engine::Sprite::create(image);
     name->setPosition(engine::Vec2(157, 267));
     panel->addChild(name);
+}
 
-    updateValue();
-
+void QOM_PropShop::addCounterBackgrounds(engine::Node* panel) {
     struct PictureRow {
         const char* image;
         engine::Vec2 position;
@@ -157,7 +171,6 @@ bool QOM_PropShop::init() {
         picture->setPosition(row.position);
         panel->addChild(picture);
     }
-    return true;
 }
 
 void QOM_PropShop::buttonCallBack(engine::Ref* sender) {

@@ -65,6 +65,11 @@ public:
     engine::Label* magnetsLabel = nullptr;
 
 private:
+    // The build steps of init(), in the order the panel is put together.
+    void addButtons(engine::Node* panel);
+    void addCounts(engine::Node* panel);
+    void addUltimatePicture(engine::Node* panel);
+    void addCounterBackgrounds(engine::Node* panel);
     void buyUltimate();
     void buyShield();
     void buyMagnet();

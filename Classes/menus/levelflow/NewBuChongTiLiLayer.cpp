@@ -78,11 +78,7 @@ bool NewBuChongTiLiLayer::init() {
     coinItem = addItem(panelArmature, "MainUI/yxz_bcdc/yxz_nydc_04.png", engine::Vec2(-81, -133), callback);
     diamondItem = addItem(panelArmature, "MainUI/yxz_bcdc/yxz_nydc_03.png", engine::Vec2(86, -133), callback);
 
-    if (global->bannerAdsEnabled) {
-        engine::Sprite* frame = engine::Sprite::create("kuang.png");
-        frame->setPosition(engine::Vec2(240, 762));
-        addChild(frame, 2);
-    }
+    if (global->bannerAdsEnabled) popup_look::addBannerFrame(this);
     inputEnabled = true;
     return true;
 }

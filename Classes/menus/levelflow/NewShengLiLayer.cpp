@@ -162,11 +162,7 @@ bool NewShengLiLayer::init() {
     const int pair = (std::min(std::max(RenWu_ID, 1), 6) - 1) % 3;
     resultPanel->getAnimation()->playWithIndex(kVoiceMovement[pair]);
     global->dealSoundEffect(kVoiceSound[pair], kPlay, false, 0);
-    if (global->bannerAdsEnabled) {
-        engine::Sprite* frame = engine::Sprite::create("kuang.png");
-        frame->setPosition(engine::Vec2(240, 762));
-        addChild(frame, 2);
-    }
+    if (global->bannerAdsEnabled) popup_look::addBannerFrame(this);
 
     redEnvelopeItem = addHitArea(this, "xx_x_dzan.png", engine::Vec2(64, 53));
     nextLevelItem = addHitArea(this, "xx_lb_ddz.png", engine::Vec2(377, 53));

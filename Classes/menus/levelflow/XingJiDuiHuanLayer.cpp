@@ -124,7 +124,7 @@ bool XingJiDuiHuanLayer::init() {
 
     auto makeItem = [this](const char* image, const char* disabled) {
         engine::Sprite* pressed = engine::Sprite::create(image);
-        pressed->setColor(engine::Color3B(166, 166, 166));
+        pressed->setColor(popup_look::kPressedGrey);
         pressed->setScale(0.96f);
         return engine::MenuItemSprite::create(engine::Sprite::create(image), pressed,
                                               disabled ? engine::Sprite::create(disabled) : nullptr,
@@ -169,10 +169,7 @@ bool XingJiDuiHuanLayer::init() {
     InitNeiRongTexTure();
     popup_look::popIn(chestPanel);
 
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    popup_look::listenToTouches(this, false, &XingJiDuiHuanLayer::onTouchBegan, &XingJiDuiHuanLayer::onTouchEnded);
     return true;
 }
 

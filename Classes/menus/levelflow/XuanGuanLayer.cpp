@@ -36,7 +36,6 @@ constexpr float kCardX = 234.5f;
 constexpr float kRestScale = 0.99f;
 constexpr float kBottomBarTop = 87;
 constexpr int kPopupZ = 99999999;
-const engine::Color3B kPressed(166, 166, 166);
 const char* const kTransparentButton = "MainUI/shop/shangcheng_xiaoguo07.png";
 
 // Unlocked images of the m-th level of a chapter, and the locked one, of
@@ -143,11 +142,8 @@ bool XuanGuanLayer::init() {
 
     buildComplaintEntry();
 
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    popup_look::listenToTouches(this, false, &XuanGuanLayer::onTouchBegan, &XuanGuanLayer::onTouchEnded,
+                                &XuanGuanLayer::onTouchMoved);
 
     schedule([this](float dt) { _update(dt); }, "xuanGuanUpdate");
 
@@ -403,11 +399,7 @@ void XuanGuanLayer::buildComplaintEntry() {
     const float scale = global->customerServiceShown ? 1.0f : 0.0f;
     complaintIcon->setScale(scale);
     complaintArmature->setScale(scale);
-    if (banner) {
-        engine::Sprite* frame = engine::Sprite::create("kuang.png");
-        frame->setPosition(engine::Vec2(240, 762));
-        addChild(frame, 2);
-    }
+    if (banner) popup_look::addBannerFrame(this);
 }
 
 int XuanGuanLayer::GetUnLevel() {
@@ -589,19 +581,19 @@ bool XuanGuanLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     touchBeginPoint = point;
     if (!xuanGuanTouch || popupOpen) return true;
     if (Global::getInstance()->customerServiceShown && hits(complaintIcon, point)) {
-        complaintArmature->setColor(kPressed);
+        complaintArmature->setColor(popup_look::kPressedGrey);
         complaintArmature->setScale(0.9f);
     }
     for (engine::Sprite* icon : levelIcons) {
         if (!hits(icon, point)) continue;
         iconPressed = true;
         icon->setScale(0.95f);
-        icon->setColor(kPressed);
+        icon->setColor(popup_look::kPressedGrey);
     }
     for (int k = 0; k < kChapters; ++k) {
         if (!hits(chestHitAreas[k], point)) continue;
         chestArmatures[k]->setScale(0.72f);
-        chestArmatures[k]->setColor(kPressed);
+        chestArmatures[k]->setColor(popup_look::kPressedGrey);
     }
     return true;
 }

@@ -274,7 +274,7 @@ void ZhanQianLayer::showBtn() {
 
     const char* closeImage = "MainUI/closeBtn.png";
     engine::Sprite* closePressed = engine::Sprite::create(closeImage);
-    closePressed->setColor(engine::Color3B(166, 166, 166));
+    closePressed->setColor(popup_look::kPressedGrey);
     closePressed->setScale(0.98f);
     closeItem = engine::MenuItemSprite::create(engine::Sprite::create(closeImage), closePressed,
                                                engine::Sprite::create(closeImage),

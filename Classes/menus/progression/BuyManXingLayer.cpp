@@ -22,7 +22,7 @@ constexpr int kCloseTag = 2;
 
 engine::MenuItemSprite* makeItem(const char* picture, int tag, const engine::MenuCallback& callback) {
     engine::Sprite* pressed = engine::Sprite::create(picture);
-    pressed->setColor(engine::Color3B(166, 166, 166));
+    pressed->setColor(popup_look::kPressedGrey);
     engine::MenuItemSprite* item = engine::MenuItemSprite::create(engine::Sprite::create(picture), pressed,
                                                                   engine::Sprite::create(picture), callback);
     item->setTag(tag);

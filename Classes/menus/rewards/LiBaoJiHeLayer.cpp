@@ -50,7 +50,7 @@ bool LiBaoJiHeLayer::init() {
         });
 
     Sprite* pressed = Sprite::create(kTakeImage);
-    pressed->setColor(Color3B(166, 166, 166));
+    pressed->setColor(popup_look::kPressedGrey);
     pressed->setScale(0.98f);
     takeItem = MenuItemSprite::create(Sprite::create(kTakeImage), pressed, Sprite::create(kTakeImage),
                                       [this](Ref* sender) { menuSpriteCallback(sender); });

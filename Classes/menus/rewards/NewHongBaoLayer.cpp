@@ -11,6 +11,7 @@
 #include "base/Random.h"
 #include "menus/title/HBYS_TiShiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
+#include "menus/title/PopupLook.h"
 #include "menus/title/UpTiaoLayer.h"
 #include "menus/title/YaoShiAndHongBaoLayer.h"
 #include "scene/Menu.h"
@@ -146,7 +147,7 @@ bool NewHongBaoLayer::init() {
     auto callback = [this](Ref* sender) { menuSpriteCallback(sender); };
     helpItem = addItem(this, Sprite::create(kHelpImage), Sprite::create(kHelpImage), nullptr,
                        banner ? Vec2(428, 647) : Vec2(428, 697), kButtonZ, callback);
-    if (banner) addSprite(this, "kuang.png", Vec2(240, 762), 2);
+    if (banner) popup_look::addBannerFrame(this);
     envelopeItem =
         addItem(this, Sprite::createWithSpriteFrameName("qhb_dahb.png"),
                 Sprite::createWithSpriteFrameName("qhb_dahb.png"), nullptr, Vec2(352, 407), kButtonZ, callback);

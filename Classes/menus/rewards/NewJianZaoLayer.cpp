@@ -174,7 +174,7 @@ engine::MenuItemSprite* invisibleItem(const engine::MenuCallback& callback) {
 engine::MenuItemSprite* arrowItem(const engine::MenuCallback& callback) {
     const char* image = "MainUI/jianTou.png";
     engine::Sprite* selected = engine::Sprite::create(image);
-    selected->runAction(engine::TintTo::create(0, engine::Color3B(166, 166, 166)));
+    selected->runAction(engine::TintTo::create(0, popup_look::kPressedGrey));
     selected->setScale(0.98f);
     return engine::MenuItemSprite::create(engine::Sprite::create(image), selected, callback);
 }

@@ -4,6 +4,7 @@
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "input/EventListener.h"
 #include "menus/title/MainScene.h"
+#include "menus/title/PopupLook.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ bool GuanYuLayer::init() {
     addChild(creditsSprite, 0);
 
     schedule([this](float dt) { _update(dt); }, "GuanYuLayer::_update");
-    engine::EventListenerTouchOneByOne* touches = engine::EventListenerTouchOneByOne::create();
-    touches->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    touches->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    popup_look::listenToTouches(this, false, &GuanYuLayer::onTouchBegan, &GuanYuLayer::onTouchEnded);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "menus/title/JuQingLayer.h"
 #include "menus/title/MeiRiLayer.h"
 #include "menus/title/PX_TouSuScene.h"
+#include "menus/title/PopupLook.h"
 #include "menus/title/XuanMurraLayer.h"
 #include "scene/Menu.h"
 #include "storage/UserDefault.h"
@@ -28,7 +29,6 @@ constexpr int kStop = 2;
 constexpr int kSoundClick = 3;
 constexpr int kSoundExit = 4;
 constexpr float kBannerDrop = 64;
-const engine::Color3B kPressedGrey(166, 166, 166);
 const char* const kMusicOn = "MainUI/yinyueanniu.png";
 const char* const kMusicOff = "MainUI/guanboyinyueanniu.png";
 
@@ -57,7 +57,7 @@ engine::MenuItemSprite* MainScene::addButton(engine::Node* parent, const std::st
     engine::Sprite* normal = engine::Sprite::create(file);
     engine::Sprite* pressed = engine::Sprite::create(file);
     if (pressedTint) {
-        pressed->setColor(kPressedGrey);
+        pressed->setColor(popup_look::kPressedGrey);
         pressed->setScale(pressedScale);
     }
     engine::MenuItemSprite* item =
@@ -76,8 +76,24 @@ bool MainScene::init() {
     if (MainMenu_music_type == 1) global->dealSoundMusic(kTitleMusic, kPlay, true);
 
     const bool banner = global->bannerAdsEnabled;
-    const float drop = banner ? kBannerDrop : 0;
+    addTitleArt();
+    addCornerButtons(banner ? kBannerDrop : 0);
+    addComplaintEntry(banner);
+    addSettingsButtons();
 
+    touchEnabled = true;
+    logoTapCount = 0;
+    engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) { onKeyReleased(code, event); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    popup_look::listenToTouches(this, false, &MainScene::onTouchBegan, &MainScene::onTouchEnded);
+    showToyNotice();
+    return true;
+}
+
+// The whole-screen start area under the title picture, its footer (both in
+// the edition's art) and the logo.
+void MainScene::addTitleArt() {
     startItem = addButton(this, "MainUI/shezhianniu.png", engine::Vec2(240, 400), 1, false);
     startItem->setScale(200);
 
@@ -95,10 +111,25 @@ bool MainScene::init() {
     logo->getAnimation()->play("vek_xin_shoup");
     addChild(logo, 0);
 
+    if (!Global::getInstance()->editionArt) {
+        title->setTexture(std::string("MainUI/shouping2.jpg"));
+        footer->setTexture(std::string("MainUI/mirnxinban.png"));
+    }
+}
+
+// The logo's hidden tap area, the exit and more-games buttons and the
+// settings button with its folding panel; the top ones lower by `drop`.
+void MainScene::addCornerButtons(float drop) {
     logoTapItem = addButton(this, "MainUI/moreGame.png", engine::Vec2(97, 126), 1, false);
     logoTapItem->setOpacity(0);
     exitItem = addButton(this, "MainUI/guanbianniu.png", engine::Vec2(35, 762 - drop), 0.9f, true);
     moreGameItem = addButton(this, "MainUI/moreGame.png", engine::Vec2(440, 130), 0.96f, true);
+    if (!Global::getInstance()->moreGameShown) {
+        moreGameItem->setScale(0);
+        moreGameItem->setOpacity(0);
+        moreGameItem->setVisible(false);
+        moreGameItem->setEnabled(false);
+    }
 
     settingsPanel = engine::Sprite::create("MainUI/shezhianniudikuang.png");
     settingsPanel->setAnchorPoint(engine::Vec2(1, 0.5f));
@@ -111,7 +142,11 @@ bool MainScene::init() {
     addChild(settingsPanel, 0);
 
     settingsItem = addButton(this, "MainUI/shezhianniu.png", engine::Vec2(445, 762 - drop), 0.9f, true);
+}
 
+// The complaint entry: an animation under an invisible item, both shown only
+// where the host offers customer service.
+void MainScene::addComplaintEntry(bool banner) {
     complaintAnimation = engine::Armature::create("tousujianyi1");
     complaintAnimation->setPosition(banner ? engine::Vec2(446.5f, 221.5f) : engine::Vec2(447.5f, 689.5f));
     complaintAnimation->getAnimation()->play("Animation1");
@@ -119,8 +154,14 @@ bool MainScene::init() {
     complaintItem =
         addButton(this, "MainUI/moreGame.png", banner ? engine::Vec2(447, 216) : engine::Vec2(448, 684), 1, false);
     complaintItem->setOpacity(0);
+    const float complaintScale = Global::getInstance()->customerServiceShown ? 1.0f : 0.0f;
+    complaintItem->setScale(complaintScale);
+    complaintAnimation->setScale(complaintScale);
+}
 
-    // The panel's buttons, with the tint overlays that show a press on them.
+// The settings panel's buttons, with the tint overlays that show a press on
+// them.
+void MainScene::addSettingsButtons() {
     aboutOverlay = engine::Sprite::create("MainUI/guanyuanniu.png");
     aboutOverlay->setPosition(engine::Vec2(21.32f, 24));
     musicOverlay = engine::Sprite::create();
@@ -134,33 +175,11 @@ bool MainScene::init() {
     storyItem = addButton(settingsPanel, "MainUI/yingpian.png", engine::Vec2(99.32f, 24), 1, false);
     aboutItem = addButton(settingsPanel, "MainUI/guanyuanniu.png", engine::Vec2(21.32f, 24), 1, false);
     musicItem = addButton(settingsPanel, ShengYin ? kMusicOn : kMusicOff, engine::Vec2(60.32f, 24), 1, false);
+}
 
-    if (!global->editionArt) {
-        title->setTexture(std::string("MainUI/shouping2.jpg"));
-        footer->setTexture(std::string("MainUI/mirnxinban.png"));
-    }
-    if (!global->moreGameShown) {
-        moreGameItem->setScale(0);
-        moreGameItem->setOpacity(0);
-        moreGameItem->setVisible(false);
-        moreGameItem->setEnabled(false);
-    }
-    const float complaintScale = global->customerServiceShown ? 1.0f : 0.0f;
-    complaintItem->setScale(complaintScale);
-    complaintAnimation->setScale(complaintScale);
-
-    touchEnabled = true;
-    logoTapCount = 0;
-    engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) { onKeyReleased(code, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    engine::EventListenerTouchOneByOne* touches = engine::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(false);
-    touches->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    touches->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-
-    // The toy notice, once per day after the tutorial.
+// The toy notice, once per day after the tutorial.
+void MainScene::showToyNotice() {
+    Global* global = Global::getInstance();
     engine::UserDefault* prefs = engine::UserDefault::getInstance();
     if (global->toyClaimShown && prefs->getIntegerForKey("WanJuLingMei", 0) == 0) {
         global->openToskSql();
@@ -172,7 +191,6 @@ bool MainScene::init() {
             prefs->setIntegerForKey("WanJuLingMei", 1);
         }
     }
-    return true;
 }
 
 void MainScene::menuCloseCallback(engine::Ref* sender) {
@@ -244,7 +262,7 @@ bool MainScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     for (engine::Sprite* overlay : {aboutOverlay, musicOverlay, storyOverlay}) {
         if (overlay->getScaleX() == 0 || overlay->getScaleY() == 0) continue;
         if (centredTextureRect(overlay).containsPoint(overlay->convertTouchToNodeSpaceAR(touch))) {
-            overlay->setColor(kPressedGrey);
+            overlay->setColor(popup_look::kPressedGrey);
             overlay->setScale(0.9f);
         }
     }

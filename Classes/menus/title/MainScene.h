@@ -56,6 +56,12 @@ public:
     engine::Armature* complaintAnimation = nullptr;
 
 private:
+    // The build steps of init(), in the order the title is put together.
+    void addTitleArt();
+    void addCornerButtons(float drop);
+    void addComplaintEntry(bool banner);
+    void addSettingsButtons();
+    void showToyNotice();
     engine::MenuItemSprite* addButton(engine::Node* parent, const std::string& file, const engine::Vec2& position,
                                       float pressedScale, bool pressedTint);
     void toggleMusic();

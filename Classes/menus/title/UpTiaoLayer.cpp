@@ -18,6 +18,7 @@
 #include "menus/rewards/NewJianZaoLayer.h"
 #include "menus/title/DaoJiShiPackLayer.h"
 #include "menus/title/MainScene.h"
+#include "menus/title/PopupLook.h"
 #include "menus/title/XuanMurraLayer.h"
 #include "scene/BlendFunc.h"
 #include "storage/UserDefault.h"
@@ -155,7 +156,7 @@ bool UpTiaoLayer::init() {
 
     engine::Sprite* normal = engine::Sprite::create("MainUI/back.png");
     engine::Sprite* pressed = engine::Sprite::create("MainUI/back.png");
-    pressed->setColor(engine::Color3B(166, 166, 166));
+    pressed->setColor(popup_look::kPressedGrey);
     pressed->setScale(0.9f);
     backItem =
         engine::MenuItemSprite::create(normal, pressed, [this](engine::Ref* sender) { menuSpriteCallback(sender); });

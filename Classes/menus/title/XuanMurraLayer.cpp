@@ -45,7 +45,6 @@ constexpr int kCooldownTag = 6601;
 constexpr float kPage = 800.0f;
 constexpr float kOtherScale = 0.99f;
 constexpr float kMarkY = 148.5f;
-const engine::Color3B kPressedGrey(166, 166, 166);
 const engine::Color3B kWhite(255, 255, 255);
 
 // Heroes 2, 4 and 5 are sold here: hero 2 for coins, 4 and 5 for diamonds.
@@ -154,7 +153,7 @@ void XuanMurraLayer::addEntrance(engine::Node* node, const engine::Vec2& offset)
 engine::MenuItemSprite* XuanMurraLayer::addButton(const char* normal, const char* disabled,
                                                   const engine::Vec2& menuPosition, const engine::Vec2& entrance) {
     engine::Sprite* pressed = engine::Sprite::create(normal);
-    pressed->setColor(kPressedGrey);
+    pressed->setColor(popup_look::kPressedGrey);
     pressed->setScale(0.98f);
     engine::MenuItemSprite* item = engine::MenuItemSprite::create(
         engine::Sprite::create(normal), pressed, engine::Sprite::create(disabled ? disabled : normal),
@@ -612,7 +611,7 @@ bool XuanMurraLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     touchStart = touch->getLocation();
     if (buttonCooldown) return true;
     if (hitsTapArea(complaintTapArea, touchStart)) {
-        complaintAnimation->setColor(kPressedGrey);
+        complaintAnimation->setColor(popup_look::kPressedGrey);
         complaintAnimation->setScale(0.9f);
     }
     if (hitsTapArea(startTapArea, touchStart)) {
