@@ -210,7 +210,24 @@ void XuanGuanLayer::buildBottomBar() {
 }
 
 void XuanGuanLayer::buildPages() {
-    engine::UserDefault* prefs = engine::UserDefault::getInstance();
+    addChapterCards();
+    addCloudsAndDots();
+    openChapters();
+    addPageMarker();
+    addLevelIcons();
+    addTutorialFinger();
+    GetXingJi();
+    for (int k = 0; k < kChapters; ++k) {
+        chapterStars[k] = 0;
+        for (int m = 0; m < 5; ++m) chapterStars[k] += levelStars[5 * k + m];
+    }
+    buildChests();
+    _update_LingXing();
+}
+
+// One card a chapter: the first six have their own art, the others a
+// closed card.
+void XuanGuanLayer::addChapterCards() {
     for (int k = 1; k <= kChapters; ++k) {
         engine::Armature* card;
         if (k <= 6) {
@@ -223,6 +240,10 @@ void XuanGuanLayer::buildPages() {
         addChild(card);
         chapterCards[k - 1] = card;
     }
+}
+
+// A cloud over every chapter card but the first, and a page dot a chapter.
+void XuanGuanLayer::addCloudsAndDots() {
     for (int k = 1; k <= kChapters; ++k) {
         if (k > 1) {
             chapterClouds[k - 1] = engine::Armature::create("Yun");
@@ -233,6 +254,13 @@ void XuanGuanLayer::buildPages() {
         pageDots[k - 1]->setPosition(engine::Vec2(105 + 30 * (k - 1), 118));
         addChild(pageDots[k - 1]);
     }
+}
+
+// The clouds of cleared chapters are gone; a chapter that the unlocked level
+// has just opened dissolves its cloud on its first visit and is the one
+// shown. Otherwise the unlocked level's chapter is shown.
+void XuanGuanLayer::openChapters() {
+    engine::UserDefault* prefs = engine::UserDefault::getInstance();
     auto clearedKey = [](int k) { return numberedKey(SavedKeys::Game_ZhangJieSuccer, k); };
     for (int k = 1; k <= 5; ++k)
         if (prefs->getIntegerForKey(clearedKey(k).c_str(), 0) == 1) chapterClouds[k]->setVisible(false);
@@ -255,7 +283,11 @@ void XuanGuanLayer::buildPages() {
         opened = true;
     }
     if (!opened) Game_ZhangJie = chapterOfLevel(unlockedLevel);
+}
 
+// The beating marker on the shown chapter's dot, and the cards laid out
+// around the shown chapter.
+void XuanGuanLayer::addPageMarker() {
     pageMarker = engine::Sprite::create("MainUI/xuanzhong.png");
     pageMarker->setPosition(engine::Vec2(75 + 30 * Game_ZhangJie, 118));
     pageMarker->runAction(engine::RepeatForever::create(engine::Sequence::create(
@@ -267,7 +299,10 @@ void XuanGuanLayer::buildPages() {
         card->setPosition(engine::Vec2(kCardX + cardSpacing * (k - Game_ZhangJie), kCardY));
         card->setScale(k == Game_ZhangJie ? 1.0f : kRestScale);
     }
+}
 
+// The level slots on their chapter cards, each with room for three stars.
+void XuanGuanLayer::addLevelIcons() {
     for (int i = 0; i < kLevels; ++i) {
         engine::Sprite* icon = engine::Sprite::create();
         icon->setPosition(_guanKaPos[i]);
@@ -281,20 +316,14 @@ void XuanGuanLayer::buildPages() {
         }
     }
     GuanKaIconChongZhi();
+}
 
+void XuanGuanLayer::addTutorialFinger() {
     tutorialFinger = engine::Armature::create("Shouzhi");
     tutorialFinger->getAnimation()->playWithIndex(0);
     tutorialFinger->setScale(0.5f);
     tutorialFinger->setVisible(false);
     addChild(tutorialFinger, 999);
-
-    GetXingJi();
-    for (int k = 0; k < kChapters; ++k) {
-        chapterStars[k] = 0;
-        for (int m = 0; m < 5; ++m) chapterStars[k] += levelStars[5 * k + m];
-    }
-    buildChests();
-    _update_LingXing();
 }
 
 void XuanGuanLayer::buildChests() {

@@ -125,6 +125,13 @@ public:
 private:
     void buildBottomBar();
     void buildPages();
+    // The steps of buildPages(), in the order the pages are put together.
+    void addChapterCards();
+    void addCloudsAndDots();
+    void openChapters();
+    void addPageMarker();
+    void addLevelIcons();
+    void addTutorialFinger();
     void buildChests();
     void buildMenus();
     void buildArrows();
