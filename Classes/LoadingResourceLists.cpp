@@ -131,6 +131,7 @@ std::string petPurchasePicture(int pet) {
     return "MainUI/jifeitc_chongwu" + std::to_string(pet) + ".png";
 }
 
+// Kept whole: the list is data, and its order is the order of loading.
 std::vector<std::string> bootTextures() {
     std::vector<std::string> list;
     list.reserve(223);

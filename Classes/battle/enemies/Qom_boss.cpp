@@ -167,6 +167,8 @@ void Qom_boss::startFighting() {
     schedule(schedule_selector(Qom_boss::fireNow));
 }
 
+// The entrance of each boss kind, in one place: kept whole because each
+// kind's steps run in the order written.
 void Qom_boss::setMoveLocus(float) {
     if (!entered) {
         entered = true;

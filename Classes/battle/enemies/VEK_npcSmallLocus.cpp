@@ -63,6 +63,8 @@ void VEK_npcSmall::startZigzag() {
                                DelayTime::create(0.5f), CallFunc::create([this] { zigzagReady = true; })));
 }
 
+// One case per movement kind, each a few lines: kept as one switch so that
+// the kinds read side by side, like the table they are.
 void VEK_npcSmall::setMoveLocus(float /*dt*/) {
     const Vec2 p = getPosition();
     switch (moveKind) {

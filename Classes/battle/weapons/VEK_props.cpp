@@ -130,6 +130,8 @@ bool VEK_props::Collision() {
     return true;
 }
 
+// One case per power-up: kept as one switch so that the effects read side by
+// side.
 void VEK_props::applyEffect(KolGameScene* scene) {
     KolPlayerLayer* hero = scene->playerLayer;
     KolGameUiLayer* hud = scene->uiLayer;
