@@ -5,7 +5,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
-  openjdk-17-jdk-headless
+  openjdk-17-jdk-headless clang-format
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
