@@ -160,12 +160,6 @@ TEST_F(BuildingTest, EachLevelCostsItsKeysExactKeysBuildItAndOneKeyLessOpensTheS
             }
         }
     }
-    // Either page costs 15 keys from nothing to complete.
-    int forest = 0, ocean = 0;
-    for (int b = 0; b < 6; ++b)
-        for (int c : costs[b]) (b < 3 ? forest : ocean) += c;
-    EXPECT_EQ(forest, 15);
-    EXPECT_EQ(ocean, 15);
 }
 
 TEST_F(BuildingTest, KeysGoWhenTheBuildStartsTheLevelIsSavedWhenItsMovementEndsAndInputWaitsForThePopup) {

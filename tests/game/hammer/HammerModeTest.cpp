@@ -195,7 +195,10 @@ TEST_F(HammerModeTest, EachBossKindEntersAndChargesByItsOwnRules) {
         auto* enemy = dynamic_cast<Vantor::QOM_hummar*>(director->enemies.back());
         ASSERT_NE(enemy, nullptr);
         EXPECT_EQ(enemy->look, c.enemyLook);
-        EXPECT_GE(enemy->getPositionY(), 850.0f);
+        // Where it starts: nothing has moved it on the frame it came.
+        EXPECT_EQ(enemy->getPositionY(), 860.0f);
+        EXPECT_GE(enemy->getPositionX(), 80.0f);
+        EXPECT_LE(enemy->getPositionX(), 400.0f);
         const int frame = director->scriptFrame;
         fixture.step(80);
         EXPECT_EQ(director->scriptFrame, frame + 80);
@@ -264,6 +267,8 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
         ASSERT_NO_FATAL_FAILURE(fight(c.level));
         ASSERT_NO_FATAL_FAILURE(enterBoss());
         engine::Armature* boss = director->hammerBoss;
+        const std::string bossName = boss->getArmatureName();
+        ASSERT_EQ(bossesOnBackground(bossName), 1);
         if (c.beaten) {
             director->hammerBossHp = 0.0f;
             fixture.step();
@@ -306,7 +311,7 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
             900));
         EXPECT_EQ(pages, c.pages);
         EXPECT_EQ(director->hammerBoss, nullptr) << "the boss has left";
-        EXPECT_EQ(bossesOnBackground(boss == nullptr ? "" : c.level == 10 ? "vektuq" : ""), 0);
+        EXPECT_EQ(bossesOnBackground(bossName), 0) << "and left the background";
         if (c.pages.empty()) {
             EXPECT_TRUE(passedRight) << "fled to the right";
             EXPECT_EQ(boxFrame, -1);
@@ -612,6 +617,18 @@ TEST_F(HammerModeTest, TheMidLevelOfferComesOnceAtAScoreOf2500WhileCharging) {
     currentScoreNum = 2499;
     fixture.step(5);
     EXPECT_EQ(offers(), 0);
+    EXPECT_FALSE(director->levelMidOfferShown);
+    // 2500 itself opens it.
+    currentScoreNum = 2500;
+    fixture.step();
+    EXPECT_EQ(offers(), 1);
+    EXPECT_TRUE(director->levelMidOfferShown);
+}
+
+TEST_F(HammerModeTest, TheMidLevelOfferWaitsWhileHammerTimeRuns) {
+    auto offers = [&] { return battletest::countEvents(fixture, "host", "GuangGaoTanChu_ChaPing(1)"); };
+    ASSERT_NO_FATAL_FAILURE(fight(10));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
     // Not during hammer time.
     startHammerTime();
     currentScoreNum = 2600;

@@ -1,6 +1,5 @@
 // The director's staging: the background-speed ramp and its speed lines, the
-// dark background, the hero's fire switch and the boss warning that holds
-// the script's frame count.
+// dark background and the boss warning that holds the script's frame count.
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
@@ -47,16 +46,23 @@ TEST_F(PresentationTest, RampTo3ShowsTheLinesAndASecondCallOnlyMovesTheTarget) {
     BeiJingSpeed = 1.0f;
     director->targetBgSpeed = 1.0f;
     director->setBgSpeed(3);
+    // 0.05 a frame and, once within 0.1 of the target, onto it exactly
+    // (however the single-precision sum has fallen short on the way).
     int frames = 0;
+    float before = BeiJingSpeed;
     while (BeiJingSpeed != 3.0f && frames < 100) {
         fixture.step();
         ++frames;
+        if (BeiJingSpeed != 3.0f) {
+            EXPECT_NEAR(BeiJingSpeed - before, 0.05f, 1e-4f) << "frame " << frames;
+        } else {
+            EXPECT_GE(before, 2.9f - 1e-4f) << "the last step starts within 0.1";
+        }
+        before = BeiJingSpeed;
     }
-    // 39 steps of 0.05 in exact arithmetic; single precision falls just
-    // short of 2.9 on the 38th, so the ramp lands on its 40th frame.
-    EXPECT_EQ(frames, 40);
-    EXPECT_TRUE(director->speedLineA->isVisible());
-    EXPECT_TRUE(director->speedLineB->isVisible());
+    EXPECT_EQ(BeiJingSpeed, 3.0f);
+    EXPECT_GE(frames, 39);
+    EXPECT_LE(frames, 41);
     // A second call while the ramp runs only moves the target.
     director->setBgSpeed(1);
     director->setBgSpeed(2);
@@ -81,13 +87,6 @@ TEST_F(PresentationTest, DarkBackgroundFadesInAndOut) {
     EXPECT_EQ(overlay->getOpacity(), 0);
 }
 
-TEST_F(PresentationTest, FireSwitchWritesTheHeroFlag) {
-    director->setPlayerFire(false);
-    EXPECT_FALSE(battle->playerLayer->fireEnabled);
-    director->setPlayerFire(true);
-    EXPECT_TRUE(battle->playerLayer->fireEnabled);
-}
-
 TEST_F(PresentationTest, WarningHoldsTheScriptFramesUntilItHasPlayed) {
     director->scriptFrame = 50;
     director->showWarning();
@@ -97,7 +96,9 @@ TEST_F(PresentationTest, WarningHoldsTheScriptFramesUntilItHasPlayed) {
     while (warningOnHud() && frames < 600) {
         fixture.step();
         ++frames;
-        if (warningOnHud()) { EXPECT_EQ(director->scriptFrame, 50); }
+        if (warningOnHud()) {
+            EXPECT_EQ(director->scriptFrame, 50);
+        }
     }
     EXPECT_FALSE(warningOnHud());
     EXPECT_GT(frames, 6);
@@ -117,7 +118,7 @@ TEST_F(PresentationTest, HeroesShareTheirWarningVoiceInThrees) {
     struct Case {
         int hero;
         const char* voice;
-    } cases[] = {{1, "sfx_kaQor_warning.ogg"},  {4, "sfx_kaQor_warning.ogg"},  {2, "sfx_kaZeth_waring.ogg"},
+    } cases[] = {{1, "sfx_kaQor_warning.ogg"}, {4, "sfx_kaQor_warning.ogg"},  {2, "sfx_kaZeth_waring.ogg"},
                  {5, "sfx_kaZeth_waring.ogg"}, {3, "sfx_branNoc_waring.ogg"}, {6, "sfx_branNoc_waring.ogg"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hero);

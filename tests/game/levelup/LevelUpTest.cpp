@@ -138,6 +138,47 @@ TEST_F(LevelUpTest, ATapChargesTheNextLevelsPriceAndSavesItsStatsOrChangesNothin
     }
 }
 
+// What the screen takes from the hero tables, for every hero at three of its
+// level-ups: the price (paid to the last coin or diamond), the new level's
+// attack, defence and hit points it saves, and the combat power it shows
+// before and after.
+TEST_F(LevelUpTest, EachHeroPaysItsTablePriceAndGetsItsTableStatsAndPower) {
+    const struct {
+        int hero, level;
+        int coins, diamonds;          // the price, all the player has
+        int attack, defence, hp;      // of level + 1
+        int powerBefore, powerAfter;  // at level and level + 1
+    } cases[] = {
+        {1, 1, 0, 0, 42, 33, 726, 1300, 1500},       {1, 2, 4000, 0, 54, 39, 770, 1500, 1800},
+        {1, 4, 0, 100, 94, 60, 887, 2200, 2700},     {2, 1, 2000, 0, 85, 49, 1337, 1500, 1800},
+        {2, 2, 4000, 0, 109, 57, 1424, 1800, 2250},  {2, 4, 0, 100, 180, 85, 1658, 2850, 3600},
+        {3, 1, 2000, 0, 126, 65, 1952, 1700, 2060},  {3, 2, 4000, 0, 174, 75, 2065, 2060, 2600},
+        {3, 4, 0, 100, 301, 110, 2410, 3320, 4220},  {4, 1, 2000, 0, 204, 86, 2682, 2200, 2600},
+        {4, 2, 4000, 0, 312, 98, 2827, 2600, 3200},  {4, 4, 0, 100, 575, 140, 3374, 4000, 5000},
+        {5, 1, 2000, 0, 311, 142, 3959, 2800, 3260}, {5, 2, 4000, 0, 491, 156, 4295, 3260, 3950},
+        {5, 4, 0, 100, 909, 205, 5623, 4870, 6020},  {6, 1, 2000, 0, 446, 228, 6047, 3200, 3800},
+        {6, 2, 4000, 0, 683, 244, 6518, 3800, 4700}, {6, 4, 0, 100, 1225, 300, 8270, 5900, 7400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hero " << c.hero << " level " << c.level);
+        ShengJiLayer* layer = open(c.hero, c.level, c.coins, c.diamonds);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->powerLabel->getString(), std::to_string(c.powerBefore));
+        fixture.tap(kLevelUp);
+        fixture.step();
+        EXPECT_EQ(storeInt(key("LevelNum", c.hero)), c.level + 1);
+        EXPECT_EQ(prefs("Game_JinBiNum"), 0);
+        EXPECT_EQ(prefs("Game_ZuanShiNum"), 0);
+        EXPECT_EQ(storeInt(key("AggressivityNum", c.hero)), c.attack);
+        EXPECT_EQ(storeInt(key("DefenseNum", c.hero)), c.defence);
+        EXPECT_EQ(storeInt(key("PlayerHP", c.hero)), c.hp);
+        fixture.step();
+        EXPECT_EQ(layer->powerLabel->getString(), std::to_string(c.powerAfter));
+        fixture.runScene(engine::Scene::create());
+        fixture.step();
+    }
+}
+
 TEST_F(LevelUpTest, ReachingLevelFiveLeavesOnceOneAndAHalfSecondsLaterToTheOpener) {
     for (int type : {1, 2}) {
         SCOPED_TRACE("ShengJiLayer_type " + std::to_string(type));
@@ -241,10 +282,16 @@ TEST_F(LevelUpTest, PipsLightByLevelBlinkUpToTheMaximumAndTheRightGroupShowsIt) 
 }
 
 TEST_F(LevelUpTest, TheCombatPowerFollowsTheLevelNotTheStarGrade) {
-    setStore("XingJiNum6", 3);
+    setStore("PlayerXingJi6", 0);
     ShengJiLayer* layer = open(6, 3, 0, 0);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->powerLabel->getString(), "4700");
+    fixture.runScene(engine::Scene::create());
+    fixture.step();
+    setStore("PlayerXingJi6", 3);
+    layer = open(6, 3, 0, 0);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->powerLabel->getString(), "4700") << "the same at the highest grade";
     setStore("LevelNum6", 4);
     fixture.step();
     EXPECT_EQ(layer->priceImage->getTexture()->getName(), "MainUI/jiaoseLevel/Shengji_jf_400z.png");

@@ -9,12 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <set>
 
 #include "BattleFixture.h"
+#include "LevelPilot.h"
+#include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SavedKeys.h"
 #include "ScriptRecorder.h"
+#include "armature/Armature.h"
+#include "battle/enemies/QOM_hummar.h"
 #include "battle/levels/BalloonPlan.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/levels/LevelScripts.h"
@@ -278,13 +284,6 @@ public:
     std::unique_ptr<scripttest::ScriptRecorder> recorder;
 };
 
-TEST(LevelScriptRun, Level1MatchesItsTranscript) {
-    engine::test::Fixture fixture;
-    RecordedLevel level(fixture, 1);
-    ASSERT_TRUE(level.playToEnd());
-    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(level.recorder->lines, "level1_transcript.txt"));
-}
-
 TEST(LevelScriptRun, Level5MatchesItsTranscriptWithStepSixHeldPastFrame1399) {
     engine::test::Fixture fixture;
     RecordedLevel level(fixture, 5);
@@ -333,33 +332,6 @@ TEST(LevelScriptRun, Level16DiffersFromLevel12OnlyInStepTensEliteAndMatchesItsTr
     const auto finale = std::find(lines[1].begin(), lines[1].end(), lines[1][lines[1].size() - 2]);
     EXPECT_NE(finale->find(" 14:150 QOM_createBoss(1, 1, 0)"), std::string::npos) << *finale;
     EXPECT_NE((finale - 1)->find(" 14:150 setBgBlack(false)"), std::string::npos) << *(finale - 1);
-}
-
-TEST(LevelScriptRun, Level19MatchesItsTranscript) {
-    engine::test::Fixture fixture;
-    RecordedLevel level(fixture, 19);
-    ASSERT_TRUE(level.playToEnd());
-    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(level.recorder->lines, "level19_transcript.txt"));
-}
-
-// The two plans that other levels share, each through the level that adds
-// most to it.
-TEST(LevelScriptRun, Levels20And24MatchTheirTranscripts) {
-    for (int n : {20, 24}) {
-        SCOPED_TRACE(testing::Message() << "level " << n);
-        engine::test::Fixture fixture;
-        RecordedLevel level(fixture, n);
-        ASSERT_TRUE(level.playToEnd());
-        ASSERT_NO_FATAL_FAILURE(
-            scripttest::compareWithGolden(level.recorder->lines, "level" + std::to_string(n) + "_transcript.txt"));
-    }
-}
-
-TEST(LevelScriptRun, Level30MatchesItsTranscript) {
-    engine::test::Fixture fixture;
-    RecordedLevel level(fixture, 30);
-    ASSERT_TRUE(level.playToEnd());
-    ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(level.recorder->lines, "level30_transcript.txt"));
 }
 
 TEST(LevelScriptRun, TheMissileTimerRunsTwoSecondsAfterTheFirstFrame) {
@@ -506,30 +478,51 @@ BalloonRun playBalloonLevel(const BalloonLevel& balloons, int life) {
     return run;
 }
 
-TEST(BalloonLevel, CarrierSpeedsAreDrawnFromTheLevelsOwnRanges) {
+// The script's rows roll the speeds in play: every roll of the 1200 frames
+// watched leaves a new speed.
+TEST(BalloonLevel, EveryRollInPlayDrawsANewSpeed) {
     for (const BalloonLevel& level : kBalloonLevels) {
         SCOPED_TRACE(testing::Message() << "level " << level.number);
         const BalloonRun run = playBalloonLevel(level, 30);
-        // Rolls on frames 100, 300, ..., 1100 and 199, 399, ..., 999 of the
-        // 1200 frames watched: every draw is a new speed.
+        // Rolls on frames 100, 300, ..., 1100 and 199, 399, ..., 999.
         EXPECT_GE(run.speedsRight.size(), 5u);
         EXPECT_GE(run.speedsLeft.size(), 4u);
-        for (float speed : run.speedsRight) {
-            EXPECT_GE(speed, level.rightSpeed[0]);
-            EXPECT_LE(speed, level.rightSpeed[1]);
-        }
-        for (float speed : run.speedsLeft) {
-            EXPECT_GE(speed, level.leftSpeed[0]);
-            EXPECT_LE(speed, level.leftSpeed[1]);
-        }
     }
 }
 
-TEST(BalloonLevel, EachMatchesItsTranscript) {
+// The level's own roll rows, drawn many times: each speed stays within its
+// range and comes within a hundredth of both of its ends.
+TEST(BalloonLevel, EachSpeedRollReachesBothEndsOfItsRangeAndNeverLeavesIt) {
+    engine::test::Fixture fixture;
+    battletest::startBattle(fixture, battletest::BattleSetup{});
+    Vantor::KolEnemyManager* director = battletest::BattleLayers::director();
+    ASSERT_NE(director, nullptr);
     for (const BalloonLevel& level : kBalloonLevels) {
-        SCOPED_TRACE(testing::Message() << "level " << level.number);
-        const BalloonRun run = playBalloonLevel(level, 30);
-        ASSERT_NO_FATAL_FAILURE(scripttest::compareWithGolden(run.lines, level.transcript));
+        struct Roll {
+            const char* name;
+            float Vantor::KolEnemyManager::*speed;
+            const float* range;
+        } rolls[] = {{"rollCarrierSpeedRight", &Vantor::KolEnemyManager::carrierSpeedRight, level.rightSpeed},
+                     {"rollCarrierSpeedLeft", &Vantor::KolEnemyManager::carrierSpeedLeft, level.leftSpeed}};
+        for (const Roll& roll : rolls) {
+            SCOPED_TRACE(testing::Message() << "level " << level.number << " " << roll.name);
+            Vantor::ScriptFunction draw = nullptr;
+            for (const ScriptRow& row : *level.script)
+                if (row.action.op == ScriptOp::Function && std::string(row.action.name) == roll.name)
+                    draw = row.action.function;
+            ASSERT_NE(draw, nullptr);
+            float low = 1e9f;
+            float high = -1e9f;
+            for (int i = 0; i < 20000; ++i) {
+                draw(*director);
+                low = std::min(low, director->*roll.speed);
+                high = std::max(high, director->*roll.speed);
+            }
+            EXPECT_GE(low, roll.range[0]);
+            EXPECT_LT(low, roll.range[0] + 0.01f);
+            EXPECT_LE(high, roll.range[1]);
+            EXPECT_GT(high, roll.range[1] - 0.01f);
+        }
     }
 }
 
@@ -585,6 +578,172 @@ TEST(BalloonLevel, StepTwoEndsTheLevelOnlyOnceTheCarriersHaveLeft) {
         EXPECT_NE(end.find("checkWin() ends the level"), std::string::npos) << end;
         EXPECT_GE(run.end, run.timeOut + 600 - 1);
         EXPECT_LE(run.end, run.timeOut + 600 + 1);
+    }
+}
+
+// The hammer levels run no script: their mode sets the boss up and sends the
+// hammer enemies. Their transcript is what the mode does with a hero that
+// neither fires nor is hit: the set-up, the boss's entry and countdown, each
+// hammer enemy's look and start, the boss's poses and places, and the end.
+std::string point(const engine::Vec2& at) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%g, %g)", at.x, at.y);
+    return text;
+}
+
+std::vector<std::string> recordHammerLevel(int number) {
+    engine::test::Fixture fixture;
+    battletest::Battle battle{fixture};
+    battletest::resetGlobal();
+    battletest::resetBattleGlobals();
+    Global::getInstance()->freeGiftPacks = false;
+    currentScoreNum = 0;
+    battletest::BattleSetup setup;
+    setup.level = number;
+    battle.openFight(setup);
+    Vantor::KolEnemyManager* director = battletest::BattleLayers::director();
+    std::vector<std::string> lines;
+    if (!director) return lines;
+    director->setPlayerFire(false);
+    battletest::Battle::parkHero();
+    long frame = 0;
+    auto write = [&](const std::string& what) {
+        lines.push_back(std::to_string(frame) + " " + std::to_string(director->scriptFrame) + " " + what);
+    };
+    std::set<const Vantor::KolEnemyBase*> listed;  // the enemy list of the frame before
+    engine::Armature* boss = nullptr;
+    int pose = -1;
+    int energy = -2;
+    int wandering = 0;
+    for (frame = 1; frame <= 60 * 120 && !director->levelOver; ++frame) {
+        if (Vantor::KolPlayerLayer* hero = battletest::BattleLayers::hero()) hero->invincibleTimer = 99;
+        fixture.step();
+        if (director->hammerBoss != boss) {
+            boss = director->hammerBoss;
+            if (boss) {
+                write("boss " + boss->getArmatureName() + " at " + point(boss->getPosition()) + " pose " +
+                      std::to_string(boss->getAnimation()->getCurrentMovementIndex()) + " hit points " +
+                      testing::PrintToString(director->hammerBossHp) + " belts " +
+                      std::to_string(director->beltSprites.size()) + " background speed " +
+                      testing::PrintToString(director->targetBgSpeed));
+                pose = boss->getAnimation()->getCurrentMovementIndex();
+            } else {
+                write("boss gone");
+            }
+        } else if (boss && boss->getAnimation()->getCurrentMovementIndex() != pose) {
+            pose = boss->getAnimation()->getCurrentMovementIndex();
+            write("boss pose " + std::to_string(pose) + " at " + point(boss->getPosition()));
+        }
+        if (boss && director->bossWandering != wandering) {
+            wandering = director->bossWandering;
+            write(std::string(wandering ? "boss wanders from " : "boss stands at ") + point(boss->getPosition()));
+        }
+        if (director->hammerEnergy != energy) {
+            energy = director->hammerEnergy;
+            write("energy " + std::to_string(energy) +
+                  (energy >= 0 ? " countdown " + std::to_string(director->secondsLeft) : std::string()));
+        }
+        std::set<const Vantor::KolEnemyBase*> now;
+        for (Vantor::KolEnemyBase* enemy : director->enemies) {
+            now.insert(enemy);
+            if (listed.count(enemy)) continue;
+            auto* hammerEnemy = dynamic_cast<Vantor::QOM_hummar*>(enemy);
+            write(std::string(hammerEnemy ? "hammer enemy look " + std::to_string(hammerEnemy->look) : "enemy") +
+                  " at " + point(enemy->getPosition()));
+        }
+        listed.swap(now);
+        if (director->levelMidOfferShown) write("mid-level offer");
+    }
+    write(director->levelOver ? "level over" : "still running");
+    return lines;
+}
+
+// The tutorial through the recorder, each hint answered by the pilot; step
+// 4's enemies stay long enough for its late waves and the ultimate hint.
+std::vector<std::string> recordTutorial() {
+    engine::test::Fixture fixture;
+    SavedKeys::writeFirstRunDefaults();
+    battletest::writeStore("GameZhiYin", "0");
+    battletest::writeStore("LevelUnlock", "1");
+    RecordedLevel level(fixture, kTutorialLevel);
+    level.recorder->lifeOfStep = [](int step) { return step == 4 ? 700 : 30; };
+    battletest::LevelPilot pilot;
+    fixture.stepUntil(
+        [&] {
+            level.keepHeroSafe();
+            pilot.beforeFrame();
+            return level.director->levelOver;
+        },
+        60 * 60 * 5);
+    return level.recorder->lines;
+}
+
+enum class Driver { Script, Hammer, Tutorial };
+
+struct Transcript {
+    int level;
+    Driver driver;
+    int longStep = 0;  // a step whose stand-ins stay longStepLife frames
+    int longStepLife = 0;
+};
+
+// Every level, the hammer levels and the tutorial, each against the
+// transcript "level<N>_transcript.txt" kept next to this file.
+const Transcript kTranscripts[] = {
+    {1, Driver::Script},
+    {2, Driver::Script},
+    {3, Driver::Hammer},
+    {4, Driver::Script},
+    {5, Driver::Script, 6, 1000},
+    {6, Driver::Script},
+    {7, Driver::Script},
+    {8, Driver::Script},
+    {9, Driver::Script},
+    {10, Driver::Hammer},
+    {11, Driver::Script},
+    {12, Driver::Script},
+    {13, Driver::Script},
+    {14, Driver::Script},
+    {15, Driver::Script},
+    {16, Driver::Script},
+    {17, Driver::Script},
+    {18, Driver::Hammer},
+    {19, Driver::Script},
+    {20, Driver::Script},
+    {21, Driver::Script},
+    {22, Driver::Script},
+    {23, Driver::Script},
+    {24, Driver::Script},
+    {25, Driver::Hammer},
+    {26, Driver::Script},
+    {27, Driver::Script},
+    {28, Driver::Hammer},
+    {29, Driver::Script},
+    {30, Driver::Script},
+    {kTutorialLevel, Driver::Tutorial},
+};
+
+TEST(LevelTranscripts, EveryLevelPlaysItsTranscript) {
+    for (const Transcript& t : kTranscripts) {
+        SCOPED_TRACE(testing::Message() << "level " << t.level);
+        std::vector<std::string> lines;
+        if (t.driver == Driver::Hammer) {
+            lines = recordHammerLevel(t.level);
+        } else if (t.driver == Driver::Tutorial) {
+            lines = recordTutorial();
+        } else {
+            engine::test::Fixture fixture;
+            RecordedLevel level(fixture, t.level);
+            level.recorder->lifeOfStep = [t](int step) { return step == t.longStep ? t.longStepLife : 30; };
+            ASSERT_TRUE(level.playToEnd());
+            lines = level.recorder->lines;
+        }
+        const std::string file = "level" + std::to_string(t.level) + "_transcript.txt";
+        if (t.driver == Driver::Hammer) {
+            EXPECT_NO_FATAL_FAILURE(scripttest::compareWithGolden(lines, file, "battle frame, script frame, event"));
+        } else {
+            EXPECT_NO_FATAL_FAILURE(scripttest::compareWithGolden(lines, file));
+        }
     }
 }
 

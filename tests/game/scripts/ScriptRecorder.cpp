@@ -151,12 +151,20 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-void compareWithGolden(const std::vector<std::string>& lines, const std::string& name) {
+void compareWithGolden(const std::vector<std::string>& lines, const std::string& name, const std::string& format) {
     const std::string path = goldenPath(name);
     const char* write = std::getenv("TARVOQUEST_WRITE_GOLDEN");
     if (write && std::string(write) == "1") {
+        // The file's header (its leading comment lines, the note of its
+        // review among them) stays; a new file gets the format line only.
+        std::vector<std::string> header;
+        {
+            std::ifstream in(path);
+            for (std::string line; std::getline(in, line) && !line.empty() && line[0] == '#';) header.push_back(line);
+        }
+        if (header.empty()) header.push_back("# " + format + " (written by the test with TARVOQUEST_WRITE_GOLDEN=1)");
         std::ofstream out(path);
-        out << "# battle frame, step:frame, call (written by the test with TARVOQUEST_WRITE_GOLDEN=1)\n";
+        for (const std::string& line : header) out << line << "\n";
         for (const std::string& line : lines) out << line << "\n";
         return;
     }

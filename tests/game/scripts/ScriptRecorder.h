@@ -59,9 +59,12 @@ private:
 };
 
 // The transcript file next to the tests; TARVOQUEST_WRITE_GOLDEN=1 makes
-// compareWithGolden write it instead of comparing.
+// compareWithGolden write it instead of comparing, under the file's own
+// header (a new file's names its format). A rewritten transcript is checked
+// by eye against the level's description before it is committed.
 std::string goldenPath(const std::string& name);
 std::vector<std::string> readLines(const std::string& path);
-void compareWithGolden(const std::vector<std::string>& lines, const std::string& name);
+void compareWithGolden(const std::vector<std::string>& lines, const std::string& name,
+                       const std::string& format = "battle frame, step:frame, call");
 
 }  // namespace scripttest

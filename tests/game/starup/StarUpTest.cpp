@@ -240,8 +240,8 @@ TEST_F(StarUpTest, TheMaximumStarSetsTheFixedValuesFromAnyRankForOneHundredAndFi
         int hero, rank;
         int attack, defence, hp;
     } cases[] = {
-        {1, 0, 1135, 555, 6229},  {1, 1, 1135, 555, 6229},    {1, 2, 1135, 555, 6229},
-        {2, 1, 1810, 757, 10840}, {6, 0, 10179, 1957, 64957},
+        {1, 0, 1135, 555, 6229},  {1, 1, 1135, 555, 6229},   {1, 2, 1135, 555, 6229},   {2, 1, 1810, 757, 10840},
+        {3, 0, 2854, 960, 15889}, {4, 2, 5217, 1180, 24090}, {5, 1, 7903, 1518, 49045}, {6, 0, 10179, 1957, 64957},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("hero " + std::to_string(c.hero) + " rank " + std::to_string(c.rank));

@@ -336,10 +336,9 @@ TEST_F(TitleTest, TheCreditsLoopAndTheStoryEndsInOneTitle) {
     fixture.runScene(JuQingLayer::createScene());
     fixture.step();
     ASSERT_NE(fixture.findByType<JuQingLayer>(), nullptr);
-    if (fixture.stepUntil([this] { return fixture.findByType<MainScene>() != nullptr; }, 60 * 120)) {
-        fixture.step(5);
-        EXPECT_EQ(fixture.findAllByType<MainScene>().size(), 1u);
-    }
+    ASSERT_TRUE(fixture.stepUntil([this] { return fixture.findByType<MainScene>() != nullptr; }, 60 * 120));
+    fixture.step(5);
+    EXPECT_EQ(fixture.findAllByType<MainScene>().size(), 1u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "ScreenFixture.h"
+#include "assets/Texture2D.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/title/HBYS_TiShiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
@@ -48,17 +49,23 @@ struct LookCase {
     float alpha;
     engine::Vec2 target;
     engine::Vec2 finger;
-    bool hint;
+    int hint;  // the number of its hint picture "zhiyin_font<n>.png"; 0: none
 };
 
+// Every step type the openers ask for, 1 to 17 (12 and 16 with the banner
+// adverts on and off).
 TEST_F(TutorialOverlayTest, EachStepSpotlightsItsButtonWithTheFingerBesideIt) {
     const LookCase cases[] = {
-        {1, false, 0.66f, {200, 56}, {215, 41}, true},     {2, false, 0.66f, {227, 326}, {242, 311}, true},
-        {3, false, 0.66f, {227, 326}, {242, 311}, false},  {4, false, 0.66f, {240, 355}, {255, 340}, true},
-        {8, false, 0.66f, {351, 409}, {376, 379}, true},   {9, false, 0.28f, {240, 217}, {265, 187}, false},
-        {11, false, 0.28f, {240, 217}, {265, 187}, false}, {12, false, 0.66f, {35, 762}, {50, 747}, false},
-        {12, true, 0.66f, {35, 698}, {50, 683}, false},    {16, true, 0.66f, {35, 698}, {50, 683}, false},
-        {16, false, 0.66f, {35, 762}, {50, 747}, false},   {17, false, 0.66f, {346, 198}, {361, 183}, true},
+        {1, false, 0.66f, {200, 56}, {215, 41}, 1},    {2, false, 0.66f, {227, 326}, {242, 311}, 2},
+        {3, false, 0.66f, {227, 326}, {242, 311}, 0},  {4, false, 0.66f, {240, 355}, {255, 340}, 3},
+        {5, false, 0.66f, {242, 197}, {257, 182}, 0},  {6, false, 0.66f, {346, 198}, {361, 183}, 4},
+        {7, false, 0.66f, {64, 56}, {79, 41}, 5},      {8, false, 0.66f, {351, 409}, {376, 379}, 6},
+        {9, false, 0.28f, {240, 217}, {265, 187}, 0},  {10, false, 0.28f, {240, 217}, {265, 187}, 0},
+        {11, false, 0.28f, {240, 217}, {265, 187}, 0}, {12, false, 0.66f, {35, 762}, {50, 747}, 0},
+        {12, true, 0.66f, {35, 698}, {50, 683}, 0},    {13, false, 0.66f, {297, 292}, {312, 277}, 0},
+        {14, false, 0.66f, {128, 193}, {143, 178}, 7}, {15, false, 0.66f, {148, 235}, {163, 220}, 0},
+        {16, true, 0.66f, {35, 698}, {50, 683}, 0},    {16, false, 0.66f, {35, 762}, {50, 747}, 0},
+        {17, false, 0.66f, {346, 198}, {361, 183}, 8},
     };
     for (const LookCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " banner " << c.banner);
@@ -79,7 +86,13 @@ TEST_F(TutorialOverlayTest, EachStepSpotlightsItsButtonWithTheFingerBesideIt) {
         EXPECT_TRUE(overlay->finger->isVisible());
         EXPECT_EQ(overlay->finger->getPosition(), c.finger);
         EXPECT_FLOAT_EQ(overlay->textPanel->getScale(), c.hint ? 1.0f : 0.0f);
-        EXPECT_EQ(overlay->textSprite->getTexture() != nullptr, c.hint);
+        if (c.hint) {
+            ASSERT_NE(overlay->textSprite->getTexture(), nullptr);
+            EXPECT_EQ(overlay->textSprite->getTexture()->getName(),
+                      "MainUI/JiaoXueZhiYin/zhiyin_font" + std::to_string(c.hint) + ".png");
+        } else {
+            EXPECT_EQ(overlay->textSprite->getTexture(), nullptr);
+        }
         fixture.step();
         EXPECT_TRUE(overlay->targetRect.containsPoint(c.target)) << "the tap area follows the target";
         overlay->removeFromParent(true);
