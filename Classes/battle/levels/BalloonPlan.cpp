@@ -24,6 +24,14 @@ ScriptCall armBalloonMissileTimer() {
     return call("armBalloonMissiles", armBalloonMissiles);
 }
 
+LevelScript balloonOpening() {
+    return {
+        {1, at(1), createGroup(2, true, false)},
+        {1, at(1), armBalloonMissileTimer()},
+        {1, at(120), createGroup(11, true, false)},
+    };
+}
+
 LevelScript balloonPlan(const BalloonPlan& level) {
     return {
         {1, at(1), QOM_createNpc(4, 16, 2, level.rightStart, {0, 0}, false, 0)},

@@ -19,8 +19,8 @@
 namespace Vantor {
 
 struct BalloonPlan {
-    ScriptPos rightStart;   // the first right-moving carrier (look 16)
-    ScriptPos leftStart;    // the first left-moving carrier (look 1)
+    ScriptPos rightStart;                     // the first right-moving carrier (look 16)
+    ScriptPos leftStart;                      // the first left-moving carrier (look 1)
     ScriptFunction rollLeftSpeed = nullptr;   // sets carrierSpeedLeft
     ScriptFunction rollRightSpeed = nullptr;  // sets carrierSpeedRight
 };
@@ -43,5 +43,10 @@ bool countdownOver(const KolEnemyManager& director);
 // re-arms itself until the level ends); as a row of a script.
 void armBalloonMissiles(KolEnemyManager& director);
 ScriptCall armBalloonMissileTimer();
+
+// Step 1's rows before its end rule in the balloon-missile levels 20, 23, 24
+// and 30: formation 2 on frame 1, the timer armed after it, and formation 11
+// on frame 120, both firing.
+LevelScript balloonOpening();
 
 }  // namespace Vantor

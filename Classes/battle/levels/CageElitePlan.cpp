@@ -1,11 +1,20 @@
 #include "battle/levels/CageElitePlan.h"
 
+#include "battle/levels/BalloonPlan.h"
+
 namespace Vantor {
 
 LevelScript cageElitePlan(const CageElitePlan& level) {
-    return {
-        {1, at(1), createGroup(2, true, false)},
-        {1, at(120), createGroup(11, true, false)},
+    LevelScript script;
+    if (level.balloonMissiles) {
+        script = balloonOpening();
+    } else {
+        script = {
+            {1, at(1), createGroup(2, true, false)},
+            {1, at(120), createGroup(11, true, false)},
+        };
+    }
+    const LevelScript rest = {
         {1, from(201), checkNow()},
 
         {2, at(1), createGroup(7, true, true)},
@@ -63,8 +72,10 @@ LevelScript cageElitePlan(const CageElitePlan& level) {
         {16, at(1), setBgBlack(true)},
         {16, at(1), setBgSpeed(3)},
         {16, at(100), QOM_createBoss(1, level.eliteKind, 0)},
-        {16, from(501), checkWin()},
+        {16, from(501), level.leadsOn ? checkNow() : checkWin()},
     };
+    script.insert(script.end(), rest.begin(), rest.end());
+    return script;
 }
 
 }  // namespace Vantor

@@ -4,7 +4,6 @@
 // step 16's elite now leads on to a third cage (kind 1) with a missile at the
 // hero in step 17, and a third elite, without a warning, ends the level in
 // step 19.
-#include "battle/levels/BalloonPlan.h"
 #include "battle/levels/CageElitePlan.h"
 #include "battle/levels/LevelScripts.h"
 
@@ -13,9 +12,13 @@ namespace Vantor {
 namespace {
 
 LevelScript level24() {
-    LevelScript script = cageElitePlan({0, 2, 2, 34, 35});
-    script.insert(script.begin() + 1, {1, at(1), armBalloonMissileTimer()});
-    script.back().action = checkNow();
+    CageElitePlan plan;
+    plan.firstCage = 0;
+    plan.secondCage = 2;
+    plan.eliteKind = 2;
+    plan.balloonMissiles = true;
+    plan.leadsOn = true;
+    LevelScript script = cageElitePlan(plan);
     const LevelScript rest = {
         {17, at(1), QOM_createNiaoLong(1)},
         {17, at(1), setBgBlack(false)},

@@ -10,11 +10,12 @@ namespace Vantor {
 namespace {
 
 LevelScript level29() {
-    LevelScript script = rescuePlan(level22Plan(3));
+    RescuePlan plan = level22Plan(3);
     // The replay's last step ends the level with the plan's checkWin...
-    const LevelScript again = replaySteps(script, 16, 20, 21);
-    // ... while step 20, the plan's last row, now leads on to step 21.
-    script.back().action = checkNow();
+    const LevelScript again = replaySteps(rescuePlan(plan), 16, 20, 21);
+    // ... while step 20 leads on to step 21.
+    plan.leadsOn = true;
+    LevelScript script = rescuePlan(plan);
     script.insert(script.end(), again.begin(), again.end());
     return script;
 }

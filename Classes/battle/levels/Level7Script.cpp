@@ -1,12 +1,14 @@
 // Level 7: eleven steps of chest rows (formations 100 to 111) and the ring
 // formation 112, with no boss; the combo counter runs in this level.
+#include "battle/levels/BalloonPlan.h"
 #include "battle/levels/LevelScripts.h"
 
 namespace Vantor {
 
-LevelScript level7Plan() {
-    return {
-        {1, at(1), createGroup(101, false, false)},
+LevelScript level7Plan(bool balloonMissiles) {
+    LevelScript script = {{1, at(1), createGroup(101, false, false)}};
+    if (balloonMissiles) script.push_back({1, at(1), armBalloonMissileTimer()});
+    const LevelScript rest = {
         {1, at(50), createGroup(100, false, false)},
         {1, from(101), checkNow()},
 
@@ -57,6 +59,8 @@ LevelScript level7Plan() {
         {11, at(1), createGroup(112, false, false)},
         {11, from(251), checkWin()},
     };
+    script.insert(script.end(), rest.begin(), rest.end());
+    return script;
 }
 
 const LevelScript kLevel7Script = level7Plan();

@@ -12,8 +12,9 @@ extern const LevelScript kLevel4Script;
 extern const LevelScript kLevel5Script;
 extern const LevelScript kLevel6Script;
 extern const LevelScript kLevel7Script;
-// Level 7's rows, which level 21 plays with the balloon-missile timer armed.
-LevelScript level7Plan();
+// Level 7's rows, which level 21 plays with the balloon-missile timer armed
+// on frame 1, after step 1's first formation (balloonMissiles).
+LevelScript level7Plan(bool balloonMissiles = false);
 extern const LevelScript kLevel8Script;
 extern const LevelScript kLevel9Script;
 extern const LevelScript kLevel11Script;

@@ -78,7 +78,7 @@ LevelScript rescuePlan(const RescuePlan& level) {
         {19, from(201), checkNow()},
 
         {20, at(1), level.step20},
-        {20, from(201), checkWin()},
+        {20, from(201), level.leadsOn ? checkNow() : checkWin()},
     };
     script.insert(script.end(), rest.begin(), rest.end());
     return script;

@@ -14,23 +14,25 @@ namespace Vantor {
 
 struct RescuePlan {
     int cageSubtype = 1;
-    LevelScript step1;    // rows of step 1 before its end rule
-    LevelScript step2;    // rows of step 2 before its end rule
-    ScriptCall step3;     // frame 1
-    ScriptCall step4;     // frame 1
-    ScriptCall step5;     // frame 120, after the cage
+    LevelScript step1;                                 // rows of step 1 before its end rule
+    LevelScript step2;                                 // rows of step 2 before its end rule
+    ScriptCall step3;                                  // frame 1
+    ScriptCall step4;                                  // frame 1
+    ScriptCall step5;                                  // frame 120, after the cage
     ScriptCall step7 = createGroup(39, false, false);  // frame 1
-    ScriptCall step8;     // frame 1
-    ScriptCall step9;     // frame 120, after the missile at the hero
-    LevelScript step10;   // rows of step 10 before its end rule
-    ScriptCall step11;    // frame 1
-    int eliteKind = 2;    // step 12, frame 150
-    ScriptCall step13;    // frame 50, after the background's restoring
-    ScriptCall step16;    // frame 1
-    ScriptCall step17;    // frame 1
-    ScriptCall step18;    // frame 120, after the cage
-    ScriptCall step19;    // frame 1
-    ScriptCall step20;    // frame 1
+    ScriptCall step8;                                  // frame 1
+    ScriptCall step9;                                  // frame 120, after the missile at the hero
+    LevelScript step10;                                // rows of step 10 before its end rule
+    ScriptCall step11;                                 // frame 1
+    int eliteKind = 2;                                 // step 12, frame 150
+    ScriptCall step13;                                 // frame 50, after the background's restoring
+    ScriptCall step16;                                 // frame 1
+    ScriptCall step17;                                 // frame 1
+    ScriptCall step18;                                 // frame 120, after the cage
+    ScriptCall step19;                                 // frame 1
+    ScriptCall step20;                                 // frame 1
+    // Step 20 ends with checkNow, for the steps the level adds after it.
+    bool leadsOn = false;
 };
 
 LevelScript rescuePlan(const RescuePlan& level);
