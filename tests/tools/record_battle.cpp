@@ -3,8 +3,9 @@
 // headless exactly as `tarvoquest --headless` does (same seed, data folder and
 // assets) and plays a given script first. Then, in a battle, the hero is
 // dragged below the enemy the level harness's pilot would aim at and out of
-// the way of what is coming, each gift pack is taken with its button, and in
-// hammer time the hammer button is struck.
+// the way of what is coming, each gift pack is taken with its button, the
+// revive offer is answered with its revive button, and in hammer time the
+// hammer button is struck.
 // The recorded script is the given one followed by the bot's commands, so that
 //   tarvoquest --headless --seed N --data-dir COPY --input OUT
 // from a copy of the same starting folder replays the same run.
@@ -47,6 +48,7 @@
 #include "battle/scene/KolGameScene.h"
 #include "battle/scene/KolGameUiLayer.h"
 #include "battle/scene/KolPlayerLayer.h"
+#include "battle/scene/ReviveLayer.h"
 #include "director/Director.h"
 #include "menus/levelflow/NewShengLiSanXingJiangLiLayer.h"
 #include "menus/rewards/LiBaoJiHeLayer.h"
@@ -352,6 +354,14 @@ int main(int argc, char** argv) {
                        battle->enemyManager->hammerButton->getParent()) {
                 ask = centreOf(battle->enemyManager->hammerButton);  // hammer time: strike
                 asked = true;
+            } else if (Vantor::ReviveLayer* revive =
+                           battle ? findNode<Vantor::ReviveLayer>(Director::getInstance()->getRunningScene())
+                                  : nullptr) {
+                // The hero has died: take the revive (every revive is granted).
+                if (revive->answerEnabled && revive->reviveButton && revive->reviveButton->isVisible()) {
+                    ask = centreOf(revive->reviveButton);
+                    asked = true;
+                }
             } else if (battle && pack && pack->takeItem) {
                 ask = kTakeButton;  // a gift pack holds the battle until it is taken
                 asked = true;
