@@ -5,7 +5,8 @@
 # popup, the battle of level 1, its victory, the red envelopes, the level
 # select, the level-up screen and back, into the battle of level 2. The input
 # is played by the bot of tests/tools/record_battle.cpp in its road mode: it
-# taps only what each tutorial overlay spotlights, what the tutorial battle's
+# taps only what each tutorial overlay spotlights (each of the seventeen
+# steps' holes checked to lie on the button the step names), what the tutorial battle's
 # hints point at, the gift packs' take button and the three-star reward's
 # collect button, and flies the two battles with one dragging finger. It is
 # recorded afresh on each run (a script kept in the tree would go stale with

@@ -15,14 +15,16 @@
 //
 // By default it stops once a battle (of level L, if given) is won. With
 // --until it plays the first-run road: it also taps what each tutorial
-// overlay spotlights and answers the tutorial battle's hints (a tap, or the
-// button pointed at), through every battle on the way, until the trace event
-// EVENT ("level start 2") comes. Each tap comes half a second after it is
+// overlay spotlights (and stops, failing, when the spotlight's hole does not
+// lie on the button its step names) and answers the tutorial battle's hints
+// (a tap, or the button pointed at), through every battle on the way, until
+// the trace event EVENT ("level start 2") comes. Each tap comes half a second after it is
 // asked for. TQ_RECORD_DEBUG=1 in the environment prints the trace and, every 5 s,
 // the state.
 // Exits 0 when the goal was reached (and OUT written), 1 when a battle was
 // lost or the goal not reached within MAX seconds (default 900), 2 on a usage
 // error.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +52,17 @@
 #include "battle/scene/KolPlayerLayer.h"
 #include "battle/scene/ReviveLayer.h"
 #include "director/Director.h"
+#include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/NewShengLiSanXingJiangLiLayer.h"
+#include "menus/levelflow/XuanGuanLayer.h"
+#include "menus/levelflow/ZhanQianLayer.h"
+#include "menus/progression/ShengJiLayer.h"
 #include "menus/rewards/LiBaoJiHeLayer.h"
+#include "menus/rewards/NewHongBaoLayer.h"
+#include "menus/rewards/NewJianZaoLayer.h"
+#include "menus/title/HBYS_TiShiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
+#include "menus/title/UpTiaoLayer.h"
 #include "platform/InputScript.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "ui/Button.h"
@@ -256,6 +266,64 @@ T* findNode(Node* node) {
     return nullptr;
 }
 
+// Whether a node and all its ancestors are shown.
+bool shown(const Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+// The node's box in world space.
+Rect worldBox(const Node* node) {
+    const Rect box = node->getBoundingBox();
+    const Node* parent = node->getParent();
+    if (!parent) return box;
+    const Vec2 a = parent->convertToWorldSpace(Vec2(box.getMinX(), box.getMinY()));
+    const Vec2 b = parent->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+// The button each tutorial step's spotlight names, on the screen that opens
+// the step; null while that screen is not up.
+const Node* namedButton(int type) {
+    Global* g = Global::getInstance();
+    switch (type) {
+        case 1:
+            return g->newShengLiLayer ? g->newShengLiLayer->buildingItem : nullptr;
+        case 7:
+            return g->newShengLiLayer ? g->newShengLiLayer->redEnvelopeItem : nullptr;
+        case 2:
+        case 3:
+            return g->newJianZaoLayer ? g->newJianZaoLayer->nodesOf(NewJianZaoLayer::TuDi).item : nullptr;
+        case 4: {
+            auto* tip = findNode<HBYS_TiShiLayer>(Director::getInstance()->getRunningScene());
+            return tip ? tip->goButton : nullptr;
+        }
+        case 5:
+            return g->xuanGuanLayer ? g->xuanGuanLayer->levelIcons[0] : nullptr;
+        case 13:
+            return g->xuanGuanLayer ? g->xuanGuanLayer->levelIcons[1] : nullptr;
+        case 6:
+        case 17:
+            return g->zhanQianLayer ? g->zhanQianLayer->startButton : nullptr;
+        case 14:
+            return g->zhanQianLayer ? g->zhanQianLayer->levelUpButton : nullptr;
+        case 8:
+            return g->newHongBaoLayer ? g->newHongBaoLayer->envelopeItem : nullptr;
+        case 9:
+        case 10:
+        case 11:
+            return g->newHongBaoLayer ? g->newHongBaoLayer->claimItem : nullptr;
+        case 12:
+        case 16:
+            return g->upTiaoLayer ? g->upTiaoLayer->backItem : nullptr;
+        case 15:
+            return g->shengJiLayer ? g->shengJiLayer->levelUpButton : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
 // How long a player looks at what asks for a tap before tapping it.
 const long kLookFrames = 30;
 
@@ -346,9 +414,11 @@ int main(int argc, char** argv) {
             JiaoXueLayer* overlay = road ? Global::getInstance()->jiaoXueLayer : nullptr;
             Vec2 ask;
             bool asked = false;
+            JiaoXueLayer* spotlight = nullptr;
             if (overlay && overlay->tapReady) {
                 ask = Vec2(overlay->targetRect.getMidX(), overlay->targetRect.getMidY());
                 asked = true;
+                spotlight = overlay;
             } else if (battle && battle->enemyManager && battle->enemyManager->hammerTimeActive &&
                        battle->enemyManager->hammerButton && battle->enemyManager->hammerButton->isVisible() &&
                        battle->enemyManager->hammerButton->getParent()) {
@@ -380,6 +450,18 @@ int main(int argc, char** argv) {
                 player.lift(frame);
                 if (askedSince < 0) askedSince = frame;
                 if (frame - askedSince >= kLookFrames) {
+                    // The hole must lie on the button it spotlights, not
+                    // merely where the bot taps.
+                    if (spotlight) {
+                        const Node* button = namedButton(JiaoXueLayer_type);
+                        if (!button || !shown(button) || !worldBox(button).containsPoint(ask)) {
+                            std::fprintf(stderr,
+                                         "tq_record_battle: the spotlight of tutorial step %d at (%.0f, %.0f) is not "
+                                         "on the button it names\n",
+                                         JiaoXueLayer_type, ask.x, ask.y);
+                            return 1;
+                        }
+                    }
                     player.tap(frame, ask);
                     askedSince = -1;
                 }
