@@ -1,11 +1,13 @@
-// The level scripts of levels 1, 2, 4 to 9, 12 to 17, 19 to 24, 27, 29 and
-// 30 and the step machine that runs them: each table's shape (its steps and
-// their end rules, the mid-level offers, the balloon missiles), the frame
-// rules, and whole levels played through a recorder whose stand-in enemies
-// leave on their own, against transcripts kept next to this file for levels
-// 1, 5, 11, 13, 16, 19, 20, 24, 26 and 30.
-// The balloon levels 11 and 26 end their first step themselves and have
-// tests of their own at the end.
+// The level scripts and the step machine that runs them: each table's shape
+// (its steps and their end rules, the mid-level offers, the balloon
+// missiles), the frame rules, and every level played through a recorder
+// whose stand-in enemies leave on their own, against the transcripts kept
+// next to this file (level<N>_transcript.txt for levels 1 to 30 and the
+// tutorial, 99; the hammer levels' transcripts are what their mode does).
+// TARVOQUEST_WRITE_GOLDEN=1 rewrites them under their reviewed headers; a
+// rewritten transcript is checked against the level's description before it
+// is committed. The balloon levels 11 and 26 end their first step themselves
+// and have tests of their own at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
