@@ -1,6 +1,7 @@
 // The one entry point from the platform into the game: parse the command
 // line, set up the engine's folders, seed and trace, build the backend and
 // hand the engine to the application.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -39,9 +40,22 @@ int runHeadless(Application& app, const Options& options, const InputScript& scr
         backend.step();
     }
     // Frames run far faster than real time: let a request sent in the last
-    // of them go out before the program ends.
-    if (!HttpClient::getInstance()->waitForTransfers(5.0))
-        std::fprintf(stderr, "tarvoquest: an HTTP request was still running at the end\n");
+    // of them go out before the program ends (5 s of real time in all), and
+    // run the frames that hand the finished ones their replies (a frame
+    // delivers every completion that came in before it), at most a second's.
+    constexpr int kMaxDeliveryFrames = 60;
+    constexpr double kEndWaitSeconds = 5.0;
+    HttpClient* client = HttpClient::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kEndWaitSeconds);
+    bool finished = client->waitForTransfers(kEndWaitSeconds);
+    for (int extra = 0;
+         finished && extra < kMaxDeliveryFrames && client->getPendingCount() > 0 && !Director::getInstance()->isEnded();
+         ++extra) {
+        backend.step();
+        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        finished = client->waitForTransfers(left > 0 ? left : 0);
+    }
+    if (!finished) std::fprintf(stderr, "tarvoquest: an HTTP request was still running at the end\n");
     return 0;
 }
 

@@ -197,6 +197,11 @@ bool FileUtils::noteMissingAsset(const std::string& name) {
     return warnEachMissingAsset;
 }
 
+bool FileUtils::noteMissingAssetOnce(const std::string& name) {
+    std::lock_guard<std::mutex> lock(missingAssetsMutex);
+    return missingAssets.insert(name).second && warnEachMissingAsset;
+}
+
 size_t FileUtils::missingAssetCount() {
     std::lock_guard<std::mutex> lock(missingAssetsMutex);
     return missingAssets.size();

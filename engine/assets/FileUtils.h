@@ -54,6 +54,9 @@ public:
     static void setWarnEachMissingAsset(bool each);
     // Counts the name; true when its own log line is to be written.
     static bool noteMissingAsset(const std::string& name);
+    // The same for a file looked for again at every use (a particle file):
+    // true only the first time the name is counted.
+    static bool noteMissingAssetOnce(const std::string& name);
     static size_t missingAssetCount();
 
     // Helpers on path text.

@@ -76,21 +76,25 @@ void Menu::setSelected(MenuItem* item) {
 }
 
 bool Menu::onTouchBegan(Touch* touch, Event*) {
-    if (_state != State::WAITING || !_visible || !_enabled) return false;
+    if (!_visible || !_enabled) return false;
     MenuItem* item = getItemAt(touch->getLocation());
     if (!item) return false;
+    // One finger at a time; a second one on an item is claimed and ignored,
+    // so that it does not reach what lies behind the menu.
+    if (_state != State::WAITING) return true;
     _state = State::TRACKING_TOUCH;
+    _touchId = touch->getId();
     setSelected(item);
     return true;
 }
 
 void Menu::onTouchMoved(Touch* touch, Event*) {
-    if (_state != State::TRACKING_TOUCH) return;
+    if (_state != State::TRACKING_TOUCH || touch->getId() != _touchId) return;
     setSelected(getItemAt(touch->getLocation()));
 }
 
 void Menu::onTouchEnded(Touch* touch, Event*) {
-    if (_state != State::TRACKING_TOUCH) return;
+    if (_state != State::TRACKING_TOUCH || touch->getId() != _touchId) return;
     RefGuard self(this);
     MenuItem* item = getItemAt(touch->getLocation());
     // Disabled (or hidden) while pressed: the release activates nothing.
@@ -104,8 +108,8 @@ void Menu::onTouchEnded(Touch* touch, Event*) {
     }
 }
 
-void Menu::onTouchCancelled(Touch*, Event*) {
-    if (_state != State::TRACKING_TOUCH) return;
+void Menu::onTouchCancelled(Touch* touch, Event*) {
+    if (_state != State::TRACKING_TOUCH || (touch && touch->getId() != _touchId)) return;
     if (_selectedItem) _selectedItem->unselected();
     _selectedItem = nullptr;
     _state = State::WAITING;

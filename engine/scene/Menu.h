@@ -1,7 +1,8 @@
 // A layer of menu items that takes taps: a swallowing one-by-one touch
 // listener finds the front-most enabled, visible item under the finger,
 // shows it selected while the finger stays on it, and runs its call-back
-// when the finger lifts over it.
+// when the finger lifts over it. One finger at a time: a second finger on an
+// item meanwhile is claimed and ignored, so nothing behind the menu gets it.
 #pragma once
 
 #include <cstddef>
@@ -82,6 +83,7 @@ protected:
     bool _enabled = true;
     State _state = State::WAITING;
     MenuItem* _selectedItem = nullptr;  // a child; cleared when it leaves
+    int _touchId = -1;                  // the finger followed while tracking
 };
 
 }  // namespace engine

@@ -86,9 +86,13 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     if (!initWithTotalParticles(0)) return false;
     _fileName = plistFile;
     std::string error;
-    if (!readFile(plistFile, &error)) {
-        ENGINE_LOG_WARN("particle file \"%s\" %s; showing a placeholder burst of %g s", plistFile.c_str(),
-                        error.c_str(), PLACEHOLDER_LIFETIME);
+    bool missing = false;
+    if (!readFile(plistFile, &error, &missing)) {
+        // A missing file is counted with the other missing assets (and named
+        // once with each one named); a damaged one is always said.
+        if (!missing || FileUtils::noteMissingAssetOnce(plistFile))
+            ENGINE_LOG_WARN("particle file \"%s\" %s; showing a placeholder burst of %g s", plistFile.c_str(),
+                            error.c_str(), PLACEHOLDER_LIFETIME);
         setUpPlaceholder(plistFile);
     }
     return true;
@@ -121,11 +125,12 @@ void ParticleSystem::setUpPlaceholder(const std::string& name) {
     setTexture(nullptr);
 }
 
-bool ParticleSystem::readFile(const std::string& plistFile, std::string* error) {
+bool ParticleSystem::readFile(const std::string& plistFile, std::string* error, bool* missing) {
     FileUtils* files = FileUtils::getInstance();
     std::string path = files->fullPathForFilename(plistFile);
     if (path.empty()) {
         *error = "not found";
+        *missing = true;
         return false;
     }
     PlistValue d;

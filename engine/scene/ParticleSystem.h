@@ -2,7 +2,9 @@
 // that sends out particles for its duration (or for ever) and lets each live
 // its life, in gravity or radius mode. A finite system can remove itself
 // once its last particle has died. A missing or damaged file gives a small
-// placeholder burst with a fixed lifetime (PLACEHOLDER_LIFETIME), logged.
+// placeholder burst with a fixed lifetime (PLACEHOLDER_LIFETIME), logged: a
+// damaged file at every use, a missing one once, counted with the other
+// missing assets (FileUtils::noteMissingAssetOnce).
 #pragma once
 
 #include <random>
@@ -111,7 +113,7 @@ protected:
     };
 
     void setUpPlaceholder(const std::string& name);
-    bool readFile(const std::string& plistFile, std::string* error);
+    bool readFile(const std::string& plistFile, std::string* error, bool* missing);
     void addParticle();
     float randomMinus1To1();
     Vec2 emitterWorldPosition() const;

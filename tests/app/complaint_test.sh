@@ -6,6 +6,8 @@
 # boxes and sends. The run goes through tests/app/http_capture, which points
 # TARVOQUEST_SERVICE_HOST at a loopback server of its own: the server must
 # receive exactly the body the form builds, and the trace must show the send.
+# A second run sends in its last frame, to a port that refuses: its outcome
+# must still reach the form after the end wait.
 #
 # The save database is edited with the sqlite3 program, or with Python's
 # sqlite3 module; without either the test is skipped (exit status 77).
@@ -68,4 +70,17 @@ body=$(cat "$work/got/body1")
 [ "$body" = "$expected" ] || fail "body received: $body
 expected:      $expected"
 grep -q "$imei" "$work/err" && fail "the device identifier was logged"
+
+# A send in the very last frame: the run waits for the transfer and then
+# runs the frame that hands the form its outcome, here a refused connection
+# (nothing listens on port 1), which the form reports and keeps the text.
+# The toy notice showed on the first visit only: no tap to leave it.
+grep -v -e '^wait 2$' -e 'the notice' "$work/script.txt" >"$work/last.txt"
+# 7.51 s is 451 frames, traced 0 to 450: the send's frame is the last one.
+TARVOQUEST_SERVICE_HOST=127.0.0.1:1 "$app" --headless --seconds 7.51 --data-dir "$data" --trace \
+    --input "$work/last.txt" >"$work/trace2" 2>"$work/err2" || fail "last-frame run exited $?"
+send=$(grep -E '^[0-9]+ http POST' "$work/trace2" | cut -d' ' -f1)
+[ "$send" = 450 ] || fail "the send was not in the last frame (450): $(grep http "$work/trace2")"
+grep -q 'the complaint was not delivered' "$work/err2" ||
+    fail "the refused send's outcome never reached the form: $(tail -3 "$work/err2")"
 echo "complaint test passed: $(cat "$work/got/requests")"

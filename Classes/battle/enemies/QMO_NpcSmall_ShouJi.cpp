@@ -122,10 +122,8 @@ QMO_NpcSmall_ShouJi::~QMO_NpcSmall_ShouJi() = default;
 
 bool QMO_NpcSmall_ShouJi::init(int kind, int mode, const Vec2& startPos, const Vec2& targetPos, int /*zOrder*/) {
     if (!KolEnemyBase::init()) return false;
-    if (!armatureOf(kind)) {
-        ENGINE_LOG_WARN("QMO_NpcSmall_ShouJi: no collectable enemy of kind %d", kind);
-        return false;
-    }
+    // An unknown kind makes nothing; the level director reports it, once.
+    if (!armatureOf(kind)) return false;
     this->kind = kind;
     this->mode = mode;
     this->startPos = startPos;

@@ -518,6 +518,7 @@ void KolEnemyManager::hammerTimeUp() {
                                                    removeAllEnemies(false);
                                                    hammerBoss->removeFromParent(true);
                                                    hammerBoss = nullptr;
+                                                   hammerBossHpBar = nullptr;  // went with the boss
                                                    checkWin();
                                                }),
                                                nullptr));
@@ -570,6 +571,7 @@ void KolEnemyManager::leaveAfterBossDialogue() {
         MoveTo::create(1.0f, Vec2(-200.0f, hammerBoss->getPositionY())), CallFunc::create([this] {
             hammerBoss->removeFromParent(true);
             hammerBoss = nullptr;
+            hammerBossHpBar = nullptr;  // went with the boss
             checkWin();
             for (Sprite* belt : beltSprites) {
                 belt->runAction(Sequence::create(MoveTo::create(1.0f, Vec2(belt->getPositionX(), -50.0f)),

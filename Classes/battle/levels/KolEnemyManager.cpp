@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <tuple>
 
 #include "KolTools.h"
 #include "PX_uiLayer/CommonFile.h"
@@ -135,15 +136,24 @@ void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engi
     ++serialCounter;
     // The enemy kinds join this table as they are built.
     KolEnemyBase* enemy = nullptr;
+    bool built = true;
     switch (category) {
         case 1: enemy = VEK_npcSmall::create(look, move, from, to, fires, serialCounter, z); break;
         case 3: enemy = QOM_hummar::create(look, from, z); break;
         case 4: enemy = QMO_NpcSmall_ShouJi::create(look, move, from, to, z); break;
-        default: break;
+        default: built = false; break;
     }
     if (!enemy) {
-        static std::set<int> reported;
-        if (reported.insert(category).second) {
+        // Said once for each cause: a category not built, or a built one
+        // that could not make this look with this movement.
+        static std::set<std::tuple<int, int, int>> reported;
+        if (!reported.insert(built ? std::make_tuple(category, look, move) : std::make_tuple(category, 0, 0)).second)
+            return;
+        if (built) {
+            ENGINE_LOG_WARN(
+                "KolEnemyManager: the enemy of category %d, look %d, movement %d could not be made; nothing spawned",
+                category, look, move);
+        } else {
             ENGINE_LOG_WARN("KolEnemyManager: no enemy of category %d in this build; nothing spawned", category);
         }
         return;

@@ -52,9 +52,15 @@ void KolEnemyManager::openGiftPack(int type) {
         ENGINE_LOG_WARN("KolEnemyManager: no running battle for the gift pack; none opens");
         return;
     }
-    battle->setPauseState(true);
     LiBaoJiHeLayer_Type = type;
-    running->addChild(LiBaoJiHeLayer::create(), kGiftPackZ);
+    // The battle pauses only under a popup that can resume it.
+    LiBaoJiHeLayer* popup = LiBaoJiHeLayer::create();
+    if (!popup) {
+        ENGINE_LOG_WARN("KolEnemyManager: the gift pack of type %d could not be made; the battle goes on", type);
+        return;
+    }
+    battle->setPauseState(true);
+    running->addChild(popup, kGiftPackZ);
 }
 
 }  // namespace Vantor

@@ -540,10 +540,17 @@ void XuanGuanLayer::openTutorialStep(int type, int z, int nextStep) {
 
 void XuanGuanLayer::onLevelSelectReady() {
     swipeHandled = false;
-    xuanGuanTouch = true;
     Global* global = Global::getInstance();
     global->openToskSql();
-    if (readStoreInt(SavedKeys::GameZhiYin) == 15) openTutorialStep(13, 999999, 16);
+    const int step = readStoreInt(SavedKeys::GameZhiYin);
+    // At step 3 the entry cloud ends in the tutorial's spotlight over the
+    // start: input waits for it, so that no way out can skip the step.
+    if (step == 3 && entryCloud && entryCloud->isVisible()) {
+        global->closeToskSql();
+        return;
+    }
+    xuanGuanTouch = true;
+    if (step == 15) openTutorialStep(13, 999999, 16);
     global->closeToskSql();
 }
 

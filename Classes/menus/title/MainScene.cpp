@@ -194,7 +194,7 @@ void MainScene::showToyNotice() {
 }
 
 void MainScene::menuCloseCallback(engine::Ref* sender) {
-    if (!touchEnabled || !sender) return;
+    if (!touchEnabled || leaving || !sender) return;
     if (sender == logoTapItem) {
         if (++logoTapCount > 2) {
             GameAndroidManager::VastelLoGo();
@@ -207,12 +207,14 @@ void MainScene::menuCloseCallback(engine::Ref* sender) {
         GameAndroidManager::exitAppFunc();
     } else if (sender == aboutItem) {
         playClick(kSoundClick);
+        leaving = true;
         engine::Director::getInstance()->replaceScene(GuanYuLayer::createScene());
     } else if (sender == musicItem) {
         playClick(kSoundClick);
         toggleMusic();
     } else if (sender == storyItem) {
         playClick(kSoundClick);
+        leaving = true;
         engine::Director::getInstance()->replaceScene(JuQingLayer::createScene());
     } else if (sender == complaintItem) {
         playClick(kSoundClick);
@@ -222,6 +224,7 @@ void MainScene::menuCloseCallback(engine::Ref* sender) {
         playClick(kSoundClick);
         MainMenu_music_type = 1;
         FanHuiXuanMurra = 0;
+        leaving = true;
         engine::Director::getInstance()->replaceScene(XuanMurraLayer::createScene());
     } else if (sender == settingsItem) {
         playClick(kSoundClick);
@@ -282,7 +285,7 @@ void MainScene::onTouchEnded(engine::Touch*, engine::Event*) {
 }
 
 void MainScene::onKeyReleased(engine::KeyCode keyCode, engine::Event*) {
-    if (keyCode != engine::KeyCode::Back || !touchEnabled) return;
+    if (keyCode != engine::KeyCode::Back || !touchEnabled || leaving) return;
     ENGINE_LOG_INFO("TuiChuYouXi");
     playClick(kSoundExit);
     GameAndroidManager::exitAppFunc();

@@ -38,6 +38,9 @@ public:
     // The title reacts to its buttons, touch tint and Back key; the open
     // daily reward holds it off.
     bool touchEnabled = false;
+    // Set by the first button that replaces the scene: the title leaves once
+    // and takes nothing more, even from a second button lifted in that frame.
+    bool leaving = false;
     int logoTapCount = 0;
     // Owned by the scene graph.
     engine::MenuItemSprite* logoTapItem = nullptr;

@@ -65,6 +65,52 @@ bool parseHost(const std::string& setting, std::string& host, int& port) {
     return port >= 1 && port <= 65535;
 }
 
+// The text with every byte sequence that is not well-formed UTF-8 (a stray
+// or cut-short sequence, an overlong form, a surrogate, a code point past
+// U+10FFFF) replaced by U+FFFD, one for each maximal ill-formed part.
+std::string wellFormedUtf8(const std::string& text) {
+    static const char kReplacement[] = "\xef\xbf\xbd";
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        size_t good = length == 0 ? 0 : 1;
+        while (good > 0 && good < length && i + good < text.size()) {
+            const unsigned char next = static_cast<unsigned char>(text[i + good]);
+            if (next < (good == 1 ? low : 0x80) || next > (good == 1 ? high : 0xBF)) break;
+            ++good;
+        }
+        if (length > 0 && good == length) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += kReplacement;
+            i += good == 0 ? 1 : good;
+        }
+    }
+    return out;
+}
+
 void playSound(int id) {
     Global::getInstance()->dealSoundEffect(id, kPlay, false, 0);
 }
@@ -202,7 +248,8 @@ std::string PX_TouSuScene::requestBody(const std::string& phone, const std::stri
     writer.StartObject();
     for (const auto& member : members) {
         writer.Key(member.first);
-        writer.String(member.second->data(), static_cast<rapidjson::SizeType>(member.second->size()));
+        const std::string value = wellFormedUtf8(*member.second);
+        writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
     }
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
@@ -212,16 +259,18 @@ void PX_TouSuScene::submitComplaints() {
     auto* request = new engine::HttpRequest();
     request->setUrl(endpointUrl());
     request->setRequestType(engine::HttpRequest::Type::POST);
-    request->setRequestData(requestBody(phoneBox->getText(), contentBox->getText()));
+    const Sent sent{phoneBox->getText(), contentBox->getText(), clearedCount};
+    request->setRequestData(requestBody(sent.phone, sent.content));
     request->setTag(kRequestTag);
     // The client holds the request and this form until the reply is handled.
     engine::HttpClient* client = engine::HttpClient::getInstance();
     client->send(
-        request, [this, client](engine::HttpResponse* response) { onHttpRequestCompleted(client, response); }, this);
+        request,
+        [this, client, sent](engine::HttpResponse* response) { onHttpRequestCompleted(client, response, sent); }, this);
     request->release();
 }
 
-void PX_TouSuScene::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* response) {
+void PX_TouSuScene::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* response, const Sent& sent) {
     if (!response || !response->getHttpRequest() || response->getHttpRequest()->getTag() != kRequestTag) return;
     // Any answer counts as received; no answer at all leaves the text for
     // another try. (The error names the host, never the body.)
@@ -233,10 +282,15 @@ void PX_TouSuScene::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResp
     // A form already closed shows nothing.
     if (closing || !isRunning()) return;
     Create_Tishi(kTipThanks);
+    // Only what this request delivered is cleared: not the text of a form
+    // cleared since (by an earlier reply), nor boxes edited since the send.
+    if (sent.clearedCount != clearedCount || phoneBox->getText() != sent.phone || contentBox->getText() != sent.content)
+        return;
     for (engine::ui::TextField* field : {contentField, phoneField})
         if (field) field->setString("");
     contentBox->setText("");
     phoneBox->setText("");
+    ++clearedCount;
 }
 
 void PX_TouSuScene::Create_Tishi(int kind) {

@@ -3,7 +3,7 @@
 // both filled posts them, with the game name, the channel id and the device
 // IMEI, as one JSON object to the customer-service endpoint. Two more buttons
 // ask the host to open customer service in QQ or to phone it. Any HTTP reply
-// thanks the player and clears the form; no reply at all (no connection, a
+// thanks the player and clears the boxes if they still hold what it sent; no reply at all (no connection, a
 // time-out) keeps the text for another try. The form keeps itself in Global's
 // screen registry while it lives, and lives on while a request is pending.
 //
@@ -38,7 +38,16 @@ public:
     static bool checkIsNoInfo(const std::string& text);
     // Posts the current texts.
     void submitComplaints();
-    void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    // What one send posted, and how many times a reply had cleared the form
+    // by then.
+    struct Sent {
+        std::string phone;
+        std::string content;
+        int clearedCount = 0;
+    };
+    // A reply thanks the player; it clears the boxes only while they still
+    // hold what it delivered.
+    void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response, const Sent& sent);
     // A tip picture: 1 thanks, 2 fill in everything. None while one shows.
     void Create_Tishi(int kind);
 
@@ -47,10 +56,13 @@ public:
     // optional ":port" that replaces 9448), else the built-in one.
     static std::string endpointUrl();
     // The request body: {"phone":...,"name":...,"content":...,"channelId":...,
-    // "imei":...}, no white space, every value JSON-escaped.
+    // "imei":...}, no white space, every value JSON-escaped; a byte sequence
+    // that is not UTF-8 goes in as U+FFFD, so the body is always valid JSON.
     static std::string requestBody(const std::string& phone, const std::string& content);
 
     bool tipShown = false;
+    // Replies that cleared the form so far.
+    int clearedCount = 0;
     // Owned by the scene graph.
     engine::ui::Button* qqButton = nullptr;
     engine::ui::Button* phoneButton = nullptr;

@@ -205,6 +205,12 @@ void UpTiaoLayer::_update(float) {
     showCounts();
 }
 
+void UpTiaoLayer::hostMissing() {
+    if (hostMissingLogged) return;
+    hostMissingLogged = true;
+    ENGINE_LOG_WARN("UpTiaoLayer: back pressed while host %d's screen is gone; staying", up_tiao_type);
+}
+
 void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
     playSound(kSoundBack);
     Global* global = Global::getInstance();
@@ -212,12 +218,20 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
         case 1:
             // Hero select slides out first and ignores the press while its
             // input is off.
-            if (XuanMurraLayer* heroSelect = global->xuanMurraLayer) heroSelect->close_Menu(2);
+            if (XuanMurraLayer* heroSelect = global->xuanMurraLayer) {
+                heroSelect->close_Menu(2);
+            } else {
+                hostMissing();
+            }
             break;
         case 8: {
             // Not while the entry cloud still covers the level select.
             XuanGuanLayer* levelSelect = global->xuanGuanLayer;
-            if (!levelSelect || !levelSelect->_getXuanGuanTouch()) break;
+            if (!levelSelect) {
+                hostMissing();
+                break;
+            }
+            if (!levelSelect->_getXuanGuanTouch()) break;
             MainMenu_music_type = 0;
             FanHuiXuanMurra = 1;
             replaceScene(XuanMurraLayer::createScene());
@@ -226,22 +240,32 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
         case 9:
             if (ShengJiLayer* levelUp = global->shengJiLayer) {
                 if (levelUp->inputEnabled) levelUp->cloae_layer();
+            } else {
+                hostMissing();
             }
             break;
         case 12:
             if (ShengXingLayer* starUp = global->shengXingLayer) {
                 if (starUp->inputEnabled) starUp->cloae_layer();
+            } else {
+                hostMissing();
             }
             break;
         case 13:
             if (ChongWuLayer* pets = global->chongWuLayer) {
                 if (pets->inputEnabled) pets->cloae_layer();
+            } else {
+                hostMissing();
             }
             break;
         case 15: {
             // Not while an envelope is open.
             NewHongBaoLayer* envelopes = global->newHongBaoLayer;
-            if (envelopes && !envelopes->inputEnabled) break;
+            if (!envelopes) {
+                hostMissing();
+                break;
+            }
+            if (!envelopes->inputEnabled) break;
             MainMenu_music_type = 0;
             XuanGuan_Type = 0;
             replaceScene(XuanGuanLayer::createScene());
@@ -250,7 +274,11 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
         case 16: {
             // Not during the opening cloud, a build or the ocean unveiling.
             NewJianZaoLayer* building = global->newJianZaoLayer;
-            if (building && !building->inputEnabled) break;
+            if (!building) {
+                hostMissing();
+                break;
+            }
+            if (!building->inputEnabled) break;
             MainMenu_music_type = 1;
             XuanGuan_Type = 1;
             replaceScene(XuanGuanLayer::createScene());
@@ -258,7 +286,11 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
         }
         case 17: {
             NewShengLiLayer* victory = global->newShengLiLayer;
-            if (victory && !victory->inputEnabled) break;
+            if (!victory) {
+                hostMissing();
+                break;
+            }
+            if (!victory->inputEnabled) break;
             MainMenu_music_type = 1;
             if (Game_GuanKa == 99) {
                 // After the tutorial battle the way leads to the title.

@@ -32,8 +32,11 @@ public:
     static void slideAway();
     // Every frame: both counters from the preferences store.
     void _update(float dt);
-    // The back button.
+    // The back button. It leads by the host screen, found in its registry
+    // slot; with the slot empty it does nothing and logs that once per bar.
     void menuSpriteCallback(engine::Ref* sender);
+    void hostMissing();
+    bool hostMissingLogged = false;
     // Flies a coin (kind 1) or diamond (any other kind) icon from `from` to
     // `to` in the bar's space and credits `amount` when it arrives; an icon
     // removed on the way (its screen left at once) credits it as it goes.

@@ -607,7 +607,8 @@ void XuanMurraLayer::menuSpriteCallback(engine::Ref* sender) {
 }
 
 bool XuanMurraLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!touchEnabled || leaving) return true;
+    touchStartValid = touchEnabled && !leaving;
+    if (!touchStartValid) return true;
     touchStart = touch->getLocation();
     if (buttonCooldown) return true;
     if (hitsTapArea(complaintTapArea, touchStart)) {
@@ -645,7 +646,7 @@ void XuanMurraLayer::startOnLockedHero() {
 }
 
 void XuanMurraLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    if (!touchEnabled || slideDone || leaving) return;
+    if (!touchEnabled || slideDone || leaving || !touchStartValid) return;
     const float x = touch->getLocation().x;
     if (touchStart.x > x) {
         next();

@@ -120,6 +120,9 @@ public:
     bool buttonCooldown = false;
     bool slideDone = false;
     engine::Vec2 touchStart;
+    // The current touch began while the screen took input, so touchStart is
+    // its own start point; a touch that began earlier never slides the strip.
+    bool touchStartValid = false;
     // Set by close_Menu: the screen is sliding out and takes nothing more.
     bool leaving = false;
 

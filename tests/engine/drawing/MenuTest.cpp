@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "AssetFiles.h"
 #include "assets/Texture2D.h"
@@ -171,6 +172,64 @@ TEST_F(MenuTest, APressWhoseEndNeverArrivesLeavesTheMenuWaiting) {
         EXPECT_EQ(taps - before, 1);
         EXPECT_EQ(behind, 0);
     }
+}
+
+// While one finger holds an item, a second finger on another item of the
+// menu is claimed and ignored: nothing behind the menu gets it, it selects
+// and taps nothing, and the first finger's press goes on. Off every item it
+// passes through as before.
+TEST_F(MenuTest, ASecondFingerOnAnItemIsSwallowedAndIgnored) {
+    std::vector<std::string> behind;
+    Node* back = Node::create();
+    scene->addChild(back, -1);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [&](Touch* touch, Event*) {
+        behind.push_back("began " + std::to_string(touch->getId()));
+        return true;
+    };
+    listener->onTouchEnded = [&](Touch* touch, Event*) { behind.push_back("ended " + std::to_string(touch->getId())); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, back);
+    int otherTaps = 0;
+    auto* other = MenuItemSprite::create(picture("b.png"), nullptr, [&](Ref*) { ++otherTaps; });
+    other->setPosition(Vec2(240, 600));
+    menu->addChild(other);
+
+    for (const bool firstLiftsFirst : {false, true}) {
+        SCOPED_TRACE(firstLiftsFirst ? "the first finger lifts first" : "the second finger lifts first");
+        behind.clear();
+        const int before = taps;
+        fixture.touchDown(Vec2(240, 400), 0);
+        fixture.touchDown(Vec2(240, 600), 1);
+        EXPECT_EQ(behind, std::vector<std::string>{});
+        EXPECT_TRUE(item->isSelected());
+        EXPECT_FALSE(other->isSelected());
+        fixture.touchMove(Vec2(240, 610), 1);
+        EXPECT_EQ(menu->getSelectedItem(), item);
+        if (firstLiftsFirst) {
+            fixture.touchUp(Vec2(240, 400), 0);
+            fixture.touchUp(Vec2(240, 600), 1);
+        } else {
+            fixture.touchUp(Vec2(240, 600), 1);
+            EXPECT_EQ(menu->getState(), Menu::State::TRACKING_TOUCH) << "the first finger still holds its item";
+            fixture.touchUp(Vec2(240, 400), 0);
+        }
+        EXPECT_EQ(taps - before, 1);
+        EXPECT_EQ(otherTaps, 0);
+        EXPECT_EQ(behind, std::vector<std::string>{});
+        EXPECT_EQ(menu->getState(), Menu::State::WAITING);
+    }
+
+    // A second finger beside every item reaches the layer behind.
+    behind.clear();
+    fixture.touchDown(Vec2(240, 400), 0);
+    fixture.touchDown(Vec2(60, 100), 1);
+    fixture.touchUp(Vec2(60, 100), 1);
+    fixture.touchUp(Vec2(240, 400), 0);
+    EXPECT_EQ(behind, (std::vector<std::string>{"began 1", "ended 1"}));
+    // Afterwards either item takes a finger again.
+    fixture.tap(Vec2(240, 600), 1);
+    EXPECT_EQ(otherTaps, 1);
 }
 
 TEST_F(MenuTest, FrontItemWinsAndACallbackMayRemoveTheMenu) {

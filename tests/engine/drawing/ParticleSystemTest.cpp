@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AssetFiles.h"
+#include "assets/FileUtils.h"
 #include "assets/Texture2D.h"
 #include "scene/ParticleSystem.h"
 #include "scene/RecordingRenderer.h"
@@ -59,6 +60,30 @@ TEST_F(ParticleSystemTest, MissingFileGivesAPlaceholderThatRemovesItself) {
     EXPECT_EQ(p->getParent(), scene);  // not before its time
     fixture.step(static_cast<int>(ParticleSystem::PLACEHOLDER_LIFETIME * 60 * 0.1f) + 2);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+// A missing file is looked for at every use; it is counted with the other
+// missing assets and named once (only when each is named).
+TEST_F(ParticleSystemTest, AMissingFileIsCountedAndNamedOnce) {
+    auto lines = [&](const std::string& name) {
+        int n = 0;
+        for (const std::string& line : fixture.logs()) n += line.find(name) != std::string::npos;
+        return n;
+    };
+    const size_t before = FileUtils::missingAssetCount();
+    for (int use = 0; use < 3; ++use) {
+        ParticleSystemQuad* p = ParticleSystemQuad::create("named_once_hit.plist");
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->isPlaceholder());
+    }
+    EXPECT_EQ(lines("named_once_hit.plist"), 1);
+    EXPECT_EQ(FileUtils::missingAssetCount(), before + 1);
+
+    FileUtils::setWarnEachMissingAsset(false);
+    for (int use = 0; use < 3; ++use) EXPECT_TRUE(ParticleSystemQuad::create("counted_hit.plist")->isPlaceholder());
+    FileUtils::setWarnEachMissingAsset(true);
+    EXPECT_EQ(lines("counted_hit.plist"), 0);
+    EXPECT_EQ(FileUtils::missingAssetCount(), before + 2);
 }
 
 TEST_F(ParticleSystemTest, WithoutAutoRemoveAFinishedSystemStays) {

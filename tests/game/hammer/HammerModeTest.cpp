@@ -329,6 +329,7 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
                 if (textureOf(child) == "vek_boss5_22.png") ++belts;
             EXPECT_EQ(belts, 0) << "the belt sank away";
         }
+        EXPECT_EQ(director->hammerBossHpBar, nullptr) << "the bar went with the boss";
     }
 }
 
@@ -443,6 +444,28 @@ TEST_F(HammerModeTest, StrikesOnABossWithHitPointsBeatItAndTheButtonStaysAway) {
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
     EXPECT_FALSE(director->hammerBossHpBar->isVisible());
     ASSERT_TRUE(fixture.stepUntil([&] { return speechBox() != nullptr; }, 120));
+}
+
+// A strike still swinging when time runs out lands after the fleeing boss
+// (and its bar) has gone: it touches neither.
+TEST_F(HammerModeTest, AStrikeLandingAfterTheBossFledTouchesNoBar) {
+    ASSERT_NO_FATAL_FAILURE(fight(10));
+    ASSERT_NO_FATAL_FAILURE(enterBoss());
+    startHammerTime();
+    director->hammerBossHp = 2.0f;
+    tapHammer();
+    fixture.step();
+    ASSERT_TRUE(striking());
+    // A long swing: the hit comes after the 1.5 s flight.
+    director->hammerStrike->getAnimation()->setSpeedScale(0.02f);
+    const int hits = soundsOf(fixture, "sfx_hammerHitNormal.mp3");
+    director->secondsLeft = 1;
+    ASSERT_TRUE(fixture.stepUntil([&] { return director->hammerBoss == nullptr; }, 400));
+    EXPECT_EQ(soundsOf(fixture, "sfx_hammerHitNormal.mp3"), hits) << "the strike has not hit yet";
+    EXPECT_EQ(director->hammerBossHpBar, nullptr);
+    director->hammerStrike->getAnimation()->setSpeedScale(1.0f);
+    ASSERT_TRUE(fixture.stepUntil([&] { return soundsOf(fixture, "sfx_hammerHitNormal.mp3") > hits; }, 300));
+    fixture.step(60);
 }
 
 // Every way out of hammer time puts the clock back to normal speed.

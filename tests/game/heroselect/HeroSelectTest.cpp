@@ -274,6 +274,48 @@ TEST_F(HeroSelectTest, NothingMovesBeforeTheScreenTakesInput) {
     EXPECT_TRUE(layer->touchEnabled) << "0.66 s after the screen opened";
 }
 
+TEST_F(HeroSelectTest, ATouchThatBeganWhileTheScreenTookNoInputNeverSlides) {
+    // Down in the first 0.66 s, moved once input is back: no slide either way.
+    for (const float toX : {100.0f, 400.0f}) {
+        SCOPED_TRACE("moved to x " + std::to_string(toX));
+        RenWu_ID = 3;
+        fixture.runScene(XuanMurraLayer::createScene());
+        fixture.stepSeconds(0.3);
+        XuanMurraLayer* layer = fixture.findByType<XuanMurraLayer>();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_FALSE(layer->touchEnabled);
+        fixture.touchDown(engine::Vec2(300, 400));
+        fixture.stepUntil([layer] { return layer->touchEnabled; }, 120);
+        ASSERT_TRUE(layer->touchEnabled);
+        fixture.touchMove(engine::Vec2(toX, 400));
+        fixture.step();
+        fixture.touchUp(engine::Vec2(toX, 400));
+        fixture.stepSeconds(0.2);
+        EXPECT_EQ(RenWu_ID, 3);
+        // The next touch slides as usual.
+        swipe(300, 200);
+        EXPECT_EQ(RenWu_ID, 4);
+        fixture.stepSeconds(0.2);
+    }
+
+    // Down under a shortage toast, moved once it has gone.
+    setPrefs("JieSuo2", 0);
+    setPrefs("Game_JinBiNum", 0);
+    XuanMurraLayer* layer = open(2);
+    ASSERT_NE(layer, nullptr);
+    fixture.tap(kBuy);
+    fixture.step();
+    ASSERT_FALSE(layer->touchEnabled);
+    fixture.touchDown(engine::Vec2(300, 400));
+    fixture.stepSeconds(1.3);
+    ASSERT_TRUE(layer->touchEnabled);
+    fixture.touchMove(engine::Vec2(100, 400));
+    fixture.step();
+    fixture.touchUp(engine::Vec2(100, 400));
+    fixture.stepSeconds(0.2);
+    EXPECT_EQ(RenWu_ID, 2);
+}
+
 TEST_F(HeroSelectTest, TheArrowsWorkWithinTheCooldownThatHoldsTheOtherButtons) {
     setPrefs("Game_JinBiNum", 20000);
     XuanMurraLayer* layer = open(1);

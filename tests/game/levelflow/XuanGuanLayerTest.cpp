@@ -396,6 +396,32 @@ TEST_F(XuanGuanLayerTest, TutorialStepsOpenTheirSpotlightOverTheStart) {
     }
 }
 
+// The cloud of the tutorial's entry at step 3 ends in the start spotlight:
+// until then there is no way out that could skip it.
+TEST_F(XuanGuanLayerTest, AtStepThreeTheEntryCloudHoldsInputUntilItsSpotlight) {
+    writeStore(SavedKeys::GameZhiYin, "3");
+    XuanGuan_Type = 1;
+    MainMenu_music_type = 0;
+    XuanGuanLayer* screen = open();
+    ASSERT_NE(screen, nullptr);
+    UpTiaoLayer* bar = fixture.findByType<UpTiaoLayer>(screen);
+    ASSERT_NE(bar, nullptr);
+    fixture.stepSeconds(0.3);
+    ASSERT_TRUE(screen->entryCloud->isVisible());
+    EXPECT_FALSE(screen->_getXuanGuanTouch());
+    bar->menuSpriteCallback(nullptr);
+    screen->menuSpriteCallback(screen->startItem);
+    fixture.step(2);
+    EXPECT_EQ(fixture.findByType<XuanGuanLayer>(), screen) << "the back button waits for the cloud";
+    EXPECT_EQ(preBattlePopups(), 0);
+    EXPECT_EQ(readStore(SavedKeys::GameZhiYin), "3");
+
+    ASSERT_TRUE(fixture.stepUntil([screen] { return !screen->entryCloud->isVisible(); }, 120));
+    EXPECT_TRUE(screen->_getXuanGuanTouch());
+    EXPECT_NE(fixture.findByType<JiaoXueLayer>(screen), nullptr);
+    EXPECT_EQ(readStore(SavedKeys::GameZhiYin), "4");
+}
+
 TEST_F(XuanGuanLayerTest, TheSpotlightsTapStartsTheHighestLevel) {
     writeStore(SavedKeys::GameZhiYin, "11");
     writeStore(SavedKeys::LevelUnlock, "2");

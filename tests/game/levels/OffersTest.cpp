@@ -6,6 +6,9 @@
 // releasing a held touch, the emptied popup left attached.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,18 @@
 #include "menus/rewards/LiBaoJiHeLayer.h"
 #include "scene/MenuItem.h"
 #include "storage/UserDefault.h"
+
+// The nothrow allocation that every create() makes fails once for objects
+// of the size asked for here: how a test makes one popup impossible.
+namespace {
+std::atomic<std::size_t> failNextNothrowOfSize{0};
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    std::size_t expected = size;
+    if (size != 0 && failNextNothrowOfSize.compare_exchange_strong(expected, 0)) return nullptr;
+    return ::operator new(size);
+}
 
 namespace {
 
@@ -128,6 +143,22 @@ TEST_F(OffersTest, TheMidLevelHookOpensThePackInTheSameLevelsAndAlwaysAsksForAnA
         EXPECT_EQ(LiBaoJiHeLayer_Type, c.type);
         EXPECT_EQ(battleRuns(), c.type == 0);
     }
+}
+
+TEST_F(OffersTest, APackThatCannotBeMadeLeavesTheBattleRunning) {
+    ASSERT_NO_FATAL_FAILURE(fight(2, {}));
+    if (pack()) pack()->BuyPackJiHeChengGong();
+    fixture.step(20);
+    ASSERT_TRUE(battleRuns());
+    fixture.clearLogs();
+    const size_t packs = fixture.findAllByType<LiBaoJiHeLayer>().size();
+    failNextNothrowOfSize = sizeof(LiBaoJiHeLayer);
+    director->showLiBao_LevelMid(2);
+    EXPECT_EQ(failNextNothrowOfSize, 0u) << "the popup's allocation was the one refused";
+    failNextNothrowOfSize = 0;
+    EXPECT_EQ(fixture.findAllByType<LiBaoJiHeLayer>().size(), packs);
+    EXPECT_TRUE(battleRuns()) << "no popup, so no pause";
+    EXPECT_TRUE(fixture.logged("gift pack of type 10 could not be made"));
 }
 
 TEST_F(OffersTest, TakingThePackPaysOnceResumesTheBattleAndReleasesTheTouch) {

@@ -32,6 +32,32 @@ QMO_NpcSmall_ShouJi* standing(SpecialBattle& battle, int kind, const Vec2& at, b
     return enemy;
 }
 
+// A spawn that makes nothing is reported once for each cause, by what
+// failed: an unknown look of a built category, or a category not built.
+TEST(EnemyCreationFailure, IsReportedOncePerCauseByWhatFailed) {
+    engine::test::Fixture fixture;
+    SpecialBattle battle(fixture);
+    ASSERT_NO_FATAL_FAILURE(battle.open());
+    fixture.clearLogs();
+    const size_t before = battle.director()->enemies.size();
+    for (int round = 0; round < 3; ++round) {
+        battle.director()->QOM_createNpc(4, 77, 2, Vec2(100, 860), Vec2(0, 0), false, 0);
+        battle.director()->QOM_createNpc(4, 78, 2, Vec2(100, 860), Vec2(0, 0), false, 0);
+        battle.director()->QOM_createNpc(42, 1, 2, Vec2(100, 860), Vec2(0, 0), false, 0);
+    }
+    EXPECT_EQ(battle.director()->enemies.size(), before);
+    auto count = [&](const std::string& fragment) {
+        int n = 0;
+        for (const std::string& line : fixture.logs()) n += line.find(fragment) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("category 4, look 77, movement 2 could not be made"), 1);
+    EXPECT_EQ(count("category 4, look 78, movement 2 could not be made"), 1);
+    EXPECT_EQ(count("no enemy of category 42 in this build"), 1);
+    EXPECT_EQ(count("no enemy of category 4 "), 0) << "category 4 is built";
+    EXPECT_EQ(fixture.logs().size(), 3u) << "nothing else said";
+}
+
 TEST(CollectableEnemyLook, ArmatureHitPointsAndBoxByKind) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);

@@ -294,6 +294,43 @@ TEST_F(TitleTest, TheMusicSwitchAndTheSettingsPanelKeepTheirStateAcrossVisits) {
     EXPECT_FLOAT_EQ(title->settingsPanel->getScaleX(), 1);
 }
 
+TEST_F(TitleTest, TwoButtonsLiftedInOneFrameLeaveOnceByTheFirst) {
+    // Finger 0 on the start area, finger 1 on the settings panel's about
+    // button; the one lifted first decides where the title goes.
+    for (const bool startFirst : {true, false}) {
+        SCOPED_TRACE(startFirst ? "start lifted first" : "about lifted first");
+        setLastClaim(2026, 3, 10, 1);
+        MainMenu_music_type = 0;
+        MainScene* title = openTitle();
+        ASSERT_NE(title, nullptr);
+        ASSERT_FALSE(rewardOpen());
+        if (!SheZhi_visbale) title->menuCloseCallback(title->settingsItem);
+        fixture.stepSeconds(0.5);
+        const engine::Vec2 start(240, 300);
+        const engine::Vec2 about = title->aboutItem->convertToWorldSpaceAR(engine::Vec2(0, 0));
+        const size_t musicBefore = fixture.events("music").size();
+        fixture.touchDown(start, 0);
+        fixture.touchDown(about, 1);
+        fixture.step();
+        if (startFirst) {
+            fixture.touchUp(start, 0);
+            fixture.touchUp(about, 1);
+        } else {
+            fixture.touchUp(about, 1);
+            fixture.touchUp(start, 0);
+        }
+        fixture.step(3);
+        EXPECT_EQ(fixture.findByType<XuanMurraLayer>() != nullptr, startFirst);
+        EXPECT_EQ(fixture.findByType<GuanYuLayer>() != nullptr, !startFirst);
+        EXPECT_EQ(fixture.findByType<MainScene>(), nullptr);
+        int heroSelectMusic = 0;
+        const auto music = fixture.events("music");
+        for (size_t i = musicBefore; i < music.size(); ++i)
+            heroSelectMusic += music[i].details.find("xuanrenMusic") != std::string::npos;
+        EXPECT_EQ(heroSelectMusic, startFirst ? 1 : 0);
+    }
+}
+
 TEST_F(TitleTest, TwoTouchesEndingInOneFrameOnTheAboutScreenBuildOneTitle) {
     setLastClaim(2026, 3, 10, 1);
     fixture.runScene(GuanYuLayer::createScene());

@@ -84,9 +84,10 @@ protected:
     }
     // Steps frames until every request sent has been answered or has failed,
     // within a bounded wall-clock wait (the transfers run on real sockets).
-    bool waitForReplies(double seconds = 15.0) {
+    // With `left`, until no more than that many are still pending.
+    bool waitForReplies(double seconds = 15.0, int left = 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (engine::HttpClient::getInstance()->getPendingCount() > 0) {
+        while (engine::HttpClient::getInstance()->getPendingCount() > left) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             fixture.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -306,6 +307,86 @@ TEST_F(ComplaintFormTest, AReplyAfterClosingChangesNothingAndTheFormLivesUntilIt
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(Global::getInstance()->touSuScene, nullptr) << "the form went with its reply";
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// A reply clears only the text it delivered: not text typed after an
+// earlier reply cleared the form, nor boxes edited while it was on its way.
+TEST_F(ComplaintFormTest, AReplyClearsOnlyTheTextItDelivered) {
+    LoopbackHttpServer prompt(LoopbackHttpServer::reply(200, "ok"));
+    LoopbackHttpServer held(LoopbackHttpServer::reply(200, "ok"));
+    ASSERT_TRUE(prompt.started());
+    ASSERT_TRUE(held.started());
+    PX_TouSuScene* form = openForm();
+
+    // Two sends of one text; the first reply thanks and clears, new text is
+    // typed, then the second reply comes in.
+    int idle = connectTo(held.port());
+    ASSERT_GE(idle, 0);
+    pointAt(held.port());
+    send(form, "13800138000", "first");
+    pointAt(prompt.port());
+    send(form, "13800138000", "first");
+    ASSERT_TRUE(waitForReplies(15.0, 1));
+    EXPECT_EQ(tips(form), std::vector<std::string>{kThanks});
+    EXPECT_EQ(form->contentBox->getText(), "");
+    form->phoneBox->setText("13900139000");
+    form->contentBox->setText("typed after the thanks");
+    ::close(idle);
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(held.requests().size(), 1u);
+    EXPECT_EQ(form->phoneBox->getText(), "13900139000");
+    EXPECT_EQ(form->contentBox->getText(), "typed after the thanks");
+
+    // The text edited while its reply was on the way stays.
+    fixture.stepSeconds(2.7);
+    idle = connectTo(held.port());
+    ASSERT_GE(idle, 0);
+    pointAt(held.port());
+    send(form, "13800138000", "sent");
+    form->contentBox->setText("sent, and more");
+    ::close(idle);
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(tips(form), std::vector<std::string>{kThanks}) << "delivered all the same";
+    EXPECT_EQ(form->phoneBox->getText(), "13800138000");
+    EXPECT_EQ(form->contentBox->getText(), "sent, and more");
+}
+
+// Bytes that are not UTF-8 go in as U+FFFD, so the server always gets JSON.
+TEST_F(ComplaintFormTest, TextThatIsNotUtf8IsSentWithReplacementCharacters) {
+    LoopbackHttpServer server(LoopbackHttpServer::reply(200, "ok"));
+    ASSERT_TRUE(server.started());
+    pointAt(server.port());
+    const std::string r = "\xef\xbf\xbd";
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string sent;
+    } cases[] = {
+        {"a stray continuation byte", "a\x80z", "a" + r + "z"},
+        {"a byte never in UTF-8", "a\xff\xfez", "a" + r + r + "z"},
+        {"a cut-short sequence, then ASCII", "\xe6\x97z", r + "z"},
+        {"a cut-short sequence at the end", "ok\xf0\x9f\x98", "ok" + r},
+        {"an overlong slash", "\xc0\xaf", r + r},
+        {"an overlong three-byte form", "\xe0\x80\xaf", r + r + r},
+        {"a surrogate", "\xed\xa0\x80", r + r + r},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", r + r + r + r},
+        {"well-formed text around", "\xe6\x97\xa5\xff\xf0\x9f\x98\x80", "\xe6\x97\xa5" + r + "\xf0\x9f\x98\x80"},
+    };
+    PX_TouSuScene* form = openForm();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = server.requests().size();
+        send(form, "138\xff", c.typed);
+        ASSERT_TRUE(waitForReplies());
+        const auto seen = server.requests();
+        ASSERT_EQ(seen.size(), before + 1);
+        rapidjson::Document body;
+        body.Parse<rapidjson::kParseValidateEncodingFlag>(seen.back().body.data(), seen.back().body.size());
+        ASSERT_FALSE(body.HasParseError()) << seen.back().body;
+        ASSERT_TRUE(body.HasMember("content") && body["content"].IsString());
+        EXPECT_EQ(std::string(body["content"].GetString(), body["content"].GetStringLength()), c.sent);
+        EXPECT_EQ(std::string(body["phone"].GetString()), "138" + r);
+    }
 }
 
 TEST_F(ComplaintFormTest, OneTipAtATimeAndTwoSendsSendTwice) {

@@ -13,6 +13,8 @@
 #include "ScreenFixture.h"
 #include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
+#include "menus/rewards/NewHongBaoLayer.h"
+#include "menus/rewards/NewJianZaoLayer.h"
 #include "menus/title/DaoJiShiPackLayer.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/UpTiaoLayer.h"
@@ -172,11 +174,31 @@ TEST_F(TopBarTest, BackLeadsByTheHostScreen) {
         SCOPED_TRACE("host " + std::to_string(c.host) + " level " + std::to_string(c.level));
         engine::Director::getInstance()->replaceScene(engine::Scene::create());
         fixture.step();
+        // The screens that lead on by themselves are there, taking input.
+        if (c.host == 15) {
+            NewHongBaoLayer* envelopes = NewHongBaoLayer::create();
+            ASSERT_NE(envelopes, nullptr);
+            fixture.runningScene()->addChild(envelopes);
+            envelopes->inputEnabled = true;
+        } else if (c.host == 16) {
+            NewJianZaoLayer* building = NewJianZaoLayer::create();
+            ASSERT_NE(building, nullptr);
+            fixture.runningScene()->addChild(building);
+            building->inputEnabled = true;
+        } else if (c.host == 17) {
+            NewShengLiLayer* victory = NewShengLiLayer::create();
+            ASSERT_NE(victory, nullptr);
+            fixture.runningScene()->addChild(victory);
+            victory->inputEnabled = true;
+        }
         Game_GuanKa = c.level;
         XuanGuan_Type = -1;
         MainMenu_music_type = -1;
         UpTiaoLayer* bar = addBar(c.host);
         fixture.stepSeconds(1.0);
+        if (c.host == 15) Global::getInstance()->newHongBaoLayer->inputEnabled = true;
+        if (c.host == 16) Global::getInstance()->newJianZaoLayer->inputEnabled = true;
+        if (c.host == 17) Global::getInstance()->newShengLiLayer->inputEnabled = true;
         const int backSounds = soundsPlaying("MainUI/sound/logo3.ogg");
         fixture.tap(engine::Vec2(35, 762));
         fixture.step(2);
@@ -191,6 +213,32 @@ TEST_F(TopBarTest, BackLeadsByTheHostScreen) {
         } else {
             EXPECT_NE(fixture.findByType<XuanGuanLayer>(now), nullptr);
         }
+    }
+}
+
+TEST_F(TopBarTest, BackWithTheHostScreenGoneStaysAndSaysSoOnce) {
+    for (const int host : {1, 8, 9, 12, 13, 15, 16, 17}) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        fixture.step();
+        Game_GuanKa = 5;
+        XuanGuan_Type = -1;
+        MainMenu_music_type = -1;
+        UpTiaoLayer* bar = addBar(host);
+        fixture.stepSeconds(1.0);
+        fixture.clearLogs();
+        const int backSounds = soundsPlaying("MainUI/sound/logo3.ogg");
+        for (int press = 0; press < 2; ++press) {
+            fixture.tap(engine::Vec2(35, 762));
+            fixture.step(2);
+        }
+        EXPECT_EQ(soundsPlaying("MainUI/sound/logo3.ogg"), backSounds + 2);
+        EXPECT_EQ(bar->getParent(), fixture.runningScene()) << "stays";
+        EXPECT_EQ(XuanGuan_Type, -1);
+        EXPECT_EQ(MainMenu_music_type, -1);
+        int lines = 0;
+        for (const std::string& line : fixture.logs()) lines += line.find("screen is gone") != std::string::npos;
+        EXPECT_EQ(lines, 1);
     }
 }
 
