@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "battle/scene/KolGameScene.h"
 #include "battle/scene/KolPlayerLayer.h"
@@ -99,17 +100,16 @@ void getActivity(int type, int amount) {
     onEngineThread([type, amount] {
         for (const ActivityGrant& grant : kActivityGrants) {
             if (grant.type != type) continue;
-            engine::UserDefault* preferences = engine::UserDefault::getInstance();
+            // One grant: an add saturates at the int range, so a large grant
+            // cannot wrap a balance negative; a negative amount still subtracts.
+            SaveGrant given;
             if (grant.unlock) {
-                preferences->setIntegerForKey(grant.key, 1);
-                return;
+                given.setPreference(grant.key, 1);
+            } else {
+                given.addPreference(grant.key, amount);
             }
-            // Added wide and held to the int range, so a large grant cannot
-            // wrap a balance negative; a negative amount still subtracts.
-            int64_t sum = static_cast<int64_t>(preferences->getIntegerForKey(grant.key)) + amount;
-            if (sum > INT_MAX) sum = INT_MAX;
-            if (sum < INT_MIN) sum = INT_MIN;
-            preferences->setIntegerForKey(grant.key, static_cast<int>(sum));
+            if (!given.commit())
+                engine::logMessage(engine::LogLevel::Error, "getActivity: type %d was not granted", type);
             return;
         }
         engine::logMessage(engine::LogLevel::Warning, "getActivity: unknown type %d; nothing granted", type);

@@ -1,6 +1,7 @@
 #include "LoadingScene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "LoadingResourceLists.h"
 #include "MyAsync.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "actions/Actions.h"
@@ -42,6 +44,8 @@ constexpr int kRunnerZ = 9;
 constexpr int kBattleFrames = 99;
 
 constexpr int kStaminaMax = 120;
+// A stamina point every five minutes.
+constexpr int kStaminaMinutesPerPoint = 5;
 
 const char* const kRunnerImage = "MainUI/loadingloading/loadingloading0.png";
 const char* const kRunnerSheet = "MainUI/loadingloading/loadingloading0.plist";
@@ -62,26 +66,20 @@ private:
     LoadingScene* _screen;
 };
 
-// One key/value batch around one read or one write.
-int readStoredInt(const char* key) {
+// One key/value batch around one read, held to [low, high].
+int readStoredInt(const char* key, int low = INT_MIN, int high = INT_MAX) {
     Global* global = Global::getInstance();
     global->openToskSql();
-    int value = std::atoi(global->searchDataFromTable(key).c_str());
+    int value = SavedKeys::storedInt(global->searchDataFromTable(key), low, high);
     global->closeToskSql();
     return value;
 }
 
-void writeStoredInt(const char* key, int value) {
-    Global* global = Global::getInstance();
-    global->openToskSql();
-    global->setDataValue(key, std::to_string(value));
-    global->closeToskSql();
-}
-
-// Adds to the stored stamina, never above the maximum.
+// Adds to the stored stamina, never above the maximum: one grant.
 void addStamina(int gain) {
-    int stamina = readStoredInt(SavedKeys::GameTiLi) + gain;
-    writeStoredInt(SavedKeys::GameTiLi, std::min(stamina, kStaminaMax));
+    const int stamina = readStoredInt(SavedKeys::GameTiLi, 0, kStaminaMax);
+    if (!SaveGrant().setData(SavedKeys::GameTiLi, std::min(stamina + std::max(gain, 0), kStaminaMax)).commit())
+        ENGINE_LOG_WARN("LoadingScene: the stamina earned while away was not saved");
 }
 
 // The sounds the preload task loads, by the count of finished loads it sees.
@@ -334,11 +332,21 @@ void LoadingScene::_update(float dt) {
 }
 
 void LoadingScene::applyOfflineStamina() {
-    if (readStoredInt(SavedKeys::GameTiLi) >= kStaminaMax) return;
+    if (readStoredInt(SavedKeys::GameTiLi, 0, kStaminaMax) >= kStaminaMax) return;
 
     Global* global = Global::getInstance();
-    global->staminaMinutes = readStoredInt(SavedKeys::TiliFenNum);
-    global->staminaSeconds = readStoredInt(SavedKeys::TiliMiaoNum);
+    // A countdown is 0:00 to 5:00; anything else (a damaged or edited save)
+    // restarts from a full period.
+    const int savedMinutes = readStoredInt(SavedKeys::TiliFenNum);
+    const int savedSeconds = readStoredInt(SavedKeys::TiliMiaoNum);
+    const bool countdownValid =
+        savedMinutes >= 0 && savedSeconds >= 0 && savedSeconds <= 59 &&
+        (savedMinutes < kStaminaMinutesPerPoint || (savedMinutes == kStaminaMinutesPerPoint && savedSeconds == 0));
+    if (!countdownValid)
+        ENGINE_LOG_WARN("LoadingScene: stamina countdown %d:%d is out of range; it starts again at %d:00", savedMinutes,
+                        savedSeconds, kStaminaMinutesPerPoint);
+    global->staminaMinutes = countdownValid ? savedMinutes : kStaminaMinutesPerPoint;
+    global->staminaSeconds = countdownValid ? savedSeconds : 0;
 
     std::tm now = engine::Clock::localTime();
     const int year = now.tm_year + 1900, month = now.tm_mon + 1, day = now.tm_mday;
@@ -352,8 +360,14 @@ void LoadingScene::applyOfflineStamina() {
     const int savedSecond = readStoredInt(SavedKeys::TiLi_Miao);
 
     // Nothing is added for a gap that crosses midnight (a missing stamp reads
-    // 0 and so never matches today).
+    // 0 and so never matches today), nor for a stamp whose time is no time
+    // of day.
     if (year != savedYear || month != savedMonth || day != savedDay) return;
+    if (savedHour < 0 || savedHour > 23 || savedMinute < 0 || savedMinute > 59 || savedSecond < 0 || savedSecond > 59) {
+        ENGINE_LOG_WARN("LoadingScene: stamina stamp %d:%d:%d is no time of day; nothing is credited", savedHour,
+                        savedMinute, savedSecond);
+        return;
+    }
 
     if (hour == savedHour) {
         if (minute > savedMinute) {

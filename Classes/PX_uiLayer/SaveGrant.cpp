@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -22,6 +24,25 @@ int saturatingAdd(int value, int amount) {
 
 int applied(engine::UserDefault* preferences) {
     return preferences->getIntegerForKey(SavedKeys::GrantApplied, 0);
+}
+
+// A record's value as it was written: a decimal int, nothing else.
+bool recordedNumber(const unsigned char* text, int* value) {
+    if (!text) return false;
+    const char* start = reinterpret_cast<const char*>(text);
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(start, &end, 10);
+    if (end == start || *end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX) return false;
+    *value = static_cast<int>(number);
+    return true;
+}
+
+// At most this much of a stored text goes into a log line.
+std::string shortened(const unsigned char* text) {
+    if (!text) return "NULL";
+    std::string value(reinterpret_cast<const char*>(text));
+    return value.size() > 40 ? value.substr(0, 40) + "..." : value;
 }
 
 bool exec(sqlite3* db, const char* sql) {
@@ -43,22 +64,23 @@ bool grantTableExists(sqlite3* db) {
     return exists;
 }
 
-// The highest grant number in the record (0 without one).
-int highestRecorded(sqlite3* db) {
+// Whether the record holds a grant numbered above `done`.
+bool recordedAfter(sqlite3* db, long long done) {
     sqlite3_stmt* statement = nullptr;
-    int highest = 0;
-    if (sqlite3_prepare_v2(db, "select max(id) from toskGrant", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        highest = sqlite3_column_int(statement, 0);
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "select 1 from toskGrant where id > ?1 limit 1", -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, done);
+        found = sqlite3_step(statement) == SQLITE_ROW;
+    }
     sqlite3_finalize(statement);
-    return highest;
+    return found;
 }
 
-void dropRecorded(sqlite3* db, int upTo) {
+void dropRecorded(sqlite3* db, long long upTo) {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, "delete from toskGrant where id <= ?1", -1, &statement, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_bind_int(statement, 1, upTo);
+        sqlite3_bind_int64(statement, 1, upTo);
         rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
     }
     sqlite3_finalize(statement);
@@ -91,12 +113,56 @@ SaveGrant& SaveGrant::addPreference(const std::string& key, int amount) {
     return *this;
 }
 
+std::vector<std::pair<std::string, std::string>> SaveGrant::newPreferences() const {
+    // In the order of the changes, from the stored values.
+    engine::UserDefault* preferences = engine::UserDefault::getInstance();
+    std::map<std::string, int> newValues;
+    for (const Change& change : _preferences) {
+        auto known = newValues.find(change.key);
+        int current = known != newValues.end() ? known->second : preferences->getIntegerForKey(change.key.c_str(), 0);
+        newValues[change.key] = change.add ? saturatingAdd(current, change.value) : change.value;
+    }
+    Values values;
+    for (const auto& [key, value] : newValues) values.emplace_back(key, std::to_string(value));
+    return values;
+}
+
 bool SaveGrant::commit() {
     Global* global = Global::getInstance();
     engine::UserDefault* preferences = engine::UserDefault::getInstance();
     global->openToskSql();
     sqlite3* db = global->db;
-    bool ok = db && global->isExistTableByName("toskData") && global->beginToskTransaction();
+    // A grant of one store is whole in that store's one write (a transaction,
+    // or one file write of the preferences); only a grant of both keeps a
+    // record of its preferences in the transaction.
+    const bool prefsOnly = _data.empty();
+    const bool record = !_preferences.empty() && !prefsOnly;
+    bool ok = prefsOnly || (db && global->isExistTableByName("toskData"));
+
+    // A grant stored earlier whose preferences could not be written yet: this
+    // one is computed from its values, so they are written first.
+    if (ok && db && !_preferences.empty() && recordedAfter(db, applied(preferences))) {
+        completePending();
+        ok = !recordedAfter(db, applied(preferences));
+    }
+    if (ok && prefsOnly) {
+        ok = _preferences.empty() || preferences->setValuesForKeys(newPreferences());
+        if (!ok)
+            engine::logMessage(engine::LogLevel::Error,
+                               "toskGrant: the preferences could not be written; nothing was given");
+        global->closeToskSql();
+        return ok;
+    }
+    // The numbers stay within the int range: a count at its end (an edited
+    // store; no game makes that many grants) starts again from 0.
+    if (ok && record && applied(preferences) == INT_MAX) {
+        engine::logMessage(engine::LogLevel::Warning, "toskGrant: grant numbers at their end; numbering again from 1");
+        // Every record is written by now; none may be taken for a later grant.
+        ok = !grantTableExists(db) || exec(db, "delete from toskGrant");
+        ok = ok && preferences->setValuesForKeys({{SavedKeys::GrantApplied, "0"}});
+    }
+    const int number = ok ? std::max(applied(preferences), 0) + 1 : 0;
+    ok = ok && global->beginToskTransaction();
     const bool began = ok;
 
     for (size_t i = 0; ok && i < _data.size(); ++i) {
@@ -112,26 +178,18 @@ bool SaveGrant::commit() {
         }
     }
 
-    // The preferences' new values, in the order of the changes.
-    std::map<std::string, int> newValues;
-    Values written;
-    for (const Change& change : _preferences) {
-        auto known = newValues.find(change.key);
-        int current = known != newValues.end() ? known->second : preferences->getIntegerForKey(change.key.c_str(), 0);
-        newValues[change.key] = change.add ? saturatingAdd(current, change.value) : change.value;
-    }
-    int number = 0;
-    if (ok) ok = exec(db, ToskConnection::kGrantTableSql);
-    if (ok) {
-        number = std::max(applied(preferences), highestRecorded(db)) + 1;
+    const Values written = newPreferences();
+    // The record replaces the earlier grants' (all written by now), in the
+    // same transaction: one write transaction per grant.
+    if (ok && record) ok = exec(db, ToskConnection::kGrantTableSql) && exec(db, "delete from toskGrant");
+    if (ok && record) {
         sqlite3_stmt* insert = nullptr;
         ok = sqlite3_prepare_v2(db, "insert into toskGrant values(?1, ?2, ?3)", -1, &insert, nullptr) == SQLITE_OK;
-        for (auto it = newValues.begin(); ok && it != newValues.end(); ++it) {
-            written.emplace_back(it->first, std::to_string(it->second));
+        for (auto it = written.begin(); ok && it != written.end(); ++it) {
             sqlite3_reset(insert);
             sqlite3_bind_int(insert, 1, number);
             sqlite3_bind_text(insert, 2, it->first.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 3, it->second);
+            sqlite3_bind_text(insert, 3, it->second.c_str(), -1, SQLITE_TRANSIENT);
             ok = sqlite3_step(insert) == SQLITE_DONE;
         }
         if (!ok) engine::logMessage(engine::LogLevel::Error, "toskGrant: record failed: %s", sqlite3_errmsg(db));
@@ -148,10 +206,11 @@ bool SaveGrant::commit() {
         return false;
     }
 
-    written.emplace_back(SavedKeys::GrantApplied, std::to_string(number));
-    if (preferences->setValuesForKeys(written)) {
-        dropRecorded(db, number);
-    } else {
+    // The record stays until the next grant or start drops it: once the
+    // preferences carry its number it is never applied again.
+    Values withNumber = written;
+    withNumber.emplace_back(SavedKeys::GrantApplied, std::to_string(number));
+    if (record && !preferences->setValuesForKeys(withNumber)) {
         engine::logMessage(engine::LogLevel::Error,
                            "toskGrant: grant %d is stored but its preferences are not on disk; the next start "
                            "writes them",
@@ -166,36 +225,48 @@ void SaveGrant::completePending() {
     sqlite3* db = global->db;
     if (!db || !grantTableExists(db)) return;
     engine::UserDefault* preferences = engine::UserDefault::getInstance();
-    const int done = applied(preferences);
+    const long long done = applied(preferences);
 
     // Later grants were computed from the values of earlier ones: applied in
-    // order, the last value of each key wins.
+    // order, the last value of each key wins. A row that is not what a grant
+    // writes (no key, a value that is not a number) is left out.
     std::map<std::string, std::string> values;
-    int highest = 0;
+    long long highest = 0;
+    bool any = false;
     sqlite3_stmt* rows = nullptr;
     if (sqlite3_prepare_v2(db, "select id, key, value from toskGrant order by id, rowid", -1, &rows, nullptr) ==
         SQLITE_OK) {
         while (sqlite3_step(rows) == SQLITE_ROW) {
-            int number = sqlite3_column_int(rows, 0);
-            highest = std::max(highest, number);
+            const long long number = sqlite3_column_int64(rows, 0);
             const unsigned char* key = sqlite3_column_text(rows, 1);
-            if (number <= done || !key) continue;
-            values[reinterpret_cast<const char*>(key)] = std::to_string(sqlite3_column_int(rows, 2));
+            const unsigned char* text = sqlite3_column_text(rows, 2);
+            any = true;
+            highest = std::max(highest, number);
+            if (number <= done) continue;
+            int value = 0;
+            if (!key || !recordedNumber(text, &value)) {
+                engine::logMessage(engine::LogLevel::Warning,
+                                   "toskGrant: record of grant %lld for \"%s\" holds \"%s\", not a number; left out",
+                                   number, shortened(key).c_str(), shortened(text).c_str());
+                continue;
+            }
+            values[reinterpret_cast<const char*>(key)] = std::to_string(value);
         }
     }
     sqlite3_finalize(rows);
-    if (highest == 0) return;
+    if (!any) return;
     if (highest > done) {
         Values written(values.begin(), values.end());
-        written.emplace_back(SavedKeys::GrantApplied, std::to_string(highest));
+        written.emplace_back(SavedKeys::GrantApplied, std::to_string(std::min<long long>(highest, INT_MAX)));
         if (!preferences->setValuesForKeys(written)) {
-            engine::logMessage(engine::LogLevel::Error, "toskGrant: grants up to %d still cannot be written", highest);
+            engine::logMessage(engine::LogLevel::Error, "toskGrant: grants up to %lld still cannot be written",
+                               highest);
             return;
         }
         engine::logMessage(engine::LogLevel::Warning,
-                           "toskGrant: grants up to %d were stored before the last stop; their preferences are "
+                           "toskGrant: grants up to %lld were stored before the last stop; their preferences are "
                            "written now",
                            highest);
     }
-    dropRecorded(db, highest);
+    dropRecorded(db, std::max(highest, done));
 }

@@ -8,17 +8,22 @@
 //   grant.setData(SavedKeys::Continue, day);               // key/value store
 //   if (!grant.commit()) { /* nothing was given; it has been logged */ }
 //
-// commit() writes the key/value changes together with a record of the
-// preferences' new values in one database transaction, then writes those
-// values (and the number of the grant) to the preferences in one file write,
-// and then drops the record. A record whose preferences did not reach the disk
-// is completed the next time the database is opened at start, before anything
-// reads it. Adds are computed from the stored values at commit() and saturate
-// at the int range; a stored value that is not a number counts as 0.
+// A grant of both stores: commit() writes the key/value changes together with
+// a record of the preferences' new values in one database transaction (which
+// also drops the record of the grant before), then writes those values (and
+// the number of the grant) to the preferences in one file write. A record
+// whose preferences did not reach the disk is completed the next time the
+// database is opened at start, or by the next commit() before it computes its
+// own values; a record row that is not a number is left out with a logged
+// line. A grant of one store is that store's one write (a transaction, or one
+// file write of the preferences) and keeps no record. Adds are computed from
+// the stored values at commit() and saturate at the int range; a stored value
+// that is not a number counts as 0.
 // commit() opens its own batch; call it outside a transaction of the store.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class SaveGrant {
@@ -38,6 +43,9 @@ public:
     static void completePending();
 
 private:
+    // The preferences' values after the grant, as text, one per key.
+    std::vector<std::pair<std::string, std::string>> newPreferences() const;
+
     struct Change {
         std::string key;
         int value;

@@ -30,7 +30,7 @@ constexpr float kShakeStep = 0.015f;
 // Reads a numbered key of the key/value store as an integer (a missing key
 // reads "0").
 int readNumberedKey(Global* global, const char* pattern, int number) {
-    return std::atoi(global->searchDataFromTable(SavedKeys::formatKey(pattern, number)).c_str());
+    return SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::formatKey(pattern, number)));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "battle/scene/KolGameUiLayer.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "KolTools.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
@@ -90,16 +92,20 @@ int tagOf(engine::Ref* sender) {
 int readMagnetStock() {
     Global* global = Global::getInstance();
     global->openToskSql();
-    const int magnets = std::atoi(global->searchDataFromTable(SavedKeys::Game_CiTieNum).c_str());
+    const int magnets = SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::Game_CiTieNum), 0, INT_MAX);
     global->closeToskSql();
     return magnets;
 }
 
-void writeMagnetStock(int magnets) {
-    Global* global = Global::getInstance();
-    global->openToskSql();
-    global->setDataValue(SavedKeys::Game_CiTieNum, decimal(magnets));
-    global->closeToskSql();
+// The stock left after a use, as one grant.
+void saveStock(const char* key, int count, bool inPreferences) {
+    SaveGrant use;
+    if (inPreferences) {
+        use.setPreference(key, count);
+    } else {
+        use.setData(key, count);
+    }
+    if (!use.commit()) ENGINE_LOG_WARN("KolGameUiLayer: the stock of %s was not saved", key);
 }
 
 // Scale to `to` and back to `back`, each half eased, for ever.
@@ -375,7 +381,7 @@ void KolGameUiLayer::useUltimate() {
         playSound(kUltimateSound);
         --ultimateCount;
         showCount(ultimateCountLabel, ultimateCount);
-        engine::UserDefault::getInstance()->setIntegerForKey(ultimateKeyFor(currentPlayerID), ultimateCount);
+        saveStock(ultimateKeyFor(currentPlayerID), ultimateCount, true);
         playerDaZhao();
         ultimateActive = true;
     }
@@ -389,7 +395,7 @@ void KolGameUiLayer::useShield() {
     } else if (player && !player->shieldActive) {
         --shieldCount;
         showCount(shieldCountLabel, shieldCount);
-        engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_HuDunNum, shieldCount);
+        saveStock(SavedKeys::Game_HuDunNum, shieldCount, true);
         player->shieldActive = true;
         // A shield broken while the hero could not move left its mark.
         if (player->heroArmature && !player->heroArmature->getChildByName(kShieldMark)) {
@@ -413,7 +419,7 @@ void KolGameUiLayer::useMagnet() {
         playSound(kMagnetSound);
         --magnetCount;
         showCount(magnetCountLabel, magnetCount);
-        writeMagnetStock(magnetCount);
+        saveStock(SavedKeys::Game_CiTieNum, magnetCount, false);
         KolGameScene* scene = battle();
         if (scene) scene->cutDown(1);
         KolPlayerLayer* player = hero();

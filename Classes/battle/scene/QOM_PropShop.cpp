@@ -1,10 +1,12 @@
 #include "battle/scene/QOM_PropShop.h"
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
+#include "GameAndroidManager.h"
 #include "KolTools.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "actions/Actions.h"
 #include "battle/scene/BattleGlobals.h"
@@ -46,7 +48,7 @@ std::string decimal(int value) {
 int readMagnets() {
     Global* global = Global::getInstance();
     global->openToskSql();
-    const int magnets = std::atoi(global->searchDataFromTable(kMagnetsKey).c_str());
+    const int magnets = SavedKeys::storedInt(global->searchDataFromTable(kMagnetsKey), 0, INT_MAX);
     global->closeToskSql();
     return magnets;
 }
@@ -197,46 +199,35 @@ void QOM_PropShop::buttonCallBack(engine::Ref* sender) {
 }
 
 void QOM_PropShop::buyUltimate() {
-    diamondsHeld = prefs()->getIntegerForKey(kDiamondsKey, 0);
-    if (diamondsHeld < kUltimatePrice) {
-        acceptsTaps = false;
-        showTips(kTipDiamonds);
-        return;
-    }
-    diamondsHeld -= kUltimatePrice;
-    prefs()->setIntegerForKey(kDiamondsKey, diamondsHeld);
-    const std::string key = ultimateKey(currentPlayerID);
-    prefs()->setIntegerForKey(key.c_str(), prefs()->getIntegerForKey(key.c_str(), 0) + 1);
-    updateValue();
+    SaveGrant item;
+    item.addPreference(ultimateKey(currentPlayerID), 1);
+    buy(kDiamondsKey, kUltimatePrice, item);
 }
 
 void QOM_PropShop::buyShield() {
-    coinsHeld = prefs()->getIntegerForKey(kCoinsKey, 0);
-    if (coinsHeld < kShieldPrice) {
-        acceptsTaps = false;
-        showTips(kTipCoins);
-        return;
-    }
-    coinsHeld -= kShieldPrice;
-    prefs()->setIntegerForKey(kCoinsKey, coinsHeld);
-    prefs()->setIntegerForKey(kShieldsKey, prefs()->getIntegerForKey(kShieldsKey, 0) + 1);
-    updateValue();
+    SaveGrant item;
+    item.addPreference(kShieldsKey, 1);
+    buy(kCoinsKey, kShieldPrice, item);
 }
 
 void QOM_PropShop::buyMagnet() {
-    coinsHeld = prefs()->getIntegerForKey(kCoinsKey, 0);
-    if (coinsHeld < kMagnetPrice) {
+    SaveGrant item;
+    item.addData(kMagnetsKey, 1);
+    buy(kCoinsKey, kMagnetPrice, item);
+}
+
+void QOM_PropShop::buy(const char* purse, int price, SaveGrant& item) {
+    const bool inCoins = purse == kCoinsKey;
+    const int balance = prefs()->getIntegerForKey(purse, 0);
+    if (balance < price) {
         acceptsTaps = false;
-        showTips(kTipCoins);
+        showTips(inCoins ? kTipCoins : kTipDiamonds);
         return;
     }
-    coinsHeld -= kMagnetPrice;
-    prefs()->setIntegerForKey(kCoinsKey, coinsHeld);
-    Global* global = Global::getInstance();
-    global->openToskSql();
-    const int magnets = std::atoi(global->searchDataFromTable(kMagnetsKey).c_str());
-    global->setDataValue(kMagnetsKey, decimal(magnets + 1));
-    global->closeToskSql();
+    // The price and the item in one grant (the magnets live in the other
+    // store): both or neither. The stocks' adds saturate.
+    item.setPreference(purse, balance - price);
+    if (item.commit()) GameAndroidManager::UmengPropsStatistics(inCoins ? 0 : 1, price);
     updateValue();
 }
 

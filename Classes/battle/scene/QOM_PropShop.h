@@ -17,6 +17,8 @@ namespace engine {
 class Label;
 }
 
+class SaveGrant;
+
 namespace Vantor {
 
 class QOM_PropShop : public engine::Layer {
@@ -73,6 +75,9 @@ private:
     void buyUltimate();
     void buyShield();
     void buyMagnet();
+    // Pays `price` from the preferences balance `purse` and gives `item` in
+    // the same grant; shows the shortage tip when the balance is short.
+    void buy(const char* purse, int price, SaveGrant& item);
     void close();
     // The close has run once; a second close press during the shrink only
     // clicks.

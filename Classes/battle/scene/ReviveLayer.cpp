@@ -1,9 +1,7 @@
 #include "battle/scene/ReviveLayer.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "actions/Actions.h"
 #include "battle/levels/KolEnemyManager.h"
@@ -114,7 +112,8 @@ bool ReviveLayer::init() {
 
     Global* global = Global::getInstance();
     global->openToskSql();
-    reviveTimes() = std::atoi(global->searchDataFromTable(kReviveTimesKey).c_str());
+    // A count below 0 (an edited save) reads as none used.
+    reviveTimes() = SavedKeys::storedInt(global->searchDataFromTable(kReviveTimesKey), 0, kFreeRevives);
     global->closeToskSql();
 
     if (reviveTimes() < kFreeRevives) {
@@ -153,12 +152,8 @@ void ReviveLayer::onReviveMovement(engine::Armature*, engine::MovementEventType 
                 FuHuoChengGong();
                 int& used = reviveTimes();
                 ++used;
-                char text[16];
-                std::snprintf(text, sizeof text, "%d", used);
-                Global* global = Global::getInstance();
-                global->openToskSql();
-                global->setDataValue(kReviveTimesKey, text);
-                global->closeToskSql();
+                if (!SaveGrant().setData(kReviveTimesKey, used).commit())
+                    ENGINE_LOG_WARN("ReviveLayer: the free revive count was not saved");
             } else {
                 FuHuoChengGong();
             }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
@@ -125,9 +126,9 @@ void FreeCoinGift::Create_jinBi() {
 }
 
 void FreeCoinGift::payGift() {
-    engine::UserDefault* prefs = engine::UserDefault::getInstance();
-    prefs->setIntegerForKey(SavedKeys::Game_JinBiNum,
-                            prefs->getIntegerForKey(SavedKeys::Game_JinBiNum) + 10 + std::rand() % 10);
+    // A grant: the add saturates at the int range.
+    if (!SaveGrant().addPreference(SavedKeys::Game_JinBiNum, 10 + std::rand() % 10).commit())
+        ENGINE_LOG_WARN("FreeCoinGift: the coins were not given");
     Global* global = Global::getInstance();
     if (global->coinGiftCount >= kGiftsPerCycle) {
         global->coinGiftMinutes = kCountdownMinutes;

@@ -1,9 +1,11 @@
 #include "menus/levelflow/NewBuChongTiLiLayer.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 
+#include "GameAndroidManager.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "menus/title/PopupLook.h"
 #include "scene/Menu.h"
@@ -25,16 +27,23 @@ constexpr int kDiamondPrice = 50;
 int readStamina() {
     Global* global = Global::getInstance();
     global->openToskSql();
-    const int stamina = std::atoi(global->searchDataFromTable(SavedKeys::GameTiLi).c_str());
+    const int stamina = SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::GameTiLi), 0, kFullStamina);
     global->closeToskSql();
     return stamina;
 }
 
-void writeStamina(int stamina) {
-    Global* global = Global::getInstance();
-    global->openToskSql();
-    global->setDataValue(SavedKeys::GameTiLi, std::to_string(stamina));
-    global->closeToskSql();
+// The price and the refilled stamina in one grant, both computed from the
+// balance and the stamina as they are now; nothing happens when the balance
+// is short or the stamina full.
+bool buyStamina(const char* purse, int price, int gain, int currency) {
+    const int stamina = readStamina();
+    const int balance = engine::UserDefault::getInstance()->getIntegerForKey(purse, 0);
+    if (stamina >= kFullStamina || balance < price) return false;
+    SaveGrant grant;
+    grant.setPreference(purse, balance - price).setData(SavedKeys::GameTiLi, std::min(stamina + gain, kFullStamina));
+    if (!grant.commit()) return false;
+    GameAndroidManager::UmengPropsStatistics(currency, price);
+    return true;
 }
 
 // An item whose normal and selected pictures are the same image, alone in a
@@ -103,23 +112,9 @@ void NewBuChongTiLiLayer::menuSpriteCallback(engine::Ref* sender) {
 }
 
 void NewBuChongTiLiLayer::buyWithCoins() {
-    const int stamina = readStamina();
-    engine::UserDefault* prefs = engine::UserDefault::getInstance();
-    const int coins = prefs->getIntegerForKey(SavedKeys::Game_JinBiNum, 0);
-    if (stamina >= kFullStamina || coins < kCoinPrice) return;
-    prefs->setIntegerForKey(SavedKeys::Game_JinBiNum, coins - kCoinPrice);
-    int refilled = stamina + kCoinStamina;
-    if (refilled > kFullStamina) refilled = kFullStamina;
-    writeStamina(refilled);
-    close();
+    if (buyStamina(SavedKeys::Game_JinBiNum, kCoinPrice, kCoinStamina, 0)) close();
 }
 
 void NewBuChongTiLiLayer::buyWithDiamonds() {
-    const int stamina = readStamina();
-    engine::UserDefault* prefs = engine::UserDefault::getInstance();
-    const int diamonds = prefs->getIntegerForKey(SavedKeys::Game_ZuanShiNum, 0);
-    if (stamina >= kFullStamina || diamonds < kDiamondPrice) return;
-    prefs->setIntegerForKey(SavedKeys::Game_ZuanShiNum, diamonds - kDiamondPrice);
-    writeStamina(kFullStamina);
-    close();
+    if (buyStamina(SavedKeys::Game_ZuanShiNum, kDiamondPrice, kFullStamina, 1)) close();
 }

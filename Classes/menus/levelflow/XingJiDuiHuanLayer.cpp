@@ -36,7 +36,7 @@ std::string picture(const std::string& name) {
 }
 
 int readInt(Global* global, const std::string& key) {
-    return std::atoi(global->searchDataFromTable(key).c_str());
+    return SavedKeys::storedInt(global->searchDataFromTable(key));
 }
 
 // A chest: its stars, its fragments, coins and diamonds.
@@ -183,7 +183,10 @@ void XingJiDuiHuanLayer::GetXingJi() {
     Global* global = Global::getInstance();
     global->openToskSql();
     for (int i = 0; i < kLevels; ++i)
-        levelStars[i] = std::max(readInt(global, SavedKeys::formatKey(SavedKeys::XingUnlock, i + 1)), 0);
+        // A level has 0 to 3 stars, whatever is stored: no level pays a
+        // chapter's chests alone.
+        levelStars[i] =
+            SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::formatKey(SavedKeys::XingUnlock, i + 1)), 0, 3);
     global->closeToskSql();
 }
 

@@ -1,11 +1,13 @@
 #include "menus/levelflow/XuanGuanLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
@@ -47,7 +49,7 @@ const int kLockedArt[6] = {6, 16, 6, 36, 16, 26};
 const int kSlotZ[10] = {3, 9, 100, 2, 100, 12, 100, 2, 1, 9};
 
 int readStoreInt(const char* key) {
-    return std::atoi(Global::getInstance()->searchDataFromTable(key).c_str());
+    return SavedKeys::storedInt(Global::getInstance()->searchDataFromTable(key));
 }
 
 std::string numberedKey(const char* pattern, int n) {
@@ -219,7 +221,8 @@ void XuanGuanLayer::buildPages() {
     GetXingJi();
     for (int k = 0; k < kChapters; ++k) {
         chapterStars[k] = 0;
-        for (int m = 0; m < 5; ++m) chapterStars[k] += levelStars[5 * k + m];
+        // A level counts 0 to 3 stars, whatever is stored.
+        for (int m = 0; m < 5; ++m) chapterStars[k] += std::min(levelStars[5 * k + m], 3);
     }
     buildChests();
     _update_LingXing();
@@ -535,7 +538,8 @@ void XuanGuanLayer::XuanGuan_KaiShi() {
 void XuanGuanLayer::openTutorialStep(int type, int z, int nextStep) {
     JiaoXueLayer_type = type;
     if (JiaoXueLayer* overlay = JiaoXueLayer::create()) addChild(overlay, z);
-    Global::getInstance()->setDataValue(SavedKeys::GameZhiYin, std::to_string(nextStep));
+    if (!SaveGrant().setData(SavedKeys::GameZhiYin, nextStep).commit())
+        ENGINE_LOG_WARN("XuanGuanLayer: the tutorial step was not saved");
 }
 
 void XuanGuanLayer::onLevelSelectReady() {

@@ -1,11 +1,11 @@
 #include "menus/levelflow/ZhanQianLayer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "LoadingScene.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
@@ -63,7 +63,7 @@ const TutorialStep kTutorialSteps[] = {{4, 6, 5}, {12, 14, 13}, {16, 17, 17}};
 int readStoreInt(const std::string& key) {
     Global* global = Global::getInstance();
     global->openToskSql();
-    const int value = std::atoi(global->searchDataFromTable(key).c_str());
+    const int value = SavedKeys::storedInt(global->searchDataFromTable(key));
     global->closeToskSql();
     return value;
 }
@@ -325,17 +325,15 @@ void ZhanQianLayer::showConditionTextSpr() {
 }
 
 void ZhanQianLayer::advanceTutorialBeforeBattle() {
-    Global* global = Global::getInstance();
-    global->openToskSql();
-    const int progress = std::atoi(global->searchDataFromTable(SavedKeys::GameZhiYin).c_str());
+    const int progress = readStoreInt(SavedKeys::GameZhiYin);
     for (const TutorialStep& step : kTutorialSteps) {
         if (step.progress != progress) continue;
         JiaoXueLayer_type = step.overlayType;
         addChild(JiaoXueLayer::create(), 999999);
-        global->setDataValue(SavedKeys::GameZhiYin, std::to_string(step.next));
+        if (!SaveGrant().setData(SavedKeys::GameZhiYin, step.next).commit())
+            ENGINE_LOG_WARN("ZhanQianLayer: the tutorial step was not saved");
         break;
     }
-    global->closeToskSql();
 }
 
 bool ZhanQianLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -387,10 +385,10 @@ void ZhanQianLayer::_TiLiXiaoHao() {
 
 void ZhanQianLayer::consumeStaminaAndStartBattle() {
     Global* global = Global::getInstance();
-    global->openToskSql();
-    const int left = std::atoi(global->searchDataFromTable(SavedKeys::GameTiLi).c_str()) - kBattleCost;
-    global->setDataValue(SavedKeys::GameTiLi, std::to_string(left));
-    global->closeToskSql();
+    // The spend, from the stamina as it is now, never below 0.
+    const int held = std::max(readStoreInt(SavedKeys::GameTiLi), 0);
+    if (!SaveGrant().setData(SavedKeys::GameTiLi, std::max(held - kBattleCost, 0)).commit())
+        ENGINE_LOG_WARN("ZhanQianLayer: the stamina spent was not saved");
     _TiLiGengXin();
     global->loadForBattle = 1;
     engine::Director::getInstance()->replaceScene(LoadingScene::createScene());

@@ -513,19 +513,16 @@ void ChongWuLayer::GouMaiCW() {
         return;
     }
     playSound(kSoundEquip);
-    Global* g = Global::getInstance();
-    g->openToskSql();
+    SaveGrant choice;
     if (petEquipped == 0) {
         // One pet at most: every equip flag is cleared before this one is set.
-        g->beginToskTransaction();
         for (int other = 1; other <= kPetCount; ++other)
-            g->setDataValue(SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, other), "0");
-        g->setDataValue(SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, pet), "1");
-        g->commitToskTransaction();
+            if (other != pet) choice.setData(SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, other), 0);
+        choice.setData(SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, pet), 1);
     } else {
-        g->setDataValue(SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, pet), "0");
+        choice.setData(SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, pet), 0);
     }
-    g->closeToskSql();
+    if (!choice.commit()) ENGINE_LOG_WARN("ChongWuLayer: the pet's equipment was not saved");
     const bool equipped = petEquipped == 0;
     setActionImages(equipped ? kEquippedImage : kEquipImage);
     popup_look::showDriftingTip(this, equipped ? "MainUI/text_ZhuangBei.png" : "MainUI/text_XieZai.png", 0, 0.66f,

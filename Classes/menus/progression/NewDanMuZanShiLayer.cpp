@@ -56,10 +56,9 @@ bool NewDanMuZanShiLayer::init() {
     Global* g = Global::getInstance();
     g->openToskSql();
     const int level = HeroStats::clampLevel(
-        std::atoi(g->searchDataFromTable(SavedKeys::formatKey(SavedKeys::LevelNum, hero)).c_str()));
-    const int stars = std::min(
-        3, HeroStats::readStarGrade(
-               std::atoi(g->searchDataFromTable(SavedKeys::formatKey(SavedKeys::PlayerXingJi, hero)).c_str())));
+        SavedKeys::storedInt(g->searchDataFromTable(SavedKeys::formatKey(SavedKeys::LevelNum, hero))));
+    const int stars = std::min(3, HeroStats::readStarGrade(SavedKeys::storedInt(
+                                      g->searchDataFromTable(SavedKeys::formatKey(SavedKeys::PlayerXingJi, hero)))));
     g->closeToskSql();
 
     engine::Node* scroll = g->backNodeForCSB("ScrollView_1", panelNode);

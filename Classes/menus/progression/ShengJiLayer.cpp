@@ -66,10 +66,14 @@ engine::ActionInterval* elastic(engine::ActionInterval* action) {
     return engine::EaseElasticOut::create(action, 0.3f);
 }
 
+// The tutorial step at which the level-up screen's overlay points at the
+// button (the screen's slide-in moves 13 on to it).
+constexpr int kTutorialLevelUpStep = 14;
+
 int readStoreInt(const std::string& key) {
     Global* g = Global::getInstance();
     g->openToskSql();
-    const int value = std::atoi(g->searchDataFromTable(key).c_str());
+    const int value = SavedKeys::storedInt(g->searchDataFromTable(key));
     g->closeToskSql();
     return value;
 }
@@ -267,21 +271,26 @@ void ShengJiLayer::ShengJiShuXing_update(float) {
 void ShengJiLayer::onLevelUpScreenReady() {
     if (leaving) return;
     inputEnabled = true;
-    Global* g = Global::getInstance();
-    g->openToskSql();
-    const int step = std::atoi(g->searchDataFromTable(SavedKeys::GameZhiYin).c_str());
-    if (step == 13) {
-        JiaoXueLayer_type = 15;
-        if (JiaoXueLayer* overlay = JiaoXueLayer::create()) addChild(overlay, 999999);
-        g->setDataValue(SavedKeys::GameZhiYin, "14");
-    }
-    g->closeToskSql();
+    // Step 13 opens the overlay that points at the button; a run stopped
+    // before that press (step 14 saved) is pointed at it again.
+    const int step = readStoreInt(SavedKeys::GameZhiYin);
+    if (step != kTutorialLevelUpStep - 1 && step != kTutorialLevelUpStep) return;
+    JiaoXueLayer_type = 15;
+    if (JiaoXueLayer* overlay = JiaoXueLayer::create()) addChild(overlay, 999999);
+    if (step == kTutorialLevelUpStep - 1 && !SaveGrant().setData(SavedKeys::GameZhiYin, kTutorialLevelUpStep).commit())
+        ENGINE_LOG_WARN("ShengJiLayer: the tutorial step was not saved");
 }
 
 void ShengJiLayer::JiaoSe_shengJi() {
     GetDangQianShuXingShuZhi();
     Global* g = Global::getInstance();
-    if (heroLevel > 4) {
+    // The tutorial's level-up (step 14, or 13 when the screen could not save
+    // the step) always moves the step on, so the first run finishes whichever
+    // hero is shown: a price the balance does not cover is the tutorial's own
+    // (nothing is charged), and a hero with no level left only moves the step.
+    const int step = readStoreInt(SavedKeys::GameZhiYin);
+    const bool tutorial = step == kTutorialLevelUpStep || step == kTutorialLevelUpStep - 1;
+    if (heroLevel > 4 && !tutorial) {
         g->dealSoundEffect(kSoundClick, kPlay, false, 0);
         return;
     }
@@ -290,40 +299,48 @@ void ShengJiLayer::JiaoSe_shengJi() {
     const bool inCoins = price.currency == HeroStats::Currency::Coins;
     const char* purse = inCoins ? SavedKeys::Game_JinBiNum : SavedKeys::Game_ZuanShiNum;
     const int balance = prefs->getIntegerForKey(purse, 0);
-    if (price.amount > balance) return;
+    const bool tutorialPays = tutorial && price.amount > balance;
+    const int charge = tutorialPays ? 0 : price.amount;
+    if (charge > balance) return;
 
-    // The price and the new level with its stats, all or nothing.
+    // The price, the new level with its stats and the tutorial's step, all or
+    // nothing.
     using HeroStats::Stat;
-    const int level = heroLevel + 1;
+    const bool levels = heroLevel <= 4;
+    const int level = levels ? heroLevel + 1 : heroLevel;
     SaveGrant grant;
-    grant.setPreference(purse, balance - price.amount)
-        .setData(SavedKeys::formatKey(SavedKeys::LevelNum, hero()), level)
-        .setData(SavedKeys::formatKey(SavedKeys::AggressivityNum, hero()),
-                 HeroStats::statAt(Stat::Attack, hero(), level))
-        .setData(SavedKeys::formatKey(SavedKeys::DefenseNum, hero()), HeroStats::statAt(Stat::Defense, hero(), level))
-        .setData(SavedKeys::formatKey(SavedKeys::PlayerHP, hero()), HeroStats::statAt(Stat::HitPoints, hero(), level));
+    if (levels) {
+        grant.setPreference(purse, balance - charge)
+            .setData(SavedKeys::formatKey(SavedKeys::LevelNum, hero()), level)
+            .setData(SavedKeys::formatKey(SavedKeys::AggressivityNum, hero()),
+                     HeroStats::statAt(Stat::Attack, hero(), level))
+            .setData(SavedKeys::formatKey(SavedKeys::DefenseNum, hero()),
+                     HeroStats::statAt(Stat::Defense, hero(), level))
+            .setData(SavedKeys::formatKey(SavedKeys::PlayerHP, hero()),
+                     HeroStats::statAt(Stat::HitPoints, hero(), level));
+    }
+    if (tutorial) grant.setData(SavedKeys::GameZhiYin, kTutorialLevelUpStep + 1);
     if (!grant.commit()) return;
-    GameAndroidManager::UmengPropsStatistics(inCoins ? 0 : 1, price.amount);
+    if (levels && !tutorialPays) GameAndroidManager::UmengPropsStatistics(inCoins ? 0 : 1, charge);
 
-    g->dealSoundEffect(kSoundLevelUp, kPlay, false, 0);
-    heroLevel = level;
-    if (heroLevel > 4) levelUpButton->setEnabled(false);
+    if (levels) {
+        g->dealSoundEffect(kSoundLevelUp, kPlay, false, 0);
+        heroLevel = level;
+        if (heroLevel > 4) levelUpButton->setEnabled(false);
 
-    engine::Armature* burst = engine::Armature::create("vek_shengjitx");
-    burst->setPosition(engine::Vec2(240, 480));
-    burst->getAnimation()->playWithIndex(0);
-    addChild(burst, 99999999);
-    burst->runAction(engine::Sequence::create(engine::DelayTime::create(3.0f), engine::RemoveSelf::create()));
+        engine::Armature* burst = engine::Armature::create("vek_shengjitx");
+        burst->setPosition(engine::Vec2(240, 480));
+        burst->getAnimation()->playWithIndex(0);
+        addChild(burst, 99999999);
+        burst->runAction(engine::Sequence::create(engine::DelayTime::create(3.0f), engine::RemoveSelf::create()));
+    }
 
-    g->openToskSql();
-    if (std::atoi(g->searchDataFromTable(SavedKeys::GameZhiYin).c_str()) == 14) {
+    if (tutorial) {
         JiaoXueLayer_type = 16;
         if (JiaoXueLayer* overlay = JiaoXueLayer::create()) addChild(overlay, 999999);
-        g->setDataValue(SavedKeys::GameZhiYin, "15");
     }
-    g->closeToskSql();
 
-    if (heroLevel == kHeroMaxLevel) {
+    if (levels && heroLevel == kHeroMaxLevel) {
         inputEnabled = false;
         runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::CallFunc::create([] {
                                                if (ShengJiLayer* live = Global::getInstance()->shengJiLayer)

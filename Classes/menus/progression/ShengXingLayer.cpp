@@ -111,9 +111,9 @@ void ShengXingLayer::readFragmentsAndRank() {
     Global* g = Global::getInstance();
     g->openToskSql();
     fragmentsOwned = std::max(
-        0, std::atoi(g->searchDataFromTable(SavedKeys::formatKey(SavedKeys::JiaoSeSuiPian, baseType())).c_str()));
+        0, SavedKeys::storedInt(g->searchDataFromTable(SavedKeys::formatKey(SavedKeys::JiaoSeSuiPian, baseType()))));
     starRank =
-        readRank(std::atoi(g->searchDataFromTable(SavedKeys::formatKey(SavedKeys::PlayerXingJi, hero())).c_str()));
+        readRank(SavedKeys::storedInt(g->searchDataFromTable(SavedKeys::formatKey(SavedKeys::PlayerXingJi, hero()))));
     g->closeToskSql();
     setIntString(fragmentsOwnedLabel, fragmentsOwned, 0);
     setIntString(fragmentsNeededLabel, fragmentsNeeded(starRank), 0);
@@ -276,7 +276,7 @@ void ShengXingLayer::GetDangQianShuXingShuZhi() {
     Global* g = Global::getInstance();
     g->openToskSql();
     auto stored = [g, this](const char* pattern) {
-        return std::atoi(g->searchDataFromTable(SavedKeys::formatKey(pattern, hero())).c_str());
+        return SavedKeys::storedInt(g->searchDataFromTable(SavedKeys::formatKey(pattern, hero())));
     };
     heroLevel = HeroStats::readLevel(stored(SavedKeys::LevelNum));
     starRank = readRank(stored(SavedKeys::PlayerXingJi));

@@ -1,6 +1,7 @@
 #include "menus/rewards/LiBaoJiHeLayer.h"
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
@@ -85,14 +86,14 @@ void LiBaoJiHeLayer::BuyPackJiHeChengGong() {
 }
 
 void LiBaoJiHeLayer::grantGiftPackContents() {
-    engine::UserDefault* prefs = engine::UserDefault::getInstance();
-    const int coins = prefs->getIntegerForKey(SavedKeys::Game_JinBiNum, 0) + kPackCoins;
     Vantor::KolGameScene* battle = Vantor::KolGameScene::getInstance();
     if (battle) {
         battle->setPauseState(false);
         if (battle->playerLayer) battle->playerLayer->touchActive = false;
     }
-    prefs->setIntegerForKey(SavedKeys::Game_JinBiNum, coins);
+    // One grant (one transaction, one preferences write); the add saturates.
+    if (!SaveGrant().addPreference(SavedKeys::Game_JinBiNum, kPackCoins).commit())
+        ENGINE_LOG_WARN("LiBaoJiHeLayer: the pack's coins were not given");
     if (battle && battle->uiLayer) battle->uiLayer->updateVelua();
     packArmature = nullptr;
     takeItem = nullptr;

@@ -440,9 +440,10 @@ void NewJianZaoLayer::onBuildingCloudEnd() {
     global->openToskSql();
     const bool tutorial =
         SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::GameZhiYin)) == kTutorialAtBuilding;
-    if (tutorial) global->setDataValue(SavedKeys::GameZhiYin, "2");
     global->closeToskSql();
     if (!tutorial) return;
+    if (!SaveGrant().setData(SavedKeys::GameZhiYin, kTutorialAtBuilding + 1).commit())
+        ENGINE_LOG_WARN("NewJianZaoLayer: the tutorial step was not saved");
     JiaoXueLayer_type = kFirstBuildOverlay;
     addChild(JiaoXueLayer::create(), 999999);
 }
@@ -465,7 +466,8 @@ void NewJianZaoLayer::update(float) {
                                          inputEnabled = true;
                                          oceanCloud->setVisible(false);
                                      })));
-        prefs->setIntegerForKey(SavedKeys::UnClockJianZao2, 1);
+        if (!SaveGrant().setPreference(SavedKeys::UnClockJianZao2, 1).commit())
+            ENGINE_LOG_WARN("NewJianZaoLayer: the ocean page's unveiling was not saved");
     }
 
     Menu_ZhuangTai_update();

@@ -1,27 +1,17 @@
 #include "menus/title/DaoJiShiPackLayer.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <ctime>
-#include <string>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
+#include "PX_uiLayer/SavedKeys.h"
 
 namespace {
 
 constexpr int kFullStamina = 120;
 // After each point the next one is five minutes away.
 constexpr int kStaminaMinutesPerPoint = 5;
-
-std::string intText(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
-}
-
-int readInt(Global* global, const char* key) {
-    return std::atoi(global->searchDataFromTable(key).c_str());
-}
 
 }  // namespace
 
@@ -48,13 +38,15 @@ void DaoJiShiPackLayer::_update(float) {
     // A countdown that has reached 0:00 grants its point on the next tick and
     // restarts at 5:00, so a point takes 301 ticks. It keeps cycling at full
     // stamina; the grant never lifts stamina above full (and brings a stamina
-    // above full back to it).
+    // above full back to it). The point, the saved countdown and the time of
+    // the tick are one grant.
+    global->openToskSql();
+    int stamina = SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::GameTiLi), 0, kFullStamina);
+    global->closeToskSql();
+    SaveGrant tick;
     if (global->staminaMinutes == 0 && global->staminaSeconds == 0) {
-        global->openToskSql();
-        int stamina = readInt(global, "GameTiLi") + 1;
-        if (stamina > kFullStamina) stamina = kFullStamina;
-        global->setDataValue("GameTiLi", intText(stamina));
-        global->closeToskSql();
+        stamina = std::min(stamina + 1, kFullStamina);
+        tick.setData(SavedKeys::GameTiLi, stamina);
         global->staminaMinutes = kStaminaMinutesPerPoint;
         global->staminaSeconds = 0;
     } else {
@@ -66,24 +58,20 @@ void DaoJiShiPackLayer::_update(float) {
     }
 
     // The saved countdown is 0:00 while stamina is full.
-    global->openToskSql();
-    const int stamina = readInt(global, "GameTiLi");
     const bool full = stamina > kFullStamina - 1;
-    global->setDataValue("TiliFenNum", intText(full ? 0 : global->staminaMinutes));
-    global->setDataValue("TiliMiaoNum", intText(full ? 0 : global->staminaSeconds));
-    global->closeToskSql();
+    tick.setData(SavedKeys::TiliFenNum, full ? 0 : global->staminaMinutes);
+    tick.setData(SavedKeys::TiliMiaoNum, full ? 0 : global->staminaSeconds);
 
     // The time of the last tick below full, from which the boot credits the
     // time spent away.
     if (!full) {
         const std::tm now = engine::Clock::localTime();
-        global->openToskSql();
-        global->setDataValue("TiLi_Nian", intText(now.tm_year + 1900));
-        global->setDataValue("TiLi_Yue", intText(now.tm_mon + 1));
-        global->setDataValue("TiLi_Ri", intText(now.tm_mday));
-        global->setDataValue("TiLi_Shi", intText(now.tm_hour));
-        global->setDataValue("TiLi_Fen", intText(now.tm_min));
-        global->setDataValue("TiLi_Miao", intText(now.tm_sec));
-        global->closeToskSql();
+        tick.setData(SavedKeys::TiLi_Nian, now.tm_year + 1900)
+            .setData(SavedKeys::TiLi_Yue, now.tm_mon + 1)
+            .setData(SavedKeys::TiLi_Ri, now.tm_mday)
+            .setData(SavedKeys::TiLi_Shi, now.tm_hour)
+            .setData(SavedKeys::TiLi_Fen, now.tm_min)
+            .setData(SavedKeys::TiLi_Miao, now.tm_sec);
     }
+    if (!tick.commit()) ENGINE_LOG_WARN("DaoJiShiPackLayer: the stamina clock was not saved");
 }

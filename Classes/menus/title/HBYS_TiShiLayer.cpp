@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "menus/levelflow/XuanGuanLayer.h"
@@ -42,12 +43,13 @@ bool HBYS_TiShiLayer::init() {
 void HBYS_TiShiLayer::openTutorialStep() {
     Global* global = Global::getInstance();
     global->openToskSql();
-    if (std::atoi(global->searchDataFromTable(SavedKeys::GameZhiYin).c_str()) == kTutorialAtKeysTip) {
-        JiaoXueLayer_type = kKeysTipStep;
-        addChild(JiaoXueLayer::create(), 999999);
-        global->setDataValue(SavedKeys::GameZhiYin, "3");
-    }
+    const bool due = SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::GameZhiYin)) == kTutorialAtKeysTip;
     global->closeToskSql();
+    if (!due) return;
+    JiaoXueLayer_type = kKeysTipStep;
+    addChild(JiaoXueLayer::create(), 999999);
+    if (!SaveGrant().setData(SavedKeys::GameZhiYin, kTutorialAtKeysTip + 1).commit())
+        ENGINE_LOG_WARN("HBYS_TiShiLayer: the tutorial step was not saved");
 }
 
 void HBYS_TiShiLayer::menuSpriteCallback(engine::Ref* sender) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "menus/levelflow/XuanGuanLayer.h"
@@ -16,6 +17,11 @@
 int JiaoXueLayer_type = 0;
 
 namespace {
+
+// A feature the tutorial unlocks for good, saved as one grant.
+void unlockFeature(const char* key) {
+    if (!SaveGrant().setPreference(key, 1).commit()) ENGINE_LOG_WARN("JiaoXueLayer: \"%s\" was not saved", key);
+}
 
 constexpr int kClickSound = 3;
 constexpr int kPlay = 1;
@@ -273,7 +279,7 @@ void JiaoXueLayer::runStepAction(int type) {
         case 7:
             MainMenu_music_type = 1;
             engine::Director::getInstance()->replaceScene(NewHongBaoLayer::createScene());
-            engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::HongBaoGongNeng, 1);
+            unlockFeature(SavedKeys::HongBaoGongNeng);
             break;
         case 8:
             // The envelope button, whatever the screen's input flag.
@@ -293,7 +299,7 @@ void JiaoXueLayer::runStepAction(int type) {
             MainMenu_music_type = 0;
             ShengJiLayer_type = 2;
             engine::Director::getInstance()->replaceScene(ShengJiLayer::createScene());
-            engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::ShengJiGongNengJieSuo, 1);
+            unlockFeature(SavedKeys::ShengJiGongNengJieSuo);
             break;
         case 15:
             // The level-up on the level-up screen, whatever its input flag.

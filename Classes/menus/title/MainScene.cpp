@@ -2,6 +2,7 @@
 
 #include "GameAndroidManager.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
@@ -183,7 +184,7 @@ void MainScene::showToyNotice() {
     engine::UserDefault* prefs = engine::UserDefault::getInstance();
     if (global->toyClaimShown && prefs->getIntegerForKey("WanJuLingMei", 0) == 0) {
         global->openToskSql();
-        const int guided = std::atoi(global->searchDataFromTable("GameZhiYin").c_str());
+        const int guided = SavedKeys::storedInt(global->searchDataFromTable("GameZhiYin"));
         global->closeToskSql();
         if (guided > 0) {
             GongGao_type = prefs->getIntegerForKey("diertian", 0) != 0 ? 3 : 2;

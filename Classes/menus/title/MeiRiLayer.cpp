@@ -31,12 +31,11 @@ int readStoreInt(const std::string& key) {
     return SavedKeys::storedInt(Global::getInstance()->searchDataFromTable(key));
 }
 
-// One open-write-close batch of the key/value store.
+// Saved progress of the key/value store, as one grant.
 void writeStore(std::initializer_list<std::pair<const char*, int>> values) {
-    Global* global = Global::getInstance();
-    global->openToskSql();
-    for (const auto& kv : values) global->setDataValue(kv.first, std::to_string(kv.second));
-    global->closeToskSql();
+    SaveGrant grant;
+    for (const auto& kv : values) grant.setData(kv.first, kv.second);
+    if (!grant.commit()) ENGINE_LOG_WARN("MeiRiLayer: the streak was not saved");
 }
 
 void resetStreak() {

@@ -105,9 +105,9 @@ void readProgress(int hero, int* level, int* stars) {
     Global* global = Global::getInstance();
     global->openToskSql();
     *level =
-        std::max(1, std::atoi(global->searchDataFromTable(SavedKeys::formatKey(SavedKeys::LevelNum, hero)).c_str()));
+        std::max(1, SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::formatKey(SavedKeys::LevelNum, hero))));
     *stars = std::max(
-        0, std::atoi(global->searchDataFromTable(SavedKeys::formatKey(SavedKeys::PlayerXingJi, hero)).c_str()));
+        0, SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::formatKey(SavedKeys::PlayerXingJi, hero))));
     global->closeToskSql();
 }
 
@@ -437,7 +437,7 @@ void XuanMurraLayer::AnNiuZhuangTai() {
     Global* global = Global::getInstance();
     global->openToskSql();
     const int stored =
-        std::atoi(global->searchDataFromTable(SavedKeys::formatKey(SavedKeys::LevelNum, frontHero())).c_str());
+        SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::formatKey(SavedKeys::LevelNum, frontHero())));
     global->closeToskSql();
     // A stored level beyond the table shows the highest entry.
     setIntString(powerLabel, HeroStats::combatPower(frontHero(), HeroStats::readLevel(stored)), 2);
@@ -453,8 +453,8 @@ void XuanMurraLayer::GetJiaoSeJieSuoZhuangTai() {
     readProgress(hero, &level, &stars);
     if (hero == 1) {
         // Hero 1 is always playable; its flag is repaired only when wrong.
-        if (unlockState != 1)
-            engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::formatKey(SavedKeys::JieSuo, 1).c_str(), 1);
+        if (unlockState != 1 && !SaveGrant().setPreference(SavedKeys::formatKey(SavedKeys::JieSuo, 1), 1).commit())
+            ENGINE_LOG_WARN("XuanMurraLayer: hero 1's unlock was not repaired");
         unlockState = 1;
     }
     if (unlockState >= 1) {
@@ -536,8 +536,7 @@ void XuanMurraLayer::GouMaiJiaoSe_Succer() {
     setButtonState(buyButton, false, false);
     setButtonState(levelUpButton, true, true);
     setButtonState(starUpButton, true, true);
-    engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::formatKey(SavedKeys::JieSuo, frontHero()).c_str(),
-                                                         1);
+    // The purchase's grant has saved the hero's unlock.
     showToast("MainUI/JSjiesuochenggong.png", 0, 0.66f, 1.6f, false);
 }
 

@@ -204,7 +204,7 @@ TEST_F(XuanGuanLayerTest, SlotsShowTheirChaptersArtAndTheStarsWon) {
         EXPECT_EQ(textureOf(screen->levelStarSprites[1][s.level - 1]), s.middle);
         EXPECT_EQ(textureOf(screen->levelStarSprites[2][s.level - 1]), s.right);
     }
-    EXPECT_EQ(screen->chapterStars[0], 3 + 1 + 0 + 5 + 0);
+    EXPECT_EQ(screen->chapterStars[0], 3 + 1 + 0 + 3 + 0) << "a level counts at most 3 stars";
     EXPECT_EQ(screen->chapterStars[1], 2);
 }
 

@@ -122,12 +122,16 @@ TEST_F(SaveGrantTest, AtStartARecordedGrantIsWrittenOnlyWhenThePreferencesDoNotH
     EXPECT_EQ(preferences->getIntegerForKey(SavedKeys::GrantApplied), 6);
     EXPECT_TRUE(fixture.logged("grants up to 6 were stored before the last stop"));
 
-    // Written once: the record is gone, and the next grant takes the next number.
+    // Written once: the record is gone, and the next grant of both stores
+    // takes the next number (one of the preferences alone needs none).
     preferences->setIntegerForKey(SavedKeys::Game_JinBiNum, 100);
     boot();
     EXPECT_EQ(coins(), 100);
     ASSERT_TRUE(SaveGrant().addPreference(SavedKeys::Game_JinBiNum, 1).commit());
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(SavedKeys::GrantApplied), 6);
+    ASSERT_TRUE(SaveGrant().addPreference(SavedKeys::Game_JinBiNum, 1).addData(SavedKeys::Game_HongBaoNum, 0).commit());
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(SavedKeys::GrantApplied), 7);
+    EXPECT_EQ(coins(), 102);
 
     // Adds saturate instead of wrapping round.
     engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_JinBiNum, 2147483000);
