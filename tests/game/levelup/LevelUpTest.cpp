@@ -14,6 +14,7 @@
 #include "ScreenFixture.h"
 #include "assets/Texture2D.h"
 #include "menus/levelflow/XuanGuanLayer.h"
+#include "menus/progression/HeroStatTables.h"
 #include "menus/progression/ShengJiLayer.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "menus/title/MainScene.h"
@@ -323,6 +324,47 @@ TEST_F(LevelUpTest, TheTutorialPointsAtTheButtonAndItsTapLevelsUpWhateverTheInpu
     EXPECT_EQ(prefs("Game_JinBiNum"), 0);
     EXPECT_EQ(storeInt("GameZhiYin"), 15);
     EXPECT_EQ(JiaoXueLayer_type, 16);
+}
+
+TEST_F(LevelUpTest, AResumedTutorialFinishesWhateverHeroIsShownAndWhateverTheBalance) {
+    // Stopped after the overlay saved step 14, before its press; resumed on
+    // a hero the player chose since.
+    struct Case {
+        int hero, level, coins, diamonds;
+        int levelAfter, coinsAfter;
+    } cases[] = {
+        {2, 1, 0, 0, 2, 0},                                               // the price is short: the tutorial pays
+        {2, 1, 9000, 0, 2, 9000 - HeroStats::levelUpPrice(2, 1).amount},  // paid as any level-up
+        {3, 5, 0, 0, 5, 0},                                               // no level left: the step still moves on
+        {4, 3, 0, 0, 4, 0},                                               // a price in diamonds, short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hero " << c.hero << " level " << c.level);
+        setStore("GameZhiYin", 14);
+        JiaoXueLayer_type = 0;
+        RenWu_ID = c.hero;
+        setStore(key("LevelNum", c.hero), c.level);
+        setPrefs("Game_JinBiNum", c.coins);
+        setPrefs("Game_ZuanShiNum", c.diamonds);
+        fixture.runScene(ShengJiLayer::createScene());
+        fixture.step();
+        ShengJiLayer* layer = fixture.findByType<ShengJiLayer>();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(fixture.stepUntil([layer] { return layer->inputEnabled; }, 120));
+        EXPECT_EQ(JiaoXueLayer_type, 15) << "the overlay points at the button again";
+        JiaoXueLayer* overlay = fixture.findByType<JiaoXueLayer>(layer);
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_TRUE(fixture.stepUntil([overlay] { return overlay->tapReady; }, 120));
+        const engine::Rect r = overlay->targetRect;
+        fixture.tap(engine::Vec2(r.getMidX(), r.getMidY()));
+        fixture.step();
+        EXPECT_EQ(storeInt("GameZhiYin"), 15);
+        EXPECT_EQ(JiaoXueLayer_type, 16);
+        EXPECT_NE(fixture.findByType<JiaoXueLayer>(layer), nullptr) << "the next step's overlay is up";
+        EXPECT_EQ(storeInt(key("LevelNum", c.hero)), c.levelAfter);
+        EXPECT_EQ(prefs("Game_JinBiNum"), c.coinsAfter);
+        EXPECT_EQ(prefs("Game_ZuanShiNum"), c.diamonds);
+    }
 }
 
 TEST_F(LevelUpTest, TheBannerHidesThePowerFrameAndShowsTheTopFrame) {

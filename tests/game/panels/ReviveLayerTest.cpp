@@ -42,7 +42,16 @@ TEST_F(ReviveLayerTest, FreeRevivesShowTheMarkerOnlyAndAreCountedLaterOnesOfferT
         bool free;
         const char* after;
     } cases[] = {
-        {nullptr, true, "1"}, {"0", true, "1"}, {"2", true, "3"}, {"3", false, "3"}, {"7", false, "7"},
+        {nullptr, true, "1"},
+        {"0", true, "1"},
+        {"2", true, "3"},
+        {"3", false, "3"},
+        {"7", false, "7"},
+        // A count below 0 (an edited save) reads as none used, not as more free revives.
+        {"-5", true, "1"},
+        {"-2147483648", true, "1"},
+        {"abc", true, "1"},
+        {"2147483647", false, "2147483647"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "missing");

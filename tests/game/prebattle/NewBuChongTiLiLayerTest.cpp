@@ -145,3 +145,17 @@ TEST_F(NewBuChongTiLiLayerTest, OpensOverItsScreenAndTakesEveryTouch) {
 }
 
 }  // namespace
+
+TEST_F(NewBuChongTiLiLayerTest, EachRefillReportsItsSpendAndARefusedOneReportsNothing) {
+    engine::Recorder::instance().clear();
+    open(40, 1000, 60);
+    fixture.tap(kCoins);
+    fixture.stepSeconds(0.3);
+    open(40, 1000, 60);
+    fixture.tap(kDiamonds);
+    fixture.stepSeconds(0.3);
+    open(40, 599, 49);
+    fixture.tap(kCoins);
+    fixture.tap(kDiamonds);
+    EXPECT_EQ(battletest::eventDetails(fixture, "spend"), (std::vector<std::string>{"coins 600", "diamonds 50"}));
+}

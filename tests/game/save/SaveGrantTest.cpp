@@ -142,3 +142,73 @@ TEST_F(SaveGrantTest, AtStartARecordedGrantIsWrittenOnlyWhenThePreferencesDoNotH
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of the grant record as raw SQL values (text, NULL, numbers).
+void recordRaw(const std::string& file, const std::string& rows) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::string sql = std::string(ToskConnection::kGrantTableSql) + "; insert into toskGrant values " + rows;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+using savetest::SaveTest;
+class SaveGrantRecordTest : public SaveTest {};
+
+TEST_F(SaveGrantRecordTest, ARecordValueThatIsNotANumberIsLeftOutNotAppliedAsZero) {
+    useFolder("damaged-record");
+    prepareDayThree();
+    engine::UserDefault* preferences = engine::UserDefault::getInstance();
+    preferences->setIntegerForKey(SavedKeys::GrantApplied, 4);
+    preferences->setIntegerForKey(SavedKeys::Game_ZuanShiNum, 12);
+    preferences->setIntegerForKey(SavedKeys::Game_HuDunNum, 2);
+    preferences->setIntegerForKey(SavedKeys::Game_DaZhao1Num, 3);
+    preferences->setIntegerForKey(SavedKeys::Game_DaZhao2Num, 4);
+    restartStores();
+    ASSERT_NO_FATAL_FAILURE(recordRaw(folder() + "toskData.tz",
+                                      "(5, 'Game_JinBiNum', 'abc'), (5, 'Game_ZuanShiNum', '40'), "
+                                      "(5, 'Game_HuDunNum', ''), (5, 'Game_DaZhao1Num', '99999999999'), "
+                                      "(5, 'Game_DaZhao2Num', NULL), (5, NULL, '7'), (5, 'Game_DaZhao3Num', '12x')"));
+    boot();
+    preferences = engine::UserDefault::getInstance();
+    EXPECT_EQ(coins(), savetest::kCoinsBefore) << "not set to 0";
+    EXPECT_EQ(preferences->getIntegerForKey(SavedKeys::Game_ZuanShiNum), 40) << "the sound rows still apply";
+    EXPECT_EQ(preferences->getIntegerForKey(SavedKeys::Game_HuDunNum), 2);
+    EXPECT_EQ(preferences->getIntegerForKey(SavedKeys::Game_DaZhao1Num), 3);
+    EXPECT_EQ(preferences->getIntegerForKey(SavedKeys::Game_DaZhao2Num), 4);
+    EXPECT_EQ(preferences->getIntegerForKey(SavedKeys::GrantApplied), 5);
+    EXPECT_TRUE(fixture.logged("holds \"abc\", not a number; left out"));
+    EXPECT_TRUE(fixture.logged("holds \"12x\", not a number; left out"));
+}
+
+TEST_F(SaveGrantRecordTest, GrantNumbersAtTheIntLimitStartAgainWithoutTakingAnOldRecordForANewGrant) {
+    useFolder("limit");
+    prepareDayThree();
+    engine::UserDefault* preferences = engine::UserDefault::getInstance();
+    preferences->setIntegerForKey(SavedKeys::GrantApplied, 2147483646);
+    SaveGrant next;
+    ASSERT_TRUE(next.addPreference(SavedKeys::Game_JinBiNum, 1).addData(SavedKeys::Game_HongBaoNum, 1).commit());
+    EXPECT_EQ(preferences->getIntegerForKey(SavedKeys::GrantApplied), 2147483647);
+    SaveGrant last;
+    ASSERT_TRUE(last.addPreference(SavedKeys::Game_JinBiNum, 1).addData(SavedKeys::Game_HongBaoNum, 1).commit());
+    EXPECT_EQ(preferences->getIntegerForKey(SavedKeys::GrantApplied), 1);
+    EXPECT_TRUE(fixture.logged("grant numbers at their end"));
+    preferences->setIntegerForKey(SavedKeys::Game_JinBiNum, 50);  // spent since
+    boot();
+    EXPECT_EQ(coins(), 50) << "no record is applied again";
+    EXPECT_EQ(stored(SavedKeys::Game_HongBaoNum), 12);
+
+    // A record numbered beyond the int range (an edited file) is applied once.
+    restartStores();
+    ASSERT_NO_FATAL_FAILURE(recordRaw(folder() + "toskData.tz", "(4294967296, 'Game_JinBiNum', '80')"));
+    boot();
+    EXPECT_EQ(coins(), 80);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(SavedKeys::GrantApplied), 2147483647);
+    engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_JinBiNum, 60);
+    boot();
+    EXPECT_EQ(coins(), 60);
+}
+
+}  // namespace
