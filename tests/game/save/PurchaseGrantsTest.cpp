@@ -142,6 +142,20 @@ TEST_F(PurchaseGrantsTest, TheGiftsAreWholeAtEveryStep) {
                             {SavedKeys::Game_ZuanShiNum}});
 }
 
+TEST_F(PurchaseGrantsTest, AGiftOfThePreferencesAloneWritesNoDatabaseFile) {
+    useFolder("gift-pack-cost");
+    prefs()->setBoolForKey(SavedKeys::InitProps, true);
+    prefs()->setIntegerForKey(SavedKeys::Game_JinBiNum, 2147483600);
+    LiBaoJiHeLayer_Type = 1;
+    show(LiBaoJiHeLayer::create(), 0.5f);
+    boot();
+    savetest::armFault(savetest::Fault::DiskFull, 1000000);  // counts, never fails
+    live<LiBaoJiHeLayer>()->BuyPackJiHeChengGong();
+    fixture.stepSeconds(0.3f);
+    EXPECT_EQ(savetest::stepsSeen(), 0) << "no transaction: one write of the preferences";
+    EXPECT_EQ(prefs()->getIntegerForKey(SavedKeys::Game_JinBiNum, 0), 2147483647) << "the add saturates";
+}
+
 TEST_F(PurchaseGrantsTest, TheStaminaPointWithItsCountdownAndStampIsOneGrant) {
     expectWholeAtEveryStep({"stamina-tick",
                             [this] {
