@@ -35,7 +35,9 @@ protected:
     }
     template <typename T>
     T* live() {
-        return fixture.findByType<T>();
+        T* found = fixture.findByType<T>();
+        EXPECT_NE(found, nullptr);
+        return found;
     }
 
     GrantCase refill(bool withCoins) {
@@ -164,7 +166,7 @@ TEST_F(PurchaseGrantsTest, TheStaminaPointWithItsCountdownAndStampIsOneGrant) {
                                 battletest::writeStore(SavedKeys::TiliMiaoNum, "0");
                                 Global::getInstance()->staminaMinutes = 0;
                                 Global::getInstance()->staminaSeconds = 0;
-                                show(DaoJiShiPackLayer::create(), 0);
+                                show(DaoJiShiPackLayer::create(), 0.02f);
                             },
                             [this] { live<DaoJiShiPackLayer>()->_update(1.0f); },
                             {SavedKeys::GameTiLi, SavedKeys::TiliFenNum, SavedKeys::TiliMiaoNum},
