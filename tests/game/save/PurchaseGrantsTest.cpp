@@ -5,11 +5,15 @@
 
 #include "GrantInterruption.h"
 #include "JniTestHelper.h"
+#include "LoadingScene.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "base/Clock.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/QOM_PropShop.h"
 #include "menus/levelflow/FreeCoinGift.h"
 #include "menus/levelflow/NewBuChongTiLiLayer.h"
+#include "menus/levelflow/ZhanQianLayer.h"
+#include "menus/progression/ChongWuLayer.h"
 #include "menus/progression/HeroStatTables.h"
 #include "menus/progression/ShengJiLayer.h"
 #include "menus/rewards/LiBaoJiHeLayer.h"
@@ -142,6 +146,53 @@ TEST_F(PurchaseGrantsTest, TheGiftsAreWholeAtEveryStep) {
                             },
                             {},
                             {SavedKeys::Game_ZuanShiNum}});
+}
+
+TEST_F(PurchaseGrantsTest, TheStaminaSpendsAndCatchUpAndThePetChoiceAreWholeAtEveryStep) {
+    expectWholeAtEveryStep({"battle-start",
+                            [this] {
+                                battletest::writeStore(SavedKeys::GameTiLi, "50");
+                                Game_GuanKa = 1;
+                                show(ZhanQianLayer::create());
+                            },
+                            [this] { live<ZhanQianLayer>()->consumeStaminaAndStartBattle(); },
+                            {SavedKeys::GameTiLi},
+                            {}});
+    expectWholeAtEveryStep(
+        {"catch-up",
+         [] {
+             engine::Clock::setLocal(2026, 3, 14, 10, 30, 0);
+             const std::pair<const char*, const char*> values[] = {
+                 {SavedKeys::GameTiLi, "50"},    {SavedKeys::TiliFenNum, "3"}, {SavedKeys::TiliMiaoNum, "0"},
+                 {SavedKeys::TiLi_Nian, "2026"}, {SavedKeys::TiLi_Yue, "3"},   {SavedKeys::TiLi_Ri, "14"},
+                 {SavedKeys::TiLi_Shi, "10"},    {SavedKeys::TiLi_Fen, "0"},   {SavedKeys::TiLi_Miao, "0"}};
+             for (const auto& [key, value] : values) battletest::writeStore(key, value);
+         },
+         [] {
+             if (LoadingScene* loader = LoadingScene::create()) loader->applyOfflineStamina();
+         },
+         {SavedKeys::GameTiLi},
+         {}});
+    const std::vector<std::string> equipped = {
+        SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, 1), SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, 2),
+        SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, 3), SavedKeys::formatKey(SavedKeys::CW_ZhuangBei, 4)};
+    expectWholeAtEveryStep({"pet-equip",
+                            [this, equipped] {
+                                battletest::writeStore(SavedKeys::formatKey(SavedKeys::CW_JieSuo, 1), "1");
+                                battletest::writeStore(SavedKeys::formatKey(SavedKeys::CW_JieSuo, 2), "1");
+                                battletest::writeStore(equipped[0], "1");
+                                battletest::writeStore(equipped[2], "1");
+                                ChongWu_ID = 2;
+                                fixture.runScene(ChongWuLayer::createScene());
+                                fixture.step();
+                                fixture.stepSeconds(1.0f);
+                            },
+                            [this] {
+                                ChongWuLayer* layer = live<ChongWuLayer>();
+                                layer->menuSpriteCallback(layer->actionItem);
+                            },
+                            equipped,
+                            {}});
 }
 
 TEST_F(PurchaseGrantsTest, AGiftOfThePreferencesAloneWritesNoDatabaseFile) {
