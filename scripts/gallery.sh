@@ -44,13 +44,24 @@ if [ $# -gt 0 ]; then
 fi
 want() { case "$wanted" in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
 
-app="$root/build/dev/tarvoquest"
-recorder="$root/build/dev/tq_record_battle"
+app="${TARVOQUEST_PROGRAM:-$root/build/dev/tarvoquest}"
+recorder="${TARVOQUEST_RECORDER:-$root/build/dev/tq_record_battle}"
 [ -x "$app" ] || { echo "gallery: $app is missing: run ./run.sh first" >&2; exit 2; }
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+# Windows still running (an early exit) are stopped, and the work folder goes
+# whatever the exit; the clean-up itself never changes the exit status.
+cleanup() {
+    local running
+    running=$(jobs -p)
+    if [ -n "$running" ]; then kill $running 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# The empty input script: the road's recorder starts from it, and the title's
+# screen plays it.
+: >"$work/nothing.txt"
 . "$root/tests/app/sql.sh"
 
 jobs_max=$(($(nproc) / 2))
@@ -74,9 +85,11 @@ shot() {
 road_wanted=no
 for name in $road_screens; do want "$name" && road_wanted=yes; done
 if [ "$road_wanted" = yes ]; then
-    (cd "$root" && cmake --build --preset dev --target tq_record_battle >"$work/build.log" 2>&1) ||
-        { tail -20 "$work/build.log" >&2; echo "gallery: could not build tq_record_battle" >&2; exit 1; }
-    : >"$work/nothing.txt"
+    if [ -z "${TARVOQUEST_RECORDER:-}" ]; then
+        (cd "$root" && cmake --build --preset dev --target tq_record_battle >"$work/build.log" 2>&1) ||
+            { tail -20 "$work/build.log" >&2; echo "gallery: could not build tq_record_battle" >&2; exit 1; }
+    fi
+    [ -x "$recorder" ] || { echo "gallery: $recorder is missing" >&2; exit 2; }
     "$recorder" --data-dir "$work/record" --seed $seed --input "$work/nothing.txt" --out "$work/road.txt" \
         --until "level start 2" >/dev/null 2>"$work/record.err" ||
         { tail -3 "$work/record.err" >&2; echo "gallery: the bot did not reach level 2" >&2; exit 1; }
@@ -100,7 +113,7 @@ if [ "$road_wanted" = yes ]; then
             "$work/trace.txt"
     }
     road() {
-        [ -n "$2" ] || exit 1
+        [ -n "$2" ] || { echo "gallery: no moment found for $1" >&2; exit 1; }
         if want "$1"; then shot "$1" - "$work/road.txt" "$2"; fi
     }
     road tutorial_battle "$(into_level 99 4)"
