@@ -101,11 +101,19 @@ void Armature::draw(Renderer* renderer, const AffineTransform& transform) {
         return static_cast<uint8_t>((96 + base % 128) * shadeChannel / 255);
     };
     Color4B tint(channel(hash, shade.r), channel(hash >> 8, shade.g), channel(hash >> 16, shade.b),
-                 static_cast<uint8_t>(getDisplayedOpacity() / 2));
+                 getDisplayedOpacity());
+    if (_data && _data->placeholderTinted) {
+        const Color3B& t = _data->placeholderTint;
+        tint = Color4B(static_cast<uint8_t>(t.r * shade.r / 255), static_cast<uint8_t>(t.g * shade.g / 255),
+                       static_cast<uint8_t>(t.b * shade.b / 255), getDisplayedOpacity());
+    }
     std::string label = _armatureName;
     if (_animation && !_animation->getCurrentMovementID().empty()) label += " " + _animation->getCurrentMovementID();
-    renderer->drawPlaceholder(transform, Rect(-size.width * 0.5f, -size.height * 0.5f, size.width, size.height),
-                              label, tint);
+    Vec2 centre = _data ? _data->placeholderCentre : Vec2::ZERO;
+    PlaceholderKind kind = _data && _data->placeholderEffect ? PlaceholderKind::Effect : PlaceholderKind::Animation;
+    renderer->drawPlaceholder(
+        transform, Rect(centre.x - size.width * 0.5f, centre.y - size.height * 0.5f, size.width, size.height), label,
+        tint, kind);
 }
 
 }  // namespace engine

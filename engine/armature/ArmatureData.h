@@ -46,6 +46,14 @@ struct ArmatureData {
     std::vector<MovementData> movements;
     // Where the data came from: an export path, or "placeholder".
     std::string source;
+    // How a placeholder of it is drawn: its box's centre in the armature's
+    // space (where the art of the export would stand), and whether it is a
+    // light, a glow or weather that lies over things without hiding them.
+    Vec2 placeholderCentre;
+    bool placeholderEffect = false;
+    // The placeholder's colour when the table gives one (a kind of object's).
+    bool placeholderTinted = false;
+    Color3B placeholderTint;
 
     int movementIndex(const std::string& movementName) const;
     const BoneData* findBone(const std::string& boneName) const;

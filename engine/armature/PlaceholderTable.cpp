@@ -40,6 +40,31 @@ bool parseSize(const std::string& word, Size& size) {
     return true;
 }
 
+// "-60,0" -> a point.
+bool parsePoint(const std::string& word, Vec2& point) {
+    size_t comma = word.find(',');
+    if (comma == std::string::npos) return false;
+    long x = 0, y = 0;
+    if (!parseLong(word.substr(0, comma), -100000, 100000, x) || !parseLong(word.substr(comma + 1), -100000, 100000, y))
+        return false;
+    point = Vec2(static_cast<float>(x), static_cast<float>(y));
+    return true;
+}
+
+// "60,140,255" -> a colour.
+bool parseTint(const std::string& word, Color3B& tint) {
+    size_t first = word.find(',');
+    size_t second = first == std::string::npos ? first : word.find(',', first + 1);
+    if (second == std::string::npos) return false;
+    long r = 0, g = 0, b = 0;
+    if (!parseLong(word.substr(0, first), 0, 255, r) ||
+        !parseLong(word.substr(first + 1, second - first - 1), 0, 255, g) ||
+        !parseLong(word.substr(second + 1), 0, 255, b))
+        return false;
+    tint = Color3B(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+    return true;
+}
+
 // "vek_xiaoguai{1..20}" -> vek_xiaoguai1 ... vek_xiaoguai20; a plain name -> itself.
 bool expandName(const std::string& pattern, std::vector<std::string>& out) {
     size_t open = pattern.find('{');
@@ -53,8 +78,7 @@ bool expandName(const std::string& pattern, std::vector<std::string>& out) {
     if (dots == std::string::npos || close == std::string::npos || dots > close) return false;
     long first = 0, last = 0;
     if (!parseLong(pattern.substr(open + 1, dots - open - 1), 0, 100000, first) ||
-        !parseLong(pattern.substr(dots + 2, close - dots - 2), 0, 100000, last) || last < first ||
-        last - first > 1000)
+        !parseLong(pattern.substr(dots + 2, close - dots - 2), 0, 100000, last) || last < first || last - first > 1000)
         return false;
     std::string head = pattern.substr(0, open);
     std::string tail = pattern.substr(close + 1);
@@ -123,10 +147,30 @@ PlaceholderTable parsePlaceholderTable(const std::string& text, std::vector<std:
             commit();
             std::vector<std::string> names;
             Size size(kDefaultArmatureWidth, kDefaultArmatureHeight);
+            Vec2 centre;
+            bool effect = false;
+            bool tinted = false;
+            Color3B tint;
             bool ok = words.size() >= 2;
+            // The names, then the options (the first name is always a name).
+            bool options = false;
             for (size_t i = 1; ok && i < words.size(); ++i) {
-                if (i == words.size() - 1 && i > 1 && parseSize(words[i], size)) break;
-                ok = expandName(words[i], names);
+                const std::string& w = words[i];
+                if (i > 1 && w == "effect") {
+                    options = effect = true;
+                } else if (i > 1 && w == "tint") {
+                    ok = tinted = i + 1 < words.size() && parseTint(words[i + 1], tint);
+                    options = true;
+                    ++i;
+                } else if (i > 1 && w == "at") {
+                    ok = i + 1 < words.size() && parsePoint(words[i + 1], centre);
+                    options = true;
+                    ++i;
+                } else if (i > 1 && parseSize(w, size)) {
+                    options = true;
+                } else {
+                    ok = !options && expandName(w, names);
+                }
             }
             if (!ok || names.empty()) {
                 problem("bad armature line");
@@ -135,6 +179,10 @@ PlaceholderTable parsePlaceholderTable(const std::string& text, std::vector<std:
             current = std::make_shared<ArmatureData>();
             current->source = "placeholder";
             current->size = size;
+            current->placeholderCentre = centre;
+            current->placeholderEffect = effect;
+            current->placeholderTinted = tinted;
+            current->placeholderTint = tint;
             current->ensureBone("Layer1");
             currentNames = names;
             continue;

@@ -4,9 +4,14 @@
 // ("armatures/placeholders.txt"):
 //
 //   # comment
-//   armature <name> [<name> ...] [<width>x<height>]
+//   armature <name> [<name> ...] [<width>x<height>] [at <x>,<y>] [effect] [tint <r>,<g>,<b>]
 //   <movement name | -> <loop | once> <frames> [x<count>] [@<frame>[:<bone>]=<event> ...]
 //
+// "at" places the centre of the placeholder's box away from the armature's
+// origin (where the export's art stands); "effect" marks a light, a glow or
+// weather, drawn faint over what lies below without hiding its names; "tint"
+// gives the placeholder's colour (a kind of object's) instead of one made
+// from its name.
 // Movement lines follow their armature line in index order; "-" gives the
 // default name "mv<index>", "x<count>" repeats the line. A name may hold one
 // numeric range, "vek_xiaoguai{1..20}", which stands for twenty armatures

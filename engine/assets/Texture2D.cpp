@@ -4,6 +4,7 @@
 #include <new>
 
 #include "assets/FileUtils.h"
+#include "assets/TextureCache.h"
 
 namespace engine {
 namespace {
@@ -46,14 +47,18 @@ uint8_t Texture2D::alphaAt(int x, int y) const {
 }
 
 Color3B Texture2D::placeholderTint() const {
+    if (_tintKnown) return _tint;
+    _tintKnown = true;
+    if (TextureCache::getInstance()->placeholderTintFor(_name, &_tint)) return _tint;
     // FNV-1a over the name, folded into a light colour that dark text reads on.
     uint32_t h = 2166136261u;
     for (unsigned char c : _name) {
         h ^= c;
         h *= 16777619u;
     }
-    return Color3B(static_cast<uint8_t>(96 + (h & 0x7f)), static_cast<uint8_t>(96 + ((h >> 8) & 0x7f)),
-                   static_cast<uint8_t>(96 + ((h >> 16) & 0x7f)));
+    _tint = Color3B(static_cast<uint8_t>(96 + (h & 0x7f)), static_cast<uint8_t>(96 + ((h >> 8) & 0x7f)),
+                    static_cast<uint8_t>(96 + ((h >> 16) & 0x7f)));
+    return _tint;
 }
 
 }  // namespace engine

@@ -42,8 +42,9 @@ public:
     // A number unique to this texture for the whole run, for backends that
     // keep their own copy of the picture.
     uint64_t getId() const { return _id; }
-    // A steady tint for drawing this texture as a placeholder, derived from
-    // its name, so two missing pictures look different.
+    // A steady tint for drawing this texture as a placeholder: the one the
+    // placeholder table gives its name (a kind of object's colour), else one
+    // derived from its name, so two missing pictures look different.
     Color3B placeholderTint() const;
 
 private:
@@ -54,6 +55,8 @@ private:
     bool _placeholder = false;
     std::vector<uint8_t> _pixels;
     uint64_t _id;
+    mutable bool _tintKnown = false;  // looked up once, at the first draw
+    mutable Color3B _tint;
 };
 
 }  // namespace engine

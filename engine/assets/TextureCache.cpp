@@ -74,6 +74,11 @@ Size TextureCache::placeholderSizeFor(const std::string& name) {
     return _sizes.sizeFor(name);
 }
 
+bool TextureCache::placeholderTintFor(const std::string& name, Color3B* tint) {
+    ensureSizes();
+    return _sizes.lookupTint(name, tint);
+}
+
 Texture2D* TextureCache::getPlaceholder(const std::string& name) {
     auto it = _textures.find(name);
     if (it != _textures.end() && it->second->isPlaceholder()) return it->second;

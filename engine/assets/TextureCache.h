@@ -56,6 +56,8 @@ public:
     Texture2D* getPlaceholder(const std::string& name);
     // The placeholder size for name: the table's entry, else 64 x 64.
     Size placeholderSizeFor(const std::string& name);
+    // The tint the placeholder table gives name, if any.
+    bool placeholderTintFor(const std::string& name, Color3B* tint);
     // Reads placeholder_sizes.txt from the asset root now.
     void reloadPlaceholderSizes();
 

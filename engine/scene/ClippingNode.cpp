@@ -28,11 +28,11 @@ public:
                              _blend);
     }
     void drawPlaceholder(const AffineTransform& transform, const Rect& localRect, const std::string&,
-                         const Color4B& tint) override {
+                         const Color4B& tint, PlaceholderKind) override {
         box(transform, localRect, tint.a);
     }
-    void drawText(const AffineTransform& transform, const Rect& localRect, const std::string&,
-                  const Color4B& color) override {
+    void drawText(const AffineTransform& transform, const Rect& localRect, const std::string&, const Color4B& color,
+                  bool) override {
         box(transform, localRect, color.a);
     }
     void drawTriangles(const AffineTransform& transform, const Texture2D* texture,

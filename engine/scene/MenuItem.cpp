@@ -3,6 +3,9 @@
 #include <new>
 
 #include "assets/SpriteFrame.h"
+#include "assets/Texture2D.h"
+#include "scene/Menu.h"
+#include "scene/Renderer.h"
 #include "scene/Sprite.h"
 
 namespace engine {
@@ -71,7 +74,38 @@ bool MenuItem::containsWorldPoint(const Vec2& worldPoint) const {
     return Rect(Vec2::ZERO, _contentSize).containsPoint(local);
 }
 
+void MenuItem::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (!_visible) return;
+    Node::visit(renderer, parentTransform);
+    if (!renderer || !_enabled || _contentSize.width <= 0 || _contentSize.height <= 0) return;
+    const Menu* menu = dynamic_cast<const Menu*>(getParent());
+    if (menu && !menu->isEnabled()) return;
+    std::string label;
+    if (!missingPictureHidden(&label)) return;
+    if (label.empty()) label = getName().empty() ? std::string("tap") : getName();
+    renderer->drawTapArea(parentTransform.concat(getNodeToParentTransform()), Rect(Vec2::ZERO, _contentSize), label);
+}
+
+bool MenuItem::missingPictureHidden(std::string* label) const {
+    (void)label;
+    return true;
+}
+
 // ----------------------------------------------------------- MenuItemSprite
+
+bool MenuItemSprite::missingPictureHidden(std::string* label) const {
+    Node* shown = nullptr;
+    for (Node* image : {_normalImage, _selectedImage, _disabledImage})
+        if (image && image->isVisible()) shown = image;
+    if (!shown) return true;
+    auto* sprite = dynamic_cast<Sprite*>(shown);
+    if (!sprite) return false;  // some other node: it draws itself
+    const Texture2D* texture = sprite->getTexture();
+    if (!texture) return true;
+    if (!texture->isPlaceholder() || sprite->getDisplayedOpacity() > 0) return false;
+    *label = texture->getBaseName();
+    return true;
+}
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuCallback& callback) {
     return create(normal, selected, nullptr, callback);

@@ -37,8 +37,15 @@ public:
     // are never hit.
     bool containsWorldPoint(const Vec2& worldPoint) const;
 
+    // Draws the item and, when it takes taps but its picture is missing and
+    // does not show, its tap area (Renderer::drawTapArea).
+    void visit(Renderer* renderer, const AffineTransform& parentTransform) override;
+
 protected:
     MenuItem() = default;
+    // The picture shown now is missing and drawn invisible (or there is
+    // none); *label gets its name.
+    virtual bool missingPictureHidden(std::string* label) const;
     MenuCallback _callback;
     bool _enabled = true;
     bool _selected = false;
@@ -65,6 +72,7 @@ public:
 
 protected:
     MenuItemSprite() = default;
+    bool missingPictureHidden(std::string* label) const override;
     void replaceImage(Node** slot, Node* image, int tag);
     virtual void updateImagesVisibility();
 

@@ -53,24 +53,35 @@ void RecordingRenderer::drawTexture(const AffineTransform& transform, const Rect
 }
 
 void RecordingRenderer::drawPlaceholder(const AffineTransform& transform, const Rect& localRect,
-                                        const std::string& label, const Color4B& tint) {
+                                        const std::string& label, const Color4B& tint, PlaceholderKind kind) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Placeholder;
     c.transform = transform;
     c.rect = localRect;
     c.text = label;
     c.color = tint;
+    c.placeholderKind = kind;
+    add(std::move(c));
+}
+
+void RecordingRenderer::drawTapArea(const AffineTransform& transform, const Rect& localRect, const std::string& label) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::TapArea;
+    c.transform = transform;
+    c.rect = localRect;
+    c.text = label;
     add(std::move(c));
 }
 
 void RecordingRenderer::drawText(const AffineTransform& transform, const Rect& localRect, const std::string& text,
-                                 const Color4B& color) {
+                                 const Color4B& color, bool wrap) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Text;
     c.transform = transform;
     c.rect = localRect;
     c.text = text;
     c.color = color;
+    c.wrap = wrap;
     add(std::move(c));
 }
 
@@ -128,10 +139,13 @@ void RecordingRenderer::replay(Renderer* target) const {
                 target->drawTexture(c.transform, c.rect, c.texture, c.textureRect, c.color, c.flipX, c.flipY, c.blend);
                 break;
             case DrawCommand::Kind::Placeholder:
-                target->drawPlaceholder(c.transform, c.rect, c.text, c.color);
+                target->drawPlaceholder(c.transform, c.rect, c.text, c.color, c.placeholderKind);
+                break;
+            case DrawCommand::Kind::TapArea:
+                target->drawTapArea(c.transform, c.rect, c.text);
                 break;
             case DrawCommand::Kind::Text:
-                target->drawText(c.transform, c.rect, c.text, c.color);
+                target->drawText(c.transform, c.rect, c.text, c.color, c.wrap);
                 break;
             case DrawCommand::Kind::Triangles:
                 target->drawTriangles(c.transform, c.texture, c.vertices, c.color, c.blend);

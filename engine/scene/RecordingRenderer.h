@@ -10,7 +10,18 @@
 namespace engine {
 
 struct DrawCommand {
-    enum class Kind { ColorRect, Texture, Placeholder, Text, Triangles, PushClip, PopClip, BeginLayer, EndLayer };
+    enum class Kind {
+        ColorRect,
+        Texture,
+        Placeholder,
+        TapArea,
+        Text,
+        Triangles,
+        PushClip,
+        PopClip,
+        BeginLayer,
+        EndLayer
+    };
     Kind kind = Kind::ColorRect;
     AffineTransform transform;
     Rect rect;                           // the local rect; the clip rect; the layer's local rect
@@ -20,7 +31,9 @@ struct DrawCommand {
     bool flipX = false;
     bool flipY = false;
     BlendFunc blend;
-    std::string text;  // Placeholder label, Text
+    std::string text;                                            // Placeholder and TapArea label, Text
+    PlaceholderKind placeholderKind = PlaceholderKind::Picture;  // Placeholder
+    bool wrap = false;                                           // Text
     std::vector<TexturedVertex> vertices;
     Size size;              // BeginLayer
     uint8_t opacity = 255;  // EndLayer
@@ -38,9 +51,10 @@ public:
                      const Rect& textureRect, const Color4B& color, bool flipX, bool flipY,
                      const BlendFunc& blend) override;
     void drawPlaceholder(const AffineTransform& transform, const Rect& localRect, const std::string& label,
-                         const Color4B& tint) override;
+                         const Color4B& tint, PlaceholderKind kind = PlaceholderKind::Picture) override;
+    void drawTapArea(const AffineTransform& transform, const Rect& localRect, const std::string& label) override;
     void drawText(const AffineTransform& transform, const Rect& localRect, const std::string& text,
-                  const Color4B& color) override;
+                  const Color4B& color, bool wrap = false) override;
     void drawTriangles(const AffineTransform& transform, const Texture2D* texture,
                        const std::vector<TexturedVertex>& vertices, const Color4B& color,
                        const BlendFunc& blend) override;

@@ -16,6 +16,14 @@ namespace engine {
 
 class Texture2D;
 
+// What a placeholder box stands for, which tells the window how to weigh it
+// against what lies around it.
+enum class PlaceholderKind {
+    Picture,    // a picture whose file is missing
+    Animation,  // a skeletal animation whose export is missing
+    Effect,     // a light, a glow or weather: it lies over things without hiding them
+};
+
 // A corner of a textured triangle: a point in the node's local space and the
 // matching point of the texture in pixels (origin at the image's top-left).
 struct TexturedVertex {
@@ -48,15 +56,23 @@ public:
     // file's base name, for example "blood.png") in small text, so a person can
     // tell what should be there.
     virtual void drawPlaceholder(const AffineTransform& transform, const Rect& localRect, const std::string& label,
-                                 const Color4B& tint) {
-        (void)transform, (void)localRect, (void)label, (void)tint;
+                                 const Color4B& tint, PlaceholderKind kind = PlaceholderKind::Picture) {
+        (void)transform, (void)localRect, (void)label, (void)tint, (void)kind;
+    }
+
+    // An enabled tap area whose picture does not show (its file is missing
+    // and it is drawn invisible, or it has none): a window outlines localRect
+    // and writes the label in it, so a person can find it.
+    virtual void drawTapArea(const AffineTransform& transform, const Rect& localRect, const std::string& label) {
+        (void)transform, (void)localRect, (void)label;
     }
 
     // Writes text (digits, for labels whose character map is missing) fitted
-    // into localRect, in the given colour.
+    // into localRect, in the given colour. With wrap (typed text) it is broken
+    // into lines at a readable size instead of shrinking onto one line.
     virtual void drawText(const AffineTransform& transform, const Rect& localRect, const std::string& text,
-                          const Color4B& color) {
-        (void)transform, (void)localRect, (void)text, (void)color;
+                          const Color4B& color, bool wrap = false) {
+        (void)transform, (void)localRect, (void)text, (void)color, (void)wrap;
     }
 
     // Draws a list of triangles (three vertices each) of a texture, for radial

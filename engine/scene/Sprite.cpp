@@ -179,7 +179,9 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
             renderer->drawTriangles(transform, nullptr, box, Color4B(255, 255, 255, _displayedOpacity), _blendFunc);
             return;
         }
-        renderer->drawPlaceholder(transform, quad, _texture->getBaseName(), placeholderColor());
+        // An additive picture is a light: it brightens what lies below.
+        PlaceholderKind kind = _blendFunc.dst == blend::ONE ? PlaceholderKind::Effect : PlaceholderKind::Picture;
+        renderer->drawPlaceholder(transform, quad, _texture->getBaseName(), placeholderColor(), kind);
         return;
     }
     Color4B color(_displayedColor, _displayedOpacity);

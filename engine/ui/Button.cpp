@@ -1,6 +1,7 @@
 // The push button: three faces and the fall-backs between them.
 #include "ui/Button.h"
 
+#include "assets/Texture2D.h"
 #include "scene/Renderer.h"
 #include "scene/Sprite.h"
 
@@ -70,9 +71,12 @@ Button::Face Button::getShownFace() const {
 
 const std::string& Button::getShownFile() const {
     switch (getShownFace()) {
-        case Face::DISABLED: return _disabledFile;
-        case Face::PRESSED: return _pressedFile;
-        default: return _normalFile;
+        case Face::DISABLED:
+            return _disabledFile;
+        case Face::PRESSED:
+            return _pressedFile;
+        default:
+            return _normalFile;
     }
 }
 
@@ -80,9 +84,14 @@ void Button::draw(Renderer* renderer, const AffineTransform& transform) {
     if (!renderer) return;
     Sprite* face = _normal;
     switch (getShownFace()) {
-        case Face::DISABLED: face = _disabled; break;
-        case Face::PRESSED: face = _pressed; break;
-        default: break;
+        case Face::DISABLED:
+            face = _disabled;
+            break;
+        case Face::PRESSED:
+            face = _pressed;
+            break;
+        default:
+            break;
     }
     bool stretch = !_ignoreContentAdaptWithSize;
     if (face == _normal && _enabled && _highlighted && _pressedActionEnabled && face) {
@@ -100,6 +109,13 @@ void Button::draw(Renderer* renderer, const AffineTransform& transform) {
     }
     drawRenderer(face, renderer, transform, stretch);
     drawTitle(renderer, transform);
+    // A button that takes taps but whose missing picture is drawn invisible:
+    // its tap area.
+    const Size& size = getContentSize();
+    const Texture2D* texture = face ? face->getTexture() : nullptr;
+    if (_enabled && isTouchEnabled() && size.width > 0 && size.height > 0 && texture && texture->isPlaceholder() &&
+        face->getDisplayedOpacity() == 0)
+        renderer->drawTapArea(transform, Rect(0.0f, 0.0f, size.width, size.height), texture->getBaseName());
 }
 
 void Button::drawTitle(Renderer* renderer, const AffineTransform& transform) {

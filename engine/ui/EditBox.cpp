@@ -44,9 +44,13 @@ void EditBox::setText(const std::string& text) {
     _buffer.setText(text);
 }
 
-void EditBox::openKeyboard() { TextInput::attach(this); }
+void EditBox::openKeyboard() {
+    TextInput::attach(this);
+}
 
-void EditBox::closeKeyboard() { TextInput::detach(this); }
+void EditBox::closeKeyboard() {
+    TextInput::detach(this);
+}
 
 void EditBox::insertText(const std::string& utf8) {
     if (!_buffer.insert(utf8).empty()) notify(EventType::TEXT_CHANGED);
@@ -61,11 +65,17 @@ void EditBox::returnPressed() {
     closeKeyboard();
 }
 
-void EditBox::onReleasedInside() { openKeyboard(); }
+void EditBox::onReleasedInside() {
+    openKeyboard();
+}
 
-void EditBox::didAttach() { notify(EventType::EDITING_DID_BEGIN); }
+void EditBox::didAttach() {
+    notify(EventType::EDITING_DID_BEGIN);
+}
 
-void EditBox::didDetach() { notify(EventType::EDITING_DID_END); }
+void EditBox::didDetach() {
+    notify(EventType::EDITING_DID_END);
+}
 
 void EditBox::notify(EventType type) {
     if (getReferenceCount() == 0) return;  // being destroyed
@@ -100,7 +110,7 @@ void EditBox::draw(Renderer* renderer, const AffineTransform& transform) {
     Color4B color = empty ? _placeholderColor : _fontColor;
     color.a = static_cast<uint8_t>(static_cast<unsigned>(color.a) * getDisplayedOpacity() / 255u);
     renderer->drawText(transform, Rect(margin, 0.0f, size.width - 2.0f * margin, size.height),
-                       masked.empty() ? shown : masked, color);
+                       masked.empty() ? shown : masked, color, true);
 }
 
 }  // namespace ui

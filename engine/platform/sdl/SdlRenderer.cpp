@@ -105,6 +105,19 @@ const float kDotPixels = 24.0f;
 // Placeholder names: at most this size in pixels, left out below the least.
 const int kNamePixels = 13;
 const int kNameMinPixels = 7;
+// Typed text (edit boxes): wrapped at this size or smaller, down to the least
+// that reads.
+const int kTypedPixels = 20;
+const int kTypedMinPixels = 12;
+// A placeholder or a picture at this opacity or more hides the names below it.
+const uint8_t kCoveringAlpha = 128;
+
+// Whether a picture drawn with this blend lies over what is below as a face
+// of its own: not a light (adding to what is below) nor a cut-out (a source
+// factor of zero only changes what is below).
+bool blendCovers(const BlendFunc& f) {
+    return f.src != blend::ZERO && f.dst != blend::ONE;
+}
 
 }  // namespace
 
@@ -145,9 +158,9 @@ void SdlRenderer::beginFrame(const Size& designSize) {
     screen.designHeight = designSize.height;
     _scaleX = designSize.width > 0 ? w / designSize.width : 1.0f;
     _scaleY = designSize.height > 0 ? h / designSize.height : 1.0f;
-    _covers.clear();
     _names.clear();
     _drawOrder = 0;
+    _dimmed = false;
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -189,20 +202,13 @@ SdlRenderer::PixelRect SdlRenderer::bounds(const AffineTransform& p, const Rect&
     return box;
 }
 
-size_t SdlRenderer::noteCover(const AffineTransform& pixels, const Rect& localRect, bool text) {
-    return noteCover(bounds(pixels, localRect), text);
-}
-
-size_t SdlRenderer::noteCover(PixelRect box, bool text) {
-    ++_drawOrder;
-    // Only what the output shows counts: layers are noted when they land.
-    if (_targets.size() != 1) return _drawOrder;
-    const Target& screen = _targets.front();
-    if (!screen.clips.empty()) {
-        const PixelRect& c = screen.clips.back();
+void SdlRenderer::noteCover(PixelRect box, size_t order) {
+    Target& target = current();
+    if (!target.clips.empty()) {
+        const PixelRect& c = target.clips.back();
         float x0 = std::max(box.x, c.x), y0 = std::max(box.y, c.y);
         float x1 = std::min(box.x + box.w, c.x + c.w), y1 = std::min(box.y + box.h, c.y + c.h);
-        if (x1 <= x0 || y1 <= y0) return _drawOrder;
+        if (x1 <= x0 || y1 <= y0) return;
         box.x = x0;
         box.y = y0;
         box.w = x1 - x0;
@@ -210,40 +216,94 @@ size_t SdlRenderer::noteCover(PixelRect box, bool text) {
     }
     Cover cover;
     cover.box = box;
-    cover.order = _drawOrder;
-    cover.text = text;
-    _covers.push_back(cover);
-    return _drawOrder;
+    cover.order = order;
+    target.covers.push_back(cover);
+}
+
+bool SdlRenderer::coversOutput(const PixelRect& box) const {
+    const Target& screen = _targets.front();
+    return box.x <= 0.5f && box.y <= 0.5f && box.x + box.w >= screen.pixelWidth - 0.5f &&
+           box.y + box.h >= screen.pixelHeight - 0.5f;
+}
+
+void SdlRenderer::addName(const PixelRect& area, const std::string& label, const Color4B& ink, size_t order,
+                          bool effect, bool plate) {
+    if (_targets.size() != 1) {
+        // Inside a layer: nothing to weigh it against, written at once.
+        TextBlock block;
+        if (!layoutText(label, area.w * 0.96f, area.h, kNamePixels, kNameMinPixels, true, &block)) return;
+        PixelRect box{area.x + (area.w - block.width) * 0.5f, area.y + (area.h - block.height) * 0.5f, block.width,
+                      block.height};
+        writeName(box, block, ink, plate);
+        return;
+    }
+    PendingName name;
+    name.area = area;
+    name.label = label;
+    name.ink = ink;
+    name.order = order;
+    name.effect = effect;
+    name.plate = plate;
+    name.clipped = !current().clips.empty();
+    if (name.clipped) name.clip = current().clips.back();
+    _names.push_back(name);
+}
+
+void SdlRenderer::writeName(const PixelRect& box, const TextBlock& block, const Color4B& ink, bool plate) {
+    if (plate) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 170);
+        SDL_FRect back{box.x - 2, box.y, box.w + 4, box.h};
+        SDL_RenderFillRectF(_renderer, &back);
+    }
+    drawUprightBlock(box, block, ink);
 }
 
 void SdlRenderer::drawPendingNames() {
-    // From the top down: a name is shown when nothing drawn after its box
-    // lies over it, and it meets neither a text nor a name already shown.
-    std::vector<const PendingName*> shown;
-    for (auto it = _names.rbegin(); it != _names.rend(); ++it) {
-        const PendingName& name = *it;
-        bool hidden = false;
-        for (const Cover& cover : _covers) {
-            if ((cover.text || cover.order > name.order) && overlaps(cover.box, name.box)) {
-                hidden = true;
-                break;
+    const std::vector<Cover>& covers = _targets.front().covers;
+    struct Shown {
+        const PendingName* name;
+        PixelRect box;
+        TextBlock block;
+    };
+    std::vector<Shown> shown;
+    // The names of effects come last: they never take another's place.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = _names.rbegin(); it != _names.rend(); ++it) {
+            const PendingName& name = *it;
+            if (name.effect != (pass == 1)) continue;
+            const PixelRect& area = name.area;
+            TextBlock block;
+            if (!layoutText(name.label, area.w * 0.96f, area.h, kNamePixels, kNameMinPixels, true, &block)) continue;
+            const float x = area.x + (area.w - block.width) * 0.5f;
+            const float places[3] = {area.y + (area.h - block.height) * 0.5f, area.y + 1.0f,
+                                     area.y + area.h - block.height - 1.0f};
+            for (float y : places) {
+                PixelRect box{x, y, block.width, block.height};
+                bool free = true;
+                for (size_t i = 0; free && i < covers.size(); ++i)
+                    free = !(covers[i].order > name.order && overlaps(covers[i].box, box));
+                for (size_t i = 0; free && i < shown.size(); ++i) free = !overlaps(shown[i].box, box);
+                if (free) {
+                    shown.push_back(Shown{&name, box, block});
+                    break;
+                }
             }
         }
-        for (size_t i = 0; !hidden && i < shown.size(); ++i) hidden = overlaps(shown[i]->box, name.box);
-        if (!hidden) shown.push_back(&name);
     }
-    for (const PendingName* name : shown) {
+    for (const Shown& s : shown) {
+        const PendingName* name = s.name;
         if (name->clipped) {
             SDL_Rect rect{
                 static_cast<int>(std::floor(name->clip.x + 0.5f)), static_cast<int>(std::floor(name->clip.y + 0.5f)),
                 static_cast<int>(std::floor(name->clip.w + 0.5f)), static_cast<int>(std::floor(name->clip.h + 0.5f))};
             SDL_RenderSetClipRect(_renderer, &rect);
         }
-        drawFittedText(name->pixels, name->localRect, name->label, name->ink, kNamePixels, kNameMinPixels, true);
+        writeName(s.box, s.block, name->ink, name->plate);
         if (name->clipped) SDL_RenderSetClipRect(_renderer, nullptr);
     }
     _names.clear();
-    _covers.clear();
+    _targets.front().covers.clear();
 }
 
 SDL_Surface* SdlRenderer::capture() {
@@ -352,6 +412,7 @@ void SdlRenderer::beginLayer(const Size& size, const Color4B& clearColor) {
     layer.pixelWidth = std::max(1, static_cast<int>(std::ceil(size.width * _scaleX)));
     layer.pixelHeight = std::max(1, static_cast<int>(std::ceil(size.height * _scaleY)));
     layer.designHeight = size.height;
+    layer.clearAlpha = clearColor.a;
     layer.texture = layerTexture(layer.pixelWidth, layer.pixelHeight);
     _targets.push_back(layer);
     if (!layer.texture) {
@@ -382,7 +443,19 @@ void SdlRenderer::endLayer(const AffineTransform& transform, const Rect& localRe
         SDL_SetTextureAlphaMod(layer.texture, opacity);
         AffineTransform p = toPixels(transform);
         copyQuad(layer.texture, nullptr, p, localRect, false, false);
-        noteCover(p, localRect, false);
+        size_t order = nextOrder();
+        PixelRect landed = bounds(p, localRect);
+        if (opacity >= kCoveringAlpha) {
+            // What hides names in the layer hides them where it lands: its
+            // clear colour when solid, and the covers drawn into it.
+            if (layer.clearAlpha == 255) noteCover(landed, order);
+            AffineTransform fromLayerPixels{1.0f / _scaleX, 0.0f, 0.0f, -1.0f / _scaleY, 0.0f, layer.designHeight};
+            AffineTransform m = p.concat(fromLayerPixels);
+            for (const Cover& c : layer.covers) noteCover(bounds(m, Rect(c.box.x, c.box.y, c.box.w, c.box.h)), order);
+        }
+        // A darkness over the whole output: what comes after is a popup.
+        if (_targets.size() == 1 && layer.clearAlpha > 0 && layer.clearAlpha < 255 && coversOutput(landed))
+            _dimmed = true;
     }
     _layerPool.push_back(layer.texture);
 }
@@ -540,7 +613,14 @@ void SdlRenderer::drawColorRect(const AffineTransform& transform, const Rect& lo
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     AffineTransform p = toPixels(transform);
     fillQuad(p, localRect, color);
-    noteCover(p, localRect, false);
+    size_t order = nextOrder();
+    PixelRect box = bounds(p, localRect);
+    // Only a solid fill hides names; a see-through one is a darkness or a
+    // tint, and one over the whole output makes what follows a popup.
+    if (color.a == 255)
+        noteCover(box, order);
+    else if (_targets.size() == 1 && coversOutput(box))
+        _dimmed = true;
 }
 
 void SdlRenderer::drawTexture(const AffineTransform& transform, const Rect& localRect, const Texture2D* texture,
@@ -553,7 +633,8 @@ void SdlRenderer::drawTexture(const AffineTransform& transform, const Rect& loca
         // placeholder after all): show where it would be.
         Color3B tint = texture ? texture->placeholderTint() : Color3B::GRAY;
         drawPlaceholder(transform, localRect, texture ? texture->getBaseName() : std::string("?"),
-                        Color4B(tint, color.a));
+                        Color4B(tint, color.a),
+                        blend.dst == blend::ONE ? PlaceholderKind::Effect : PlaceholderKind::Picture);
         return;
     }
     if (!setTextureBlend(loaded->texture, blend)) return;
@@ -570,119 +651,171 @@ void SdlRenderer::drawTexture(const AffineTransform& transform, const Rect& loca
     source.size.height *= ky;
     AffineTransform p = toPixels(transform);
     copyQuad(loaded->texture, &source, p, localRect, flipX, flipY);
-    noteCover(p, localRect, false);
+    size_t order = nextOrder();
+    if (color.a >= kCoveringAlpha && blendCovers(blend)) noteCover(bounds(p, localRect), order);
+}
+
+void SdlRenderer::frameQuad(const AffineTransform& p, const Rect& r, const Color4B& color, float inset) {
+    float unitX = Vec2(p.a, p.b).length();  // pixels per local unit
+    float unitY = Vec2(p.c, p.d).length();
+    if (unitX < 1e-6f || unitY < 1e-6f) return;
+    float tx = 1.0f / unitX, ty = 1.0f / unitY;  // one pixel, in local units
+    Rect in(r.getMinX() + inset * tx, r.getMinY() + inset * ty, r.size.width - 2 * inset * tx,
+            r.size.height - 2 * inset * ty);
+    if (in.size.width <= 2 * tx || in.size.height <= 2 * ty) return;
+    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+    fillQuad(p, Rect(in.getMinX(), in.getMinY(), in.size.width, ty), color);
+    fillQuad(p, Rect(in.getMinX(), in.getMaxY() - ty, in.size.width, ty), color);
+    fillQuad(p, Rect(in.getMinX(), in.getMinY() + ty, tx, in.size.height - 2 * ty), color);
+    fillQuad(p, Rect(in.getMaxX() - tx, in.getMinY() + ty, tx, in.size.height - 2 * ty), color);
 }
 
 void SdlRenderer::drawPlaceholder(const AffineTransform& transform, const Rect& localRect, const std::string& label,
-                                  const Color4B& tint) {
+                                  const Color4B& tint, PlaceholderKind kind) {
     if (current().clippedAway || tint.a == 0) return;
     AffineTransform p = toPixels(transform);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     PixelRect box = bounds(p, localRect);
+    const bool effect = kind == PlaceholderKind::Effect;
     if (box.w < kDotPixels && box.h < kDotPixels) {
-        // A bullet or a spark: a solid round dot reads better than a tiny box.
-        fillEllipse(p, localRect, tint);
-        noteCover(box, false);
+        // A bullet or a spark: a solid round dot reads better than a tiny box
+        // (and hides no name).
+        fillEllipse(p, localRect, effect ? Color4B(tint.r, tint.g, tint.b, tint.a / 2) : tint);
+        nextOrder();
         return;
     }
-    // A see-through fill, so what lies below still shows, and a solid frame.
-    Color4B fill(tint.r, tint.g, tint.b, static_cast<uint8_t>(tint.a * 3 / 4));
+    // A see-through fill, so what lies below still shows (a popup's opaque,
+    // a light's faint), and a solid frame.
+    uint8_t fillAlpha = static_cast<uint8_t>(kind == PlaceholderKind::Picture ? tint.a * 3 / 4 : tint.a / 2);
+    if (effect)
+        fillAlpha = static_cast<uint8_t>(tint.a / 4);
+    else if (_dimmed)
+        fillAlpha = tint.a;
+    Color4B fill(tint.r, tint.g, tint.b, fillAlpha);
     SDL_SetRenderDrawColor(_renderer, fill.r, fill.g, fill.b, fill.a);
     fillQuad(p, localRect, fill);
-
-    float unitX = Vec2(p.a, p.b).length();  // pixels per local unit
-    float unitY = Vec2(p.c, p.d).length();
-    if (unitX > 1e-6f && unitY > 1e-6f) {
-        float tx = 1.0f / unitX, ty = 1.0f / unitY;  // one pixel, in local units
-        const Rect& r = localRect;
-        if (r.size.width > 2 * tx && r.size.height > 2 * ty) {
-            Color4B edge(tint.r / 2, tint.g / 2, tint.b / 2, tint.a);
-            SDL_SetRenderDrawColor(_renderer, edge.r, edge.g, edge.b, edge.a);
-            fillQuad(p, Rect(r.getMinX(), r.getMinY(), r.size.width, ty), edge);
-            fillQuad(p, Rect(r.getMinX(), r.getMaxY() - ty, r.size.width, ty), edge);
-            fillQuad(p, Rect(r.getMinX(), r.getMinY() + ty, tx, r.size.height - 2 * ty), edge);
-            fillQuad(p, Rect(r.getMaxX() - tx, r.getMinY() + ty, tx, r.size.height - 2 * ty), edge);
-        }
-    }
-    size_t order = noteCover(box, false);
+    frameQuad(p, localRect, Color4B(tint.r / 2, tint.g / 2, tint.b / 2, effect ? tint.a / 2 : tint.a), 0.0f);
+    size_t order = nextOrder();
+    if (!effect && tint.a >= kCoveringAlpha) noteCover(box, order);
     // Dark text on light tints, light text on dark ones.
     int luminance = (tint.r * 299 + tint.g * 587 + tint.b * 114) / 1000;
     Color4B ink = luminance > 140 ? Color4B(0, 0, 0, tint.a) : Color4B(255, 255, 255, tint.a);
-    if (_targets.size() != 1) {
-        // Inside a layer: nothing to weigh it against, drawn at once.
-        drawFittedText(p, localRect, label, ink, kNamePixels, kNameMinPixels, true);
-        return;
-    }
-    PendingName name;
-    if (!fittedTextBox(p, localRect, label, kNamePixels, kNameMinPixels, true, &name.box)) return;
-    name.pixels = p;
-    name.localRect = localRect;
-    name.label = label;
-    name.ink = ink;
-    name.order = order;
-    name.clipped = !current().clips.empty();
-    if (name.clipped) name.clip = current().clips.back();
-    _names.push_back(name);
+    addName(box, label, ink, order, effect, false);
+}
+
+void SdlRenderer::drawTapArea(const AffineTransform& transform, const Rect& localRect, const std::string& label) {
+    if (current().clippedAway) return;
+    AffineTransform p = toPixels(transform);
+    PixelRect box = bounds(p, localRect);
+    // A touch shield over the whole screen needs no finding.
+    if (coversOutput(box)) return;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    // A light ring and a dark one inside it: seen on any ground.
+    frameQuad(p, localRect, Color4B(255, 220, 40, 255), 0.0f);
+    frameQuad(p, localRect, Color4B(0, 0, 0, 200), 1.0f);
+    addName(box, label, Color4B(255, 255, 255, 255), nextOrder(), false, true);
 }
 
 void SdlRenderer::drawText(const AffineTransform& transform, const Rect& localRect, const std::string& text,
-                           const Color4B& color) {
+                           const Color4B& color, bool wrap) {
     if (current().clippedAway || color.a == 0 || text.empty()) return;
     AffineTransform p = toPixels(transform);
-    // As large as the box allows.
-    float boxH = localRect.size.height * Vec2(p.c, p.d).length();
-    int pixelSize = std::min(std::max(static_cast<int>(boxH), 4), 160);
-    PixelRect box;
-    if (fittedTextBox(p, localRect, text, pixelSize, 4, false, &box)) noteCover(box, true);
-    drawFittedText(p, localRect, text, color, pixelSize, 4, false);
-}
-
-bool SdlRenderer::fittedTextBox(const AffineTransform& p, const Rect& localRect, const std::string& text, int pixelSize,
-                                int minPixels, bool wrap, PixelRect* box) {
-    if (text.empty() || !_text->available()) return false;
     float unitX = Vec2(p.a, p.b).length();
     float unitY = Vec2(p.c, p.d).length();
-    if (unitX < 1e-6f || unitY < 1e-6f) return false;
-    int boxW = static_cast<int>(localRect.size.width * unitX * 0.96f);
-    int boxH = static_cast<int>(localRect.size.height * unitY);
-    if (boxW <= 0 || boxH < minPixels) return false;
-    const SdlTextCache::Layout& layout = _text->layout(text, boxW, boxH, pixelSize, minPixels, wrap);
+    float boxW = localRect.size.width * unitX * 0.96f, boxH = localRect.size.height * unitY;
+    TextBlock block;
+    bool laid = false;
+    if (wrap) {
+        laid = layoutTypedText(text, boxW, boxH, &block);
+    } else {
+        // As large as the box allows.
+        int pixelSize = std::min(std::max(static_cast<int>(boxH), 4), 160);
+        laid = layoutText(text, boxW, boxH, pixelSize, 4, false, &block);
+    }
+    size_t order = nextOrder();
+    if (!laid) return;
+    noteCover(blockBox(p, localRect, block), order);
+    drawBlock(p, localRect, block, color);
+}
+
+bool SdlRenderer::layoutText(const std::string& text, float boxW, float boxH, int pixelSize, int minPixels, bool wrap,
+                             TextBlock* block) {
+    if (text.empty() || !_text->available()) return false;
+    int w = static_cast<int>(boxW), h = static_cast<int>(boxH);
+    if (w <= 0 || h < minPixels) return false;
+    // A copy: the cache may let go of its layouts while this one is used.
+    SdlTextCache::Layout layout = _text->layout(text, w, h, pixelSize, minPixels, wrap);
     if (layout.size == 0) return false;
     int widest = 0;
     for (const std::string& line : layout.lines) {
-        int w = 0, h = 0;
-        if (_text->measure(line, layout.size, &w, &h)) widest = std::max(widest, w);
+        int lw = 0, lh = 0;
+        if (_text->measure(line, layout.size, &lw, &lh)) widest = std::max(widest, lw);
     }
-    float lw = widest / unitX;
-    float lh = static_cast<float>(layout.lines.size() * layout.lineHeight) / unitY;
-    *box = bounds(p, Rect(localRect.getMidX() - lw * 0.5f, localRect.getMidY() - lh * 0.5f, lw, lh));
+    block->lines = layout.lines;
+    block->size = layout.size;
+    block->lineHeight = layout.lineHeight;
+    block->width = static_cast<float>(widest);
+    block->height = static_cast<float>(layout.lines.size() * layout.lineHeight);
     return true;
 }
 
-void SdlRenderer::drawFittedText(const AffineTransform& p, const Rect& localRect, const std::string& text,
-                                 const Color4B& color, int pixelSize, int minPixels, bool wrap) {
-    if (text.empty() || !_text->available()) return;
+bool SdlRenderer::layoutTypedText(const std::string& text, float boxW, float boxH, TextBlock* block) {
+    int largest = std::min(std::max(static_cast<int>(boxH), kTypedMinPixels), kTypedPixels);
+    if (layoutText(text, boxW, boxH, largest, kTypedMinPixels, true, block)) return true;
+    // Too long for the box at the least readable size: its last lines.
+    if (!layoutText(text, boxW, 1e6f, kTypedMinPixels, kTypedMinPixels, true, block)) return false;
+    size_t keep = std::max<size_t>(1, static_cast<size_t>(boxH / std::max(1, block->lineHeight)));
+    if (block->lines.size() > keep) block->lines.erase(block->lines.begin(), block->lines.end() - keep);
+    int widest = 0;
+    for (const std::string& line : block->lines) {
+        int lw = 0, lh = 0;
+        if (_text->measure(line, block->size, &lw, &lh)) widest = std::max(widest, lw);
+    }
+    block->width = static_cast<float>(widest);
+    block->height = static_cast<float>(block->lines.size() * block->lineHeight);
+    return true;
+}
+
+SdlRenderer::PixelRect SdlRenderer::blockBox(const AffineTransform& p, const Rect& localRect, const TextBlock& block) {
+    float unitX = Vec2(p.a, p.b).length();
+    float unitY = Vec2(p.c, p.d).length();
+    float lw = unitX > 1e-6f ? block.width / unitX : 0.0f;
+    float lh = unitY > 1e-6f ? block.height / unitY : 0.0f;
+    return bounds(p, Rect(localRect.getMidX() - lw * 0.5f, localRect.getMidY() - lh * 0.5f, lw, lh));
+}
+
+void SdlRenderer::drawBlock(const AffineTransform& p, const Rect& localRect, const TextBlock& block,
+                            const Color4B& color) {
     float unitX = Vec2(p.a, p.b).length();
     float unitY = Vec2(p.c, p.d).length();
     if (unitX < 1e-6f || unitY < 1e-6f) return;
-    int boxW = static_cast<int>(localRect.size.width * unitX * 0.96f);
-    int boxH = static_cast<int>(localRect.size.height * unitY);
-    if (boxW <= 0 || boxH < minPixels) return;
-    const SdlTextCache::Layout& layout = _text->layout(text, boxW, boxH, pixelSize, minPixels, wrap);
-    if (layout.size == 0) return;
     // Lines stacked from the top of a block centred in the box.
-    float blockH = static_cast<float>(layout.lines.size() * layout.lineHeight) / unitY;
-    float top = localRect.getMidY() + blockH * 0.5f;
-    for (const std::string& line : layout.lines) {
+    float top = localRect.getMidY() + block.height / unitY * 0.5f;
+    for (const std::string& line : block.lines) {
         int w = 0, h = 0;
-        SDL_Texture* texture = _text->texture(line, layout.size, &w, &h);
+        SDL_Texture* texture = _text->texture(line, block.size, &w, &h);
         if (texture) {
             SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(texture, color.a);
             float lw = w / unitX, lh = h / unitY;
             copyQuad(texture, nullptr, p, Rect(localRect.getMidX() - lw * 0.5f, top - lh, lw, lh), false, false);
         }
-        top -= layout.lineHeight / unitY;
+        top -= block.lineHeight / unitY;
+    }
+}
+
+void SdlRenderer::drawUprightBlock(const PixelRect& box, const TextBlock& block, const Color4B& color) {
+    float top = box.y;
+    for (const std::string& line : block.lines) {
+        int w = 0, h = 0;
+        SDL_Texture* texture = _text->texture(line, block.size, &w, &h);
+        if (texture) {
+            SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(texture, color.a);
+            SDL_FRect dst{box.x + (box.w - w) * 0.5f, top, static_cast<float>(w), static_cast<float>(h)};
+            SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
+        }
+        top += block.lineHeight;
     }
 }
 
@@ -705,7 +838,8 @@ void SdlRenderer::drawTriangles(const AffineTransform& transform, const Texture2
             out.push_back(SDL_Vertex{SDL_FPoint{q.x, q.y}, c, uv});
         }
     }
-    if (!out.empty()) {
+    size_t order = nextOrder();
+    if (!out.empty() && color.a >= kCoveringAlpha && blendCovers(blend)) {
         PixelRect box;
         float x0 = out[0].position.x, x1 = x0, y0 = out[0].position.y, y1 = y0;
         for (const SDL_Vertex& v : out) {
@@ -718,7 +852,7 @@ void SdlRenderer::drawTriangles(const AffineTransform& transform, const Texture2
         box.y = y0;
         box.w = x1 - x0;
         box.h = y1 - y0;
-        noteCover(box, false);
+        noteCover(box, order);
     }
     if (loaded) {
         if (!setTextureBlend(loaded->texture, blend)) return;

@@ -51,9 +51,10 @@ public:
                      const Rect& textureRect, const Color4B& color, bool flipX, bool flipY,
                      const BlendFunc& blend) override;
     void drawPlaceholder(const AffineTransform& transform, const Rect& localRect, const std::string& label,
-                         const Color4B& tint) override;
+                         const Color4B& tint, PlaceholderKind kind = PlaceholderKind::Picture) override;
+    void drawTapArea(const AffineTransform& transform, const Rect& localRect, const std::string& label) override;
     void drawText(const AffineTransform& transform, const Rect& localRect, const std::string& text,
-                  const Color4B& color) override;
+                  const Color4B& color, bool wrap = false) override;
     void drawTriangles(const AffineTransform& transform, const Texture2D* texture,
                        const std::vector<TexturedVertex>& vertices, const Color4B& color,
                        const BlendFunc& blend) override;
@@ -67,34 +68,48 @@ private:
     struct PixelRect {
         float x = 0, y = 0, w = 0, h = 0;
     };
+    // What hides a placeholder's name: an opaque box or a text drawn after
+    // the name's own box, over the place where the name would be written.
+    // Darkness, lights, weather and cut-outs are not noted: what lies under
+    // them stays named.
+    struct Cover {
+        PixelRect box;
+        size_t order = 0;
+    };
     // Where drawing goes: the output or a layer's texture, with the mapping
-    // from design space and the clips pushed while it was current.
+    // from design space, the clips pushed while it was current and the
+    // covers drawn into it (a layer's are moved onto what it lands on).
     struct Target {
         SDL_Texture* texture = nullptr;  // null: the output
         int pixelWidth = 0, pixelHeight = 0;
         float designHeight = 0;
         std::vector<PixelRect> clips;
         bool clippedAway = false;
+        uint8_t clearAlpha = 0;
+        std::vector<Cover> covers;
     };
 
-    // What was drawn on the output, in drawing order: a placeholder's name is
-    // drawn at the end of the frame, and only when nothing drawn after its box
-    // covers the name and no other text meets it, so that overlapping boxes
-    // never print one name over another (or over a label's digits).
-    struct Cover {
-        PixelRect box;
-        size_t order = 0;
-        bool text = false;
-    };
+    // A placeholder's name, written upright at the end of the frame inside
+    // the box's upright bounds (centred, else along its top or bottom edge,
+    // out of the way of a text on it) where nothing drawn after the box
+    // covers it and no name already written meets it. Names are weighed from
+    // the top down, the names of effects after all others.
     struct PendingName {
-        PixelRect box;
-        AffineTransform pixels;
-        Rect localRect;
+        PixelRect area;
         std::string label;
         Color4B ink;
         size_t order = 0;
+        bool effect = false;
+        bool plate = false;  // a tap area's: on a dark plate, over whatever lies below
         bool clipped = false;
         PixelRect clip;
+    };
+    // Lines of text laid out at one size, and the block they take in pixels.
+    struct TextBlock {
+        std::vector<std::string> lines;
+        int size = 0;
+        int lineHeight = 0;
+        float width = 0, height = 0;
     };
 
     struct LoadedTexture {
@@ -113,20 +128,33 @@ private:
                   bool flipX, bool flipY);
     void fillQuad(const AffineTransform& pixels, const Rect& localRect, const Color4B& color);
     void fillEllipse(const AffineTransform& pixels, const Rect& localRect, const Color4B& color);
-    // Centres text in localRect at pixelSize or smaller to fit (on several
-    // lines when wrap is set); nothing is drawn when it would take a size
-    // below minPixels.
-    void drawFittedText(const AffineTransform& pixels, const Rect& localRect, const std::string& text,
-                        const Color4B& color, int pixelSize, int minPixels, bool wrap);
-    // The box that fitted text would take (output pixels); false when it does
-    // not fit at minPixels.
-    bool fittedTextBox(const AffineTransform& pixels, const Rect& localRect, const std::string& text, int pixelSize,
-                       int minPixels, bool wrap, PixelRect* box);
+    // Text laid out to fit a box of boxW x boxH pixels at pixelSize or
+    // smaller down to minPixels (on several lines when wrap is set); false
+    // when it does not fit.
+    bool layoutText(const std::string& text, float boxW, float boxH, int pixelSize, int minPixels, bool wrap,
+                    TextBlock* block);
+    // Typed text: wrapped at a readable size; when even the least does not
+    // fit, its last lines (where typing goes on).
+    bool layoutTypedText(const std::string& text, float boxW, float boxH, TextBlock* block);
+    // Draws the block's lines centred in localRect, following the transform.
+    void drawBlock(const AffineTransform& pixels, const Rect& localRect, const TextBlock& block, const Color4B& color);
+    // Draws the block's lines upright, each centred in the pixel box.
+    void drawUprightBlock(const PixelRect& box, const TextBlock& block, const Color4B& color);
+    // The pixel box a block takes centred in localRect.
+    static PixelRect blockBox(const AffineTransform& pixels, const Rect& localRect, const TextBlock& block);
+    // A ring of one pixel, `inset` pixels inside the edge of localRect.
+    void frameQuad(const AffineTransform& pixels, const Rect& localRect, const Color4B& color, float inset);
     static PixelRect bounds(const AffineTransform& pixels, const Rect& localRect);
-    // Counts a drawing call and, when it lands on the output (not in a
-    // layer), records its box; returns its place in the drawing order.
-    size_t noteCover(const AffineTransform& pixels, const Rect& localRect, bool text);
-    size_t noteCover(PixelRect box, bool text);
+    // The next place in the drawing order.
+    size_t nextOrder() { return ++_drawOrder; }
+    // Notes an opaque box or a text on the current target (inside its clip).
+    void noteCover(PixelRect box, size_t order);
+    // Keeps a name back for the end of the frame (or writes it at once into
+    // a layer).
+    void addName(const PixelRect& area, const std::string& label, const Color4B& ink, size_t order, bool effect,
+                 bool plate);
+    void writeName(const PixelRect& box, const TextBlock& block, const Color4B& ink, bool plate);
+    bool coversOutput(const PixelRect& box) const;
     void drawPendingNames();
     // False when the renderer has no mode for it: the call draws nothing.
     bool setTextureBlend(SDL_Texture* texture, const BlendFunc& blend);
@@ -139,9 +167,12 @@ private:
     std::map<std::string, LoadedTexture> _textures;
     std::vector<Target> _targets;
     std::vector<SDL_Texture*> _layerPool;
-    std::vector<Cover> _covers;
     std::vector<PendingName> _names;
     size_t _drawOrder = 0;
+    // A see-through fill over the whole output was drawn this frame (a
+    // popup's darkness): placeholders drawn after it are filled opaque, so
+    // the popup does not read as one with the screen below.
+    bool _dimmed = false;
     float _scaleX = 1.0f, _scaleY = 1.0f;
     bool _imageInit = false;
     bool _warnedBlend = false;

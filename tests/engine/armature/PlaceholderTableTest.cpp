@@ -54,10 +54,37 @@ TEST(PlaceholderTable, ParsesNamesRangesRepeatsAndEventsAndReportsBadLines) {
     EXPECT_EQ(problems[3].rfind("line 10:", 0), 0u);
 }
 
+TEST(PlaceholderTable, PlacesTheBoxAndMarksEffects) {
+    const char* text =
+        "armature button 100x50 at -60,0\n"
+        "- loop 60\n"
+        "armature glow sparkle 200x100 effect\n"
+        "- loop 60\n"
+        "armature plain\n"
+        "- loop 60\n"
+        "armature late 30x30 effect oops\n"
+        "armature lost at\n";
+    std::vector<std::string> problems;
+    PlaceholderTable table = parsePlaceholderTable(text, problems);
+    const ArmatureData& button = *table.armatures.at("button");
+    EXPECT_EQ(button.size, Size(100, 50));
+    EXPECT_EQ(button.placeholderCentre, Vec2(-60, 0));
+    EXPECT_FALSE(button.placeholderEffect);
+    EXPECT_TRUE(table.armatures.at("glow")->placeholderEffect);
+    EXPECT_TRUE(table.armatures.at("sparkle")->placeholderEffect);
+    EXPECT_EQ(table.armatures.at("sparkle")->size, Size(200, 100));
+    EXPECT_EQ(table.armatures.at("plain")->placeholderCentre, Vec2::ZERO);
+    EXPECT_FALSE(table.armatures.at("plain")->placeholderEffect);
+    // A name after the options, and "at" without its point.
+    EXPECT_EQ(table.armatures.count("late"), 0u);
+    EXPECT_EQ(table.armatures.count("lost"), 0u);
+    EXPECT_EQ(problems.size(), 2u);
+}
+
 TEST(PlaceholderTable, SurvivesSeededGarbage) {
     std::mt19937 rng(7u);
-    const std::string words[] = {"armature", "-", "loop", "once", "x3", "@1=e", "@:=", "{1..", "..9}", "12x",
-                                 "60",       "x0", "x99999", "@-1=e", "a{0..2000}", "\n", "#", "  "};
+    const std::string words[] = {"armature", "-",  "loop", "once",   "x3",    "@1=e",       "@:=", "{1..", "..9}",
+                                 "12x",      "60", "x0",   "x99999", "@-1=e", "a{0..2000}", "\n",  "#",    "  "};
     for (int run = 0; run < 500; ++run) {
         std::string text;
         int n = static_cast<int>(rng() % 60);
@@ -235,6 +262,18 @@ TEST_F(ShippedPlaceholderTable, HoldsTheMovementContracts) {
     }
 }
 
+TEST_F(ShippedPlaceholderTable, LightsGlowsAndWeatherAreEffects) {
+    // They lie over buttons and the battle without hiding their names.
+    for (const char* name : {"shengji", "snow", "vek_shengjitx", "Juese_jinjie_tx", "vekcloud", "vekcloud01"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Armature::create(name)->getArmatureData()->placeholderEffect);
+    }
+    for (const char* name : {"Kaishiyouxi_anniu", "Role_1", "vek_xiaoguai1", "quell_jianzao_Btn"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Armature::create(name)->getArmatureData()->placeholderEffect);
+    }
+}
+
 TEST_F(ShippedPlaceholderTable, TimedEventsComeWhereTheGameNeedsThem) {
     // The bomb's "bombNow" comes after its 1.6 s landing, so the landing runs.
     const MovementData* bomb = Armature::create("daoju2")->getAnimation()->getMovementData(1);
@@ -243,9 +282,9 @@ TEST_F(ShippedPlaceholderTable, TimedEventsComeWhereTheGameNeedsThem) {
     // Events fall before their movement's end, so a once-movement reports
     // them before it completes.
     for (const Contract& c : contracts())
-        for (const FrameEventData& e :
-             Armature::create(c.armature)->getAnimation()->getMovementData(c.index)->events)
-            EXPECT_LT(e.frame, std::max(1, Armature::create(c.armature)->getAnimation()->getMovementData(c.index)->duration))
+        for (const FrameEventData& e : Armature::create(c.armature)->getAnimation()->getMovementData(c.index)->events)
+            EXPECT_LT(e.frame,
+                      std::max(1, Armature::create(c.armature)->getAnimation()->getMovementData(c.index)->duration))
                 << c.armature;
     // Names the game compares are unique within their armature.
     for (const std::string& name : ArmatureDataManager::getInstance()->placeholderTable().names) {

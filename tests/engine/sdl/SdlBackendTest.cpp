@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,7 +26,10 @@
 #include "host/JniHelper.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "scene/Menu.h"
+#include "scene/MenuItem.h"
 #include "scene/Sprite.h"
+#include "ui/Button.h"
 
 // Sanitizer builds: the GL driver SDL loads for a window (Mesa, through
 // EGL, with threads of its own) keeps allocations it never frees, and their
@@ -612,15 +616,203 @@ TEST_P(SdlRendererTest, ANameCoveredByWhatIsDrawnAboveItIsLeftOut) {
     EXPECT_LE(strip(s), 2u) << "the lower name is left out";
     EXPECT_GT(coloursIn(s, 220, 380, 260, 420).size(), 3u) << "the upper box shows its name";
 
+    // Digits drawn on the box: the name moves to the box's top edge, clear
+    // of them, and the digits show.
     _renderer->beginFrame(Size(480, 800));
     _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), wide, "a_long_placeholder_name.png", blue);
-    _renderer->drawText(placed(240, 400, 0, 1, 1), Rect(-20, -15, 40, 30), "42", Color4B(255, 255, 0, 255));
+    _renderer->drawText(placed(240, 400, 0, 1, 1), Rect(-20, -10, 40, 20), "42", Color4B(255, 255, 0, 255));
     s = shot();
-    EXPECT_LE(strip(s), 2u) << "no name under a label";
+    EXPECT_LE(coloursIn(s, 95, 389, 215, 411).size(), 2u) << "no name beside the label's digits";
+    EXPECT_GT(coloursIn(s, 95, 371, 215, 388).size(), 3u) << "the name along the box's top edge";
     int lit = 0;
-    for (int y = 385; y < 415; ++y)
+    for (int y = 390; y < 410; ++y)
         for (int x = 220; x < 260; ++x) lit += pixelAt(s, x, y).r > 200 && pixelAt(s, x, y).b < 100;
-    EXPECT_GT(lit, 40) << "the digits are drawn";
+    EXPECT_GT(lit, 30) << "the digits are drawn";
+}
+
+// The white pixels of a light name on a dark box: where the name is written.
+std::set<std::pair<int, int>> whiteIn(SDL_Surface* s, int x0, int y0, int x1, int y1) {
+    std::set<std::pair<int, int>> white;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Rgb p = pixelAt(s, x, y);
+            if (p.r > 200 && p.g > 200 && p.b > 200) white.insert({x, y});
+        }
+    return white;
+}
+
+TEST_P(SdlRendererTest, ANameStaysUprightAndReadableUnderDarknessLightsAndWeather) {
+    // A dark box whose name is written in white, alone: where the name goes.
+    const Rect box(-100, -30, 200, 60);
+    const Color4B blue(60, 60, 200, 255);
+    const std::string name = "Kaishiyouxi_anniu.png";
+    auto written = [&] { return whiteIn(shot(), 140, 370, 340, 430); };
+    _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), box, name, blue);
+    const std::set<std::pair<int, int>> alone = written();
+    ASSERT_GT(alone.size(), 30u) << "the name is written";
+
+    AffineTransform identity;
+    struct Case {
+        const char* what;
+        std::function<void()> before, after;  // drawn under and over the box
+        AffineTransform transform;
+    };
+    const Case cases[] = {
+        {"under a popup's darkness", nullptr,
+         [&] { _renderer->drawColorRect(identity, Rect(0, 0, 480, 800), Color4B(0, 0, 0, 200)); },
+         placed(240, 400, 0, 1, 1)},
+        {"under a darkness layer with a hole cut into it elsewhere", nullptr,
+         [&] {
+             _renderer->beginLayer(Size(480, 800), Color4B(0, 0, 0, 180));
+             std::vector<TexturedVertex> hole = {{{20, 20}, {}}, {{80, 20}, {}}, {{20, 80}, {}}};
+             _renderer->drawTriangles(identity, nullptr, hole, Color4B::WHITE,
+                                      BlendFunc{blend::ZERO, blend::ONE_MINUS_SRC_ALPHA});
+             _renderer->endLayer(identity, Rect(0, 0, 480, 800), 255);
+         },
+         placed(240, 400, 0, 1, 1)},
+        {"under a glow armature of its own name", nullptr,
+         [&] {
+             _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), Rect(-100, -50, 200, 100), "shengji shengji_01",
+                                        Color4B(200, 120, 60, 255), PlaceholderKind::Effect);
+         },
+         placed(240, 400, 0, 1, 1)},
+        {"under weather over the whole screen", nullptr,
+         [&] {
+             _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), Rect(-240, -400, 480, 800), "snow mv0",
+                                        Color4B(230, 230, 250, 255), PlaceholderKind::Effect);
+         },
+         placed(240, 400, 0, 1, 1)},
+        {"over a text under the box",
+         [&] { _renderer->drawText(placed(240, 400, 0, 1, 1), box, "101 / 4:53", Color4B(255, 255, 0, 255)); }, nullptr,
+         placed(240, 400, 0, 1, 1)},
+        {"on a mirrored node", nullptr, nullptr, placed(240, 400, 0, -1, 1)},
+        {"on a node upside down", nullptr, nullptr, placed(240, 400, 0, 1, -1)},
+        {"on a node turned half round", nullptr, nullptr, placed(240, 400, 180, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _renderer->beginFrame(Size(480, 800));
+        if (c.before) c.before();
+        _renderer->drawPlaceholder(c.transform, box, name, blue);
+        if (c.after) c.after();
+        // The same pixels but for a few at the letters' soft edges, over
+        // another ground.
+        std::set<std::pair<int, int>> now = written(), both;
+        for (const auto& p : now)
+            if (alone.count(p)) both.insert(p);
+        EXPECT_GE(both.size() * 10, (alone.size() + now.size() - both.size()) * 7)
+            << "the same name in the same place, upright: " << both.size() << " of " << alone.size() << " and "
+            << now.size() << " pixels";
+    }
+}
+
+TEST_P(SdlRendererTest, AnEnabledItemWhoseMissingPictureIsInvisibleIsOutlinedAndNamed) {
+    const Rgb ring{255, 220, 40};
+    auto item = [](const char* file) {
+        MenuItemSprite* made = MenuItemSprite::create(Sprite::create(file), Sprite::create(file));
+        Menu* menu = Menu::create(made);
+        menu->setPosition(240, 400);
+        menu->retain();
+        return std::make_pair(menu, made);
+    };
+    // The close of a panel: its picture is missing and drawn at opacity 0.
+    auto close = item("ui/missing_close.png");
+    close.first->setOpacity(0);
+    Size size = close.second->getContentSize();
+    ASSERT_GT(size.width, 30);
+    close.first->visit(_renderer.get(), AffineTransform());
+    SDL_Surface* s = shot();
+    EXPECT_TRUE(near(designPixel(s, 240, 400 - size.height / 2 + 0.5f), ring)) << "the ring along its bottom edge";
+    EXPECT_TRUE(near(designPixel(s, 240 - size.width / 2 + 0.5f, 400), ring)) << "and its left edge";
+    EXPECT_GT(whiteIn(s, 240 - size.width / 2 + 2, 400 - size.height / 2 + 2, 240 + size.width / 2 - 2,
+                      400 + size.height / 2 - 2)
+                  .size(),
+              10u)
+        << "its name in it";
+    EXPECT_TRUE(near(designPixel(s, 240, 400 + size.height / 2 + 3), {0, 0, 0})) << "nothing outside";
+
+    // Disabled, it takes no tap: nothing to find.
+    _renderer->beginFrame(Size(480, 800));
+    close.second->setEnabled(false);
+    close.first->visit(_renderer.get(), AffineTransform());
+    s = shot();
+    EXPECT_EQ(coloursIn(s, 0, 0, 480, 800).size(), 1u);
+
+    // A missing picture that shows is its own box, without a ring.
+    _renderer->beginFrame(Size(480, 800));
+    auto shown = item("ui/missing_open.png");
+    shown.first->visit(_renderer.get(), AffineTransform());
+    s = shot();
+    Size shownSize = shown.second->getContentSize();
+    EXPECT_FALSE(near(designPixel(s, 240, 400 - shownSize.height / 2 + 0.5f), ring, 30));
+
+    // A touch shield over the whole screen is not outlined.
+    _renderer->beginFrame(Size(480, 800));
+    ui::Button* shield = ui::Button::create("ui/missing_shield.png");
+    shield->retain();
+    shield->setPosition(Vec2(240, 400));
+    shield->setScale(100.0f);
+    shield->setOpacity(0);
+    shield->visit(_renderer.get(), AffineTransform());
+    s = shot();
+    EXPECT_EQ(coloursIn(s, 0, 0, 480, 800).size(), 1u);
+    // The same button at its own size is.
+    _renderer->beginFrame(Size(480, 800));
+    shield->setScale(1.0f);
+    shield->visit(_renderer.get(), AffineTransform());
+    s = shot();
+    Size shieldSize = shield->getContentSize();
+    EXPECT_TRUE(near(designPixel(s, 240, 400 - shieldSize.height / 2 + 0.5f), ring));
+    shield->release();
+    close.first->release();
+    shown.first->release();
+}
+
+TEST_P(SdlRendererTest, APopupsPanelOverADarknessIsOpaque) {
+    // A panel over a slot of the screen below: see-through on the screen,
+    // opaque once a darkness over the whole screen has been drawn.
+    AffineTransform identity;
+    _renderer->drawColorRect(identity, Rect(200, 380, 80, 40), Color4B(255, 255, 255, 255));
+    _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), Rect(-100, -60, 200, 120), "panel.png",
+                               Color4B(120, 160, 120, 255));
+    Rgb seeThrough = at(210, 385);
+    EXPECT_GT(seeThrough.r, 140) << "the slot shows through a panel on the screen";
+
+    _renderer->beginFrame(Size(480, 800));
+    _renderer->drawColorRect(identity, Rect(200, 380, 80, 40), Color4B(255, 255, 255, 255));
+    _renderer->drawColorRect(identity, Rect(0, 0, 480, 800), Color4B(0, 0, 0, 200));
+    _renderer->drawPlaceholder(placed(240, 400, 0, 1, 1), Rect(-100, -60, 200, 120), "panel.png",
+                               Color4B(120, 160, 120, 255));
+    EXPECT_TRUE(near(at(210, 385), {120, 160, 120}, 4)) << "the popup's panel hides it";
+}
+
+TEST_P(SdlRendererTest, TypedTextWrapsInItsBoxAtAReadableSize) {
+    // A long complaint in a box two lines high: broken into lines of at
+    // least 12 pixels, not shrunk onto one line.
+    const std::string text =
+        "the level select shows the old stars after a win and the chest does not open when it should";
+    _renderer->drawText(placed(100, 400, 0, 1, 1), Rect(0, 0, 280, 40), text, Color4B(255, 255, 255, 255), true);
+    SDL_Surface* s = shot();
+    // Rows with ink: in two bands (two lines), each at least 8 pixels high.
+    std::vector<bool> inked(800, false);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 480 && !inked[y]; ++x) inked[y] = pixelAt(s, x, y).r > 128;
+    int bands = 0, tallest = 0, run = 0;
+    for (int y = 0; y < 800; ++y) {
+        if (inked[y]) {
+            if (run++ == 0) ++bands;
+            tallest = std::max(tallest, run);
+        } else {
+            run = 0;
+        }
+    }
+    EXPECT_GE(bands, 2) << "more than one line";
+    EXPECT_GE(tallest, 8) << "letters a person can read";
+    for (int y = 0; y < 800; ++y) EXPECT_TRUE(!inked[y] || (y >= 360 && y < 400)) << "inside the box, row " << y;
+    int outside = 0;
+    for (int y = 360; y < 400; ++y)
+        for (int x = 0; x < 480; ++x) outside += (x < 100 || x >= 380) && pixelAt(s, x, y).r > 128;
+    EXPECT_EQ(outside, 0) << "nothing beside the box";
 }
 
 TEST_P(SdlRendererTest, TextKeepsDrawingWhenItsCacheFillsUp) {

@@ -26,6 +26,7 @@
 #include "menus/title/JiaoXueLayer.h"
 #include "menus/title/UpTiaoLayer.h"
 #include "menus/title/YaoShiAndHongBaoLayer.h"
+#include "scene/RecordingRenderer.h"
 #include "storage/UserDefault.h"
 #include "ui/PageView.h"
 
@@ -487,6 +488,38 @@ TEST_F(BuildingTest, MusicFollowsTheArrowsAndBirdsSingOnlyOverTheOceanPage) {
     engine::Recorder::instance().clear();
     open(kNone, 0, 0, false);
     EXPECT_TRUE(battletest::eventDetails(fixture, "music").empty());
+}
+
+TEST_F(BuildingTest, EachUpgradeButtonIsDrawnWhereItsTapLands) {
+    // Without the art, the button armature's placeholder box is the upgrade
+    // item's tap area, and a tap on the drawn button's centre builds.
+    NewJianZaoLayer* layer = open(kNone, 9);
+    ASSERT_NE(layer, nullptr);
+    for (B b : {B::FengChe, B::CiTang, B::TuDi}) {
+        SCOPED_TRACE(kNames[b]);
+        NewJianZaoLayer::BuildingNodes nodes = layer->nodesOf(b);
+        engine::RecordingRenderer drawn;
+        nodes.button->visit(&drawn, nodes.button->getParent()->getNodeToWorldTransform());
+        const engine::DrawCommand* box = nullptr;
+        for (const engine::DrawCommand* c : drawn.commandsOf(engine::DrawCommand::Kind::Placeholder))
+            if (c->text.rfind("quell_jianzao_Btn", 0) == 0) box = c;
+        ASSERT_NE(box, nullptr);
+        engine::Rect drawnBox = box->transform.applyRect(box->rect);
+        engine::Rect tapArea = nodes.item->getNodeToWorldTransform().applyRect(
+            engine::Rect(engine::Vec2::ZERO, nodes.item->getContentSize()));
+        EXPECT_NEAR(drawnBox.getMidX(), tapArea.getMidX(), 1.0f);
+        EXPECT_NEAR(drawnBox.getMidY(), tapArea.getMidY(), 1.0f);
+        EXPECT_NEAR(drawnBox.size.width, tapArea.size.width, 1.0f);
+        EXPECT_NEAR(drawnBox.size.height, tapArea.size.height, 1.0f);
+    }
+    NewJianZaoLayer::BuildingNodes fengChe = layer->nodesOf(B::FengChe);
+    engine::RecordingRenderer drawn;
+    fengChe.button->visit(&drawn, fengChe.button->getParent()->getNodeToWorldTransform());
+    const engine::DrawCommand* box = drawn.commandsOf(engine::DrawCommand::Kind::Placeholder).front();
+    engine::Rect drawnBox = box->transform.applyRect(box->rect);
+    fixture.tap(engine::Vec2(drawnBox.getMidX(), drawnBox.getMidY()));
+    fixture.step();
+    EXPECT_LT(keys(), 9) << "the build started";
 }
 
 TEST_F(BuildingTest, TheButtonsAndBackWaitForTheOpeningCloudAndTheKeyHelpOpens) {
