@@ -264,7 +264,8 @@ TEST_F(ShippedPlaceholderTable, HoldsTheMovementContracts) {
 
 TEST_F(ShippedPlaceholderTable, LightsGlowsAndWeatherAreEffects) {
     // They lie over buttons and the battle without hiding their names.
-    for (const char* name : {"shengji", "snow", "vek_shengjitx", "Juese_jinjie_tx", "vekcloud", "vekcloud01"}) {
+    for (const char* name :
+         {"shengji", "snow", "vek_shengjitx", "Juese_jinjie_tx", "vekcloud", "vekcloud01", "Shouzhi"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Armature::create(name)->getArmatureData()->placeholderEffect);
     }
