@@ -50,8 +50,9 @@ recorder="${TARVOQUEST_RECORDER:-$root/build/dev/tq_record_battle}"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
-# Windows still running (an early exit) are stopped, and the work folder goes
-# whatever the exit; the clean-up itself never changes the exit status.
+# Windows still running (an early exit, an interrupt) are stopped, and the
+# work folder goes whatever the exit; the clean-up itself never changes the
+# exit status.
 cleanup() {
     local running
     running=$(jobs -p)
@@ -59,6 +60,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # The empty input script: the road's recorder starts from it, and the title's
 # screen plays it.
 : >"$work/nothing.txt"
