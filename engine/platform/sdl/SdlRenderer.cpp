@@ -229,7 +229,9 @@ bool SdlRenderer::coversOutput(const PixelRect& box) const {
 void SdlRenderer::addName(const PixelRect& area, const std::string& label, const Color4B& ink, size_t order,
                           bool effect, bool plate) {
     if (_targets.size() != 1) {
-        // Inside a layer: nothing to weigh it against, written at once.
+        // Inside a layer: nothing to weigh it against, written at once (but
+        // an effect's, which gives way to every other).
+        if (effect) return;
         TextBlock block;
         if (!layoutText(label, area.w * 0.96f, area.h, kNamePixels, kNameMinPixels, true, &block)) return;
         PixelRect box{area.x + (area.w - block.width) * 0.5f, area.y + (area.h - block.height) * 0.5f, block.width,
