@@ -13,6 +13,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# Sanitizer builds: the GL driver SDL loads for a window keeps allocations it
+# never frees, so the windows' exit is not checked for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 SDL_VIDEODRIVER=offscreen "$app" --seconds 0.05 --data-dir "$work/probe" --screenshot "$work/probe.png" \
     >"$work/probe.log" 2>&1 || { echo "no offscreen window: $(tail -2 "$work/probe.log")"; exit 77; }
