@@ -251,9 +251,27 @@ int ToskConnection::open(const std::string& path, bool storeExpected, std::strin
 }
 
 std::string ToskConnection::damage() {
+    // Header fields SQLite takes without reporting damage: file format
+    // versions that make the file read-only or unreadable, a text encoding
+    // other than the store's UTF-8, an unknown schema format.
+    unsigned char header[100];
+    int file = ::open(_path.c_str(), O_RDONLY);
+    const bool whole = file >= 0 && ::pread(file, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    if (file >= 0) ::close(file);
+    if (whole) {
+        if (header[18] < 1 || header[18] > 2 || header[19] < 1 || header[19] > 2)
+            return "the file header names an unknown file format version";
+        const unsigned encoding = header[59];
+        const unsigned format = header[47];
+        if (header[56] || header[57] || header[58] || encoding > 1)
+            return "the file header names another text encoding";
+        if (header[44] || header[45] || header[46] || format > 4)
+            return "the file header names an unknown schema format";
+    }
+
     std::string found;
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(_db, "pragma quick_check", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(_db, "pragma integrity_check", -1, &check, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(check, 0);
         std::string line = text ? reinterpret_cast<const char*>(text) : "";
@@ -265,6 +283,10 @@ std::string ToskConnection::damage() {
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) found = sqlite3_errmsg(_db);
     }
     sqlite3_finalize(check);
+    // One line for the log.
+    for (char& c : found)
+        if (c == '\n') c = ' ';
+    if (found.size() > 200) found = found.substr(0, 200) + "...";
     return found;
 }
 

@@ -4,13 +4,14 @@
 // alive between batches makes a batch cost a few statement steps instead of a
 // file open and a schema read. The connection is reopened whenever the data
 // folder changes or the file at that path is not the one that was opened
-// (deleted or replaced), so nothing of the store outlives its file.
+// (deleted or replaced: the store checks when a batch first needs SQLite).
 //
-// Each time the file is opened anew it is checked (PRAGMA quick_check). A
-// damaged file is replaced by a fresh one holding every row that can still be
-// read from its pages (ToskSalvage.h), and kept beside it as
-// "toskData.tz.bad"; a file of which nothing can be read is set aside the
-// same way and the store starts empty. The fresh file is written and synced
+// Each time the file is opened anew it is checked (its header, then PRAGMA
+// integrity_check: quick_check misses damage that only a write meets, such
+// as a broken index). A damaged file is replaced by a fresh one holding
+// every row that can still be read from its pages (ToskSalvage.h), and kept
+// beside it as "toskData.tz.bad"; a file of which nothing can be read is set
+// aside the same way and the store starts empty. The fresh file is written and synced
 // under another name and then renamed over the damaged one, so a stop at any
 // moment leaves either the damaged file (salvaged again at the next start)
 // or the whole salvage. When the store is expected to exist (the first run is
@@ -18,7 +19,7 @@
 // missing one is reported; both start a store that gets its start values.
 //
 // The connection also keeps the results of the store's reads (the store
-// layer's read cache, CommonFile.h): the store's every write forgets them, and
+// layer's read cache, SaveStore.cpp): the store's every write forgets them, and
 // they go with the connection when it closes or opens another file.
 #pragma once
 
@@ -82,7 +83,7 @@ private:
     // An empty or missing file where the store is expected: reported, an
     // empty one set aside. True when it was so.
     bool lost(const std::string& path);
-    // What quick_check finds wrong with the open file; empty when it is sound
+    // What integrity_check finds wrong with the open file; empty when it is sound
     // (or cannot be read for a reason that is not damage, such as a lock).
     std::string damage();
     // Replaces the damaged file at `path` by its salvage; false when that

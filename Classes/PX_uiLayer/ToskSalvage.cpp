@@ -130,10 +130,11 @@ public:
         // The page holding the byte at 1 GiB is never used by SQLite.
         const uint64_t lockPage = (uint64_t{1} << 30) / _pageSize + 1;
         if (lockPage <= _pageCount) _state[lockPage] = kFree;
-        if (_headerSound) markFreeList();
 
         std::vector<Row> schema;
-        walkTree(1, &schema, nullptr);
+        walkTree(1, [&](std::vector<Row>& found, bool) {
+            for (Row& row : found) schema.push_back(std::move(row));
+        });
         uint32_t dataRoot = 0, grantRoot = 0;
         for (const Row& entry : schema) {
             if (entry.cells.size() != 5 || !isText(entry.cells[0]) || entry.cells[0].bytes != "table" ||
@@ -145,35 +146,48 @@ public:
             if (entry.cells[1].bytes == "toskGrant") grantRoot = static_cast<uint32_t>(root);
         }
 
-        std::map<int64_t, Row> data, grants;
-        std::vector<Row> found;
+        // A row found twice (a rowid garbled on a damaged page, a stale copy)
+        // is taken from the better place: a sound page over a damaged one,
+        // then its table's b-tree over the scan of the file.
+        std::map<int64_t, std::pair<int, Row>> data, grants;
+        auto keep = [](std::map<int64_t, std::pair<int, Row>>* table, Row& row, int rank) {
+            auto found = table->find(row.rowid);
+            if (found == table->end()) {
+                table->emplace(row.rowid, std::make_pair(rank, std::move(row)));
+            } else if (rank < found->second.first) {
+                found->second = std::make_pair(rank, std::move(row));
+            }
+        };
         if (dataRoot) {
-            walkTree(dataRoot, &found, &rows.badPages);
-            for (Row& row : found)
-                if (row.cells.size() == 2) data.emplace(row.rowid, std::move(row));
+            walkTree(dataRoot, [&](std::vector<Row>& found, bool sound) {
+                for (Row& row : found)
+                    if (row.cells.size() == 2) keep(&data, row, sound ? 0 : 2);
+            });
         }
-        found.clear();
         if (grantRoot) {
-            walkTree(grantRoot, &found, &rows.badPages);
-            for (Row& row : found)
-                if (row.cells.size() == 3) grants.emplace(row.rowid, std::move(row));
+            walkTree(grantRoot, [&](std::vector<Row>& found, bool sound) {
+                for (Row& row : found)
+                    if (row.cells.size() == 3) keep(&grants, row, sound ? 0 : 2);
+            });
         }
+        if (_headerSound) markFreeList();
         // Leaves no sound b-tree reached: under a damaged interior page, or
         // of a table whose schema entry is lost.
+        std::vector<Row> found;
         for (uint32_t page = 2; page <= _pageCount; ++page) {
             if (_state[page] != kUnseen) continue;
             found.clear();
-            readLeaf(page, &found);
+            const int rank = readLeaf(page, &found) ? 1 : 3;
             for (Row& row : found) {
                 if (isDataRow(row)) {
-                    data.emplace(row.rowid, std::move(row));
+                    keep(&data, row, rank);
                 } else if (isGrantRow(row)) {
-                    grants.emplace(row.rowid, std::move(row));
+                    keep(&grants, row, rank);
                 }
             }
         }
-        for (auto& entry : data) rows.data.push_back(std::move(entry.second));
-        for (auto& entry : grants) rows.grants.push_back(std::move(entry.second));
+        for (auto& entry : data) rows.data.push_back(std::move(entry.second.second));
+        for (auto& entry : grants) rows.grants.push_back(std::move(entry.second.second));
         return rows;
     }
 
@@ -194,12 +208,13 @@ private:
             reserved = _file[20];
             if (named < 512 || named > 65536 || (named & (named - 1)) || named - reserved < 480) named = 0;
         }
-        _headerSound = named != 0;
         size_t best = named ? soundPages(named, reserved) : 0;
+        _headerSound = named != 0;
         _pageSize = named;
         _usable = named - reserved;
+        // Any size without reserved bytes (the store has none) that finds more.
         for (uint32_t size = 512; size <= 65536; size *= 2) {
-            if (size == named) continue;
+            if (size == named && reserved == 0) continue;
             const size_t sound = soundPages(size, 0);
             if (sound > best) {
                 best = sound;
@@ -271,41 +286,55 @@ private:
         return kept <= most ? kept : least;
     }
 
+    // The pages on the free list (they may hold stale copies of rows), when
+    // the list reads whole: as many pages as the header counts, none of them
+    // a page of a sound b-tree. A damaged list is not used at all.
     void markFreeList() {
-        uint32_t trunk = be32(_file + 32);
-        for (uint32_t n = 0; trunk >= 2 && trunk <= _pageCount && n < _pageCount; ++n) {
-            if (_state[trunk] == kFree) break;
-            _state[trunk] = kFree;
+        std::vector<uint32_t> free;
+        const uint32_t count = be32(_file + 36);
+        if (count == 0 || count >= _pageCount) return;
+        std::vector<bool> listed(_pageCount + 1, false);
+        auto add = [&](uint32_t number) {
+            if (number < 2 || number > _pageCount || listed[number] || _state[number] != kUnseen) return false;
+            listed[number] = true;
+            free.push_back(number);
+            return true;
+        };
+        for (uint32_t trunk = be32(_file + 32); trunk != 0;) {
+            if (!add(trunk) || free.size() > count) return;
             const unsigned char* p = page(trunk);
-            const uint32_t leaves = std::min<uint32_t>(be32(p + 4), _usable / 4 - 2);
-            for (uint32_t i = 0; i < leaves; ++i) {
-                const uint32_t leaf = be32(p + 8 + 4 * i);
-                if (leaf >= 2 && leaf <= _pageCount) _state[leaf] = kFree;
-            }
+            const uint32_t leaves = be32(p + 4);
+            if (leaves > _usable / 4 - 2) return;
+            for (uint32_t i = 0; i < leaves; ++i)
+                if (!add(be32(p + 8 + 4 * i))) return;
             trunk = be32(p);
         }
+        if (free.size() != count) return;
+        for (uint32_t number : free) _state[number] = kFree;
     }
 
-    // The rows of the table b-tree at `root`, as far as its pages are sound;
-    // every page reached is marked as the tree's.
-    void walkTree(uint32_t root, std::vector<Row>* rows, size_t* badPages) {
+    // The rows of the table b-tree at `root`, leaf by leaf (with whether the
+    // leaf read as sound), as far as its pages are table pages; every page
+    // reached is marked as the tree's.
+    template <class Take>
+    void walkTree(uint32_t root, Take take) {
         std::vector<uint32_t> pending{root};
+        std::vector<Row> found;
         while (!pending.empty()) {
             const uint32_t number = pending.back();
             pending.pop_back();
             if (number < 1 || number > _pageCount || _state[number] != kUnseen) continue;
             const unsigned char* base = page(number);
             const uint32_t header = headerOffset(number);
-            if (!looksLikeTablePage(base, header, _usable)) {
-                // A page of the tree that is not one any more: its rows, or
-                // the leaves under it, are looked for by the scan of the file.
-                if (badPages) ++*badPages;
-                continue;
-            }
+            // A page of the tree that is not one any more: its rows, or the
+            // leaves under it, are looked for by the scan of the file.
+            if (!looksLikeTablePage(base, header, _usable)) continue;
             _state[number] = kTree;
             const unsigned char* p = base + header;
             if (p[0] == kTableLeaf) {
-                readCells(number, rows);
+                found.clear();
+                const bool sound = readCells(number, &found);
+                take(found, sound);
                 continue;
             }
             const uint32_t cells = be16(p + 3);
@@ -315,26 +344,33 @@ private:
     }
 
     // The rows of a table leaf page that no sound b-tree reached.
-    void readLeaf(uint32_t number, std::vector<Row>* rows) {
+    bool readLeaf(uint32_t number, std::vector<Row>* rows) {
         const unsigned char* p = page(number);
-        if (p[0] != kTableLeaf) return;
-        const uint32_t cells = be16(p + 3);
-        if (8 + 2 * cells > _usable) return;
-        readCells(number, rows);
+        if (p[0] != kTableLeaf || 8 + 2 * be16(p + 3) > _usable) return false;
+        return readCells(number, rows);
     }
 
-    void readCells(uint32_t number, std::vector<Row>* rows) {
+    // The rows of the cells that decode whole; true when every cell did and
+    // their rowids rise from cell to cell, as on a sound page.
+    bool readCells(uint32_t number, std::vector<Row>* rows) {
         const unsigned char* base = page(number);
         const unsigned char* p = base + headerOffset(number);
         const unsigned char* end = base + _usable;
         const uint32_t cells = be16(p + 3);
-        if (p + 8 + 2 * cells > end) return;
+        if (p + 8 + 2 * cells > end) return false;
+        bool sound = true;
         for (uint32_t i = 0; i < cells; ++i) {
             const uint32_t offset = be16(p + 8 + 2 * i);
-            if (offset < headerOffset(number) + 8 + 2 * cells || offset >= _usable) continue;
             Row row;
-            if (readCell(base + offset, end, &row)) rows->push_back(std::move(row));
+            if (offset < headerOffset(number) + 8 + 2 * cells || offset >= _usable ||
+                !readCell(base + offset, end, &row)) {
+                sound = false;
+                continue;
+            }
+            if (!rows->empty() && row.rowid <= rows->back().rowid) sound = false;
+            rows->push_back(std::move(row));
         }
+        return sound;
     }
 
     bool readCell(const unsigned char* at, const unsigned char* end, Row* row) {

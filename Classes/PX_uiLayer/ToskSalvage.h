@@ -9,10 +9,10 @@
 // read as well, and its rows are given to a table by their shape (two columns
 // with a text key: "toskData"; three with an integer and a text key:
 // "toskGrant"), so rows under a damaged interior page are still found. A row
-// found through its table's b-tree wins over a copy of the same rowid found
-// elsewhere. A cell that does not decode as a whole (bad sizes, a broken
-// overflow chain, a text holding a zero byte, which no value of the store
-// has) is lost, not kept half.
+// found twice (a rowid garbled on a damaged page, a stale copy) is taken from
+// a sound page over a damaged one, then from its table's b-tree over the scan. A cell that does not decode as a whole
+// (bad sizes, a broken overflow chain, a text holding a zero byte, which no value of the store has) is lost, not kept
+// half.
 //
 // Every page is read at most a few times and every overflow page belongs to
 // one cell at most, so the time is linear in the file's size.
@@ -40,9 +40,7 @@ struct Row {
 struct Rows {
     std::vector<Row> data;    // toskData(key, value), by rowid
     std::vector<Row> grants;  // toskGrant(id, key, value), by rowid
-    // What the reader met, for the log.
-    size_t pages = 0;
-    size_t badPages = 0;  // table pages reached by a b-tree that did not read as one
+    size_t pages = 0;         // the pages of the file, as the reader counted them
 };
 
 // The readable rows of the file's bytes.
