@@ -118,7 +118,16 @@ void Global::openToskSql() {
     if (dbBatchDepth++ > 0) return;
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!dbConnection) dbConnection = std::make_unique<ToskConnection>();
+    if (!dbConnection) {
+        dbConnection = std::make_unique<ToskConnection>();
+        // Lost rows get their start values from the next first-run step,
+        // whichever boot that is: the mark of a finished first run goes first.
+        dbConnection->setLossHandler([] {
+            engine::UserDefault* preferences = engine::UserDefault::getInstance();
+            if (preferences->getBoolForKey(SavedKeys::InitProps, false))
+                preferences->setBoolForKey(SavedKeys::InitProps, false);
+        });
+    }
     if (dbConnection->isOpenOn(files->getWritablePathAsSet() + kFileName) && dbConnection->hasKeyIndex()) {
         // The file is checked when the batch first needs it.
         db = dbConnection->handle();

@@ -236,6 +236,7 @@ int ToskConnection::open(const std::string& path, bool storeExpected, std::strin
     if (isSameFile(path)) return SQLITE_OK;
     close();
     const bool startsAnew = storeExpected && lost(path);
+    if (startsAnew && _onLoss) _onLoss();
     int rc = openHandle(path, error);
     if (rc != SQLITE_OK) return rc;
     std::string found = damage();
@@ -319,6 +320,9 @@ bool ToskConnection::repair(const std::string& path, const std::string& damage) 
         if (fileExists(path + suffix)) std::rename((path + suffix).c_str(), (aside + suffix).c_str());
     }
     syncFolder(path);
+    // Rows the damage took need their start values again, even if this run
+    // stops right after the salvage.
+    if (_onLoss) _onLoss();
     if (std::rename(fresh.c_str(), path.c_str()) != 0) {
         engine::logMessage(engine::LogLevel::Error, "toskData: the salvage of %s cannot be put in place", path.c_str());
         ::unlink(fresh.c_str());

@@ -25,6 +25,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -63,6 +64,9 @@ public:
     // cleared by the call.
     bool takeRepaired();
     sqlite3* handle() const { return _db; }
+    // Called when rows are lost: before a salvage takes the damaged file's
+    // name, and when an expected store is empty or missing.
+    void setLossHandler(std::function<void()> handler) { _onLoss = std::move(handler); }
     // Whether the lookup index has been made sure of on this connection.
     bool hasKeyIndex() const { return _hasKeyIndex; }
     void setHasKeyIndex(bool made) { _hasKeyIndex = made; }
@@ -99,4 +103,5 @@ private:
     bool _repaired = false;
     std::unordered_map<std::string, sqlite3_stmt*> _statements;
     std::unordered_map<std::string, std::string> _reads;
+    std::function<void()> _onLoss;
 };

@@ -183,6 +183,28 @@ TEST_F(FirstRunTest, AnEmptiedOrDeletedDatabaseBesidePreferencesGetsItsStartValu
     EXPECT_EQ(snapshot().rows, expected.rows);
 }
 
+TEST_F(FirstRunTest, AStoreStartedAnewWhoseStartValuesFailGetsThemAtALaterBoot) {
+    // The database lost beside preferences, then one failed step while the
+    // start values go in: the file is there now, but a later boot still gives
+    // them.
+    const Snapshot expected = reference();
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(testing::Message() << "fails at step " << step);
+        useFolder("anew-" + std::to_string(step));
+        boot();
+        restartStores();
+        ASSERT_EQ(::unlink((folder() + "toskData.tz").c_str()), 0);
+        savetest::armFault(Fault::FailOnce, step);
+        boot();
+        const int seen = savetest::stepsSeen();
+        savetest::disarmFault();
+        boot();
+        EXPECT_EQ(snapshot(), expected);
+        if (step > seen) break;
+        ASSERT_LT(step, 300);
+    }
+}
+
 TEST_F(FirstRunTest, ReadsBeforeTheStartValuesAreWrittenDoNotHideThem) {
     // A first run whose database could not be written, then a session that
     // reads the keys (stamina, magnets, hero levels): the next boot still
