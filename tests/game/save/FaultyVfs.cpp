@@ -13,6 +13,7 @@ sqlite3_vfs faultyVfs;
 Fault armed = Fault::None;
 int faultStep = 0;
 int seen = 0;
+int outsideSeen = 0;  // steps of the game's own file calls
 int accesses = 0;
 
 struct FaultyFile {
@@ -150,6 +151,7 @@ void armFault(Fault fault, int stepNumber) {
     armed = fault;
     faultStep = stepNumber;
     seen = 0;
+    outsideSeen = 0;
 }
 
 void disarmFault() {
@@ -160,7 +162,12 @@ int stepsSeen() {
     return seen;
 }
 
+int databaseStepsSeen() {
+    return seen - outsideSeen;
+}
+
 bool countStep() {
+    if (armed != Fault::None) ++outsideSeen;
     return step() && armed == Fault::FailOnce;
 }
 

@@ -22,8 +22,10 @@ void installFaultyVfs();
 // Counting starts again at 1 with each call.
 void armFault(Fault fault, int step);
 void disarmFault();
-// Steps seen since the last armFault().
+// Steps seen since the last armFault(): all of them, and those of SQLite's
+// files alone.
 int stepsSeen();
+int databaseStepsSeen();
 
 // For the file steps outside SQLite: counts one; true when it must fail.
 // finishStep() ends the process when the fault is a kill after this step.
