@@ -147,7 +147,8 @@ public:
     void openToskSql();
     void closeToskSql();
     // The value under the key (matched with LIKE, last matching row); a key
-    // with no row is inserted with "0" and reads "0".
+    // with no row reads "0" (and gets no row). A read given since the store's
+    // last write is served again without SQLite (SaveStore.cpp).
     std::string searchDataFromTable(std::string key);
     // Updates every row of the key, or inserts one when none matches.
     void setDataValue(std::string key, std::string value);
@@ -161,8 +162,12 @@ public:
     // Groups the writes of a batch into one transaction (the first-run
     // defaults); the outermost close commits one that is still open.
     // Both return whether they succeeded (the commit also when none was open).
+    // A commit also fails when SQLite has already ended the transaction
+    // after a failed write in it.
     bool beginToskTransaction();
     bool commitToskTransaction();
+    // Drops the writes of the open transaction (nothing when none is open).
+    void rollbackToskTransaction();
     // Nesting depth of the open batches (0: closed).
     int getToskBatchDepth() const { return dbBatchDepth; }
     // Closes the connection that is kept between batches (outside a batch);
@@ -187,9 +192,19 @@ private:
     // One lookup "select value from toskData where key like ?"; returns the
     // SQLite code, sets *found and *lastValue from the last row.
     void ensureKeyIndex();
+    // Opens the store's file at dbPath anew (or keeps the connection on that
+    // very file) with the checks of a start.
+    void openToskFile();
+    // Before SQLite is used in a batch: the file is still the one open (it is
+    // opened anew otherwise). Whether there is a connection.
+    bool checkToskFile();
     int lookupValue(const std::string& key, bool* found, std::string* lastValue, std::string* error);
 
     int dbBatchDepth = 0;
+    // The batch has checked that its file is the one open.
+    bool dbFileChecked = false;
+    // beginToskTransaction has begun one that no commit has ended yet.
+    bool dbInTransaction = false;
     // The physical connection; kept between batches so that a batch costs no
     // file open, and reopened when the data folder or its file changes.
     std::unique_ptr<ToskConnection> dbConnection;

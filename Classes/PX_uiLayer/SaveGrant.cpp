@@ -131,13 +131,14 @@ bool SaveGrant::commit() {
     Global* global = Global::getInstance();
     engine::UserDefault* preferences = engine::UserDefault::getInstance();
     global->openToskSql();
+    const bool tableThere = global->isExistTableByName("toskData");  // first: it may open the file anew
     sqlite3* db = global->db;
     // A grant of one store is whole in that store's one write (a transaction,
     // or one file write of the preferences); only a grant of both keeps a
     // record of its preferences in the transaction.
     const bool prefsOnly = _data.empty();
     const bool record = !_preferences.empty() && !prefsOnly;
-    bool ok = prefsOnly || (db && global->isExistTableByName("toskData"));
+    bool ok = prefsOnly || (db && tableThere);
 
     // A grant stored earlier whose preferences could not be written yet: this
     // one is computed from its values, so they are written first.
@@ -198,7 +199,7 @@ bool SaveGrant::commit() {
     if (ok) {
         ok = global->commitToskTransaction();
     } else if (began) {
-        exec(db, "rollback transaction");
+        global->rollbackToskTransaction();
     }
     if (!ok) {
         engine::logMessage(engine::LogLevel::Error, "toskGrant: the grant could not be stored; nothing was given");

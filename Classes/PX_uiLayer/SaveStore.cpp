@@ -4,14 +4,24 @@
 // value may hold any character; a read still matches its key as a LIKE
 // pattern, as the game's callers expect. No operation reports an error to its
 // caller: each logs and carries on, a failed read yields "0" and a failed
-// write is dropped.
+// write is dropped. A read creates no row: a key without one reads "0".
+//
+// Many screens read the store every frame. Reads are kept (ToskConnection's
+// read cache) until the store's next write, so a repeated read costs no
+// system call; every write, a failed one included, forgets them, and so does
+// a commit that fails, so no kept value is one that did not reach the disk.
+// A batch checks that its file is still the one open (a stat) only when it
+// first needs SQLite, so a batch of kept reads touches no file; a file
+// replaced by another program is noticed at the next write or new read.
 #include <sqlite3.h>
 
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
+#include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ToskConnection.h"
 #include "assets/FileUtils.h"
 #include "base/Log.h"
+#include "storage/UserDefault.h"
 
 namespace {
 
@@ -107,26 +117,62 @@ void Global::openToskSql() {
     // A nested open joins the batch that is already open.
     if (dbBatchDepth++ > 0) return;
 
-    dbPath = engine::FileUtils::getInstance()->getWritablePath() + kFileName;
-    if (!dbConnection) dbConnection = std::make_unique<ToskConnection>();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!dbConnection) {
+        dbConnection = std::make_unique<ToskConnection>();
+        // Lost rows get their start values from the next first-run step,
+        // whichever boot that is: the mark of a finished first run goes first.
+        dbConnection->setLossHandler([] {
+            engine::UserDefault* preferences = engine::UserDefault::getInstance();
+            if (preferences->getBoolForKey(SavedKeys::InitProps, false))
+                preferences->setBoolForKey(SavedKeys::InitProps, false);
+        });
+    }
+    if (dbConnection->isOpenOn(files->getWritablePathAsSet() + kFileName) && dbConnection->hasKeyIndex()) {
+        // The file is checked when the batch first needs it.
+        db = dbConnection->handle();
+        dbResult = SQLITE_OK;
+        dbFileChecked = false;
+        return;
+    }
+    dbPath = files->getWritablePath() + kFileName;  // the folder made when missing
+    openToskFile();
+}
+
+void Global::openToskFile() {
+    dbFileChecked = true;
     std::string error;
-    dbResult = dbConnection->open(dbPath, &error);
+    // Once the first run is done the store's file must be there.
+    const bool expected = engine::UserDefault::getInstance()->getBoolForKey(SavedKeys::InitProps, false);
+    dbResult = dbConnection->open(dbPath, expected, &error);
     if (dbResult != SQLITE_OK) {
         engine::logMessage(engine::LogLevel::Error, "open sql failed");
         engine::logMessage(engine::LogLevel::Error, "sqlite open error: %s", error.c_str());
         db = nullptr;
-    } else {
-        db = dbConnection->handle();
+        return;
     }
-    if (!isExistTableByName(kTableName)) {
-        tableCreate("key", "value");
-        if (dbConnection) dbConnection->setHasKeyIndex(false);  // a new table has none
+    db = dbConnection->handle();
+    const bool fresh = dbConnection->takeFreshOpen();
+    // A file opened anew, or one whose table or index could not be made yet.
+    if (fresh || !dbConnection->hasKeyIndex()) {
+        if (!isExistTableByName(kTableName)) {
+            tableCreate("key", "value");
+            dbConnection->setHasKeyIndex(false);  // a new table has none
+        }
+        ensureKeyIndex();
     }
-    ensureKeyIndex();
     if (dbConnection->takeRepaired()) dbRepaired = true;
     // The file opened anew (a start, or a file replaced under us): a grant
     // recorded before the last stop is completed before anything reads it.
-    if (db && dbConnection->takeFreshOpen()) SaveGrant::completePending();
+    if (fresh) SaveGrant::completePending();
+}
+
+bool Global::checkToskFile() {
+    if (dbBatchDepth > 0 && db && !dbFileChecked) {
+        dbFileChecked = true;
+        if (!dbConnection->isSameFile(dbPath)) openToskFile();
+    }
+    return db != nullptr;
 }
 
 void Global::releaseToskConnection() {
@@ -161,6 +207,7 @@ void Global::closeToskSql() {
         engine::logMessage(engine::LogLevel::Warning, "toskData: committing a transaction left open by the batch");
         commitToskTransaction();
     }
+    dbInTransaction = false;
     db = nullptr;
 }
 
@@ -171,7 +218,7 @@ int Global::isExistTableCallback(void* result, int columnCount, char** values, c
 }
 
 bool Global::isExistTableByName(std::string name) {
-    if (!db) return false;
+    if (!checkToskFile()) return false;
     int rc = SQLITE_OK;
     std::string error;
     bool exists = false;
@@ -197,7 +244,8 @@ void Global::tableCreate(std::string keyColumn, std::string valueColumn) {
     std::string sql = std::string("create table ") + kTableName + "(" + quoteIdentifier(keyColumn) + " text , " +
                       quoteIdentifier(valueColumn) + " text )";
     char* error = nullptr;
-    dbResult = db ? sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) : SQLITE_MISUSE;
+    if (dbConnection) dbConnection->forgetReads();
+    dbResult = checkToskFile() ? sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) : SQLITE_MISUSE;
     if (dbResult != SQLITE_OK) {
         engine::logMessage(engine::LogLevel::Error, "create tanle failed");
         engine::logMessage(engine::LogLevel::Error, "sqlite exec error: %s", error ? error : errorText(db).c_str());
@@ -207,7 +255,7 @@ void Global::tableCreate(std::string keyColumn, std::string valueColumn) {
 
 int Global::lookupValue(const std::string& key, bool* found, std::string* lastValue, std::string* error) {
     *found = false;
-    if (!db) {
+    if (!checkToskFile()) {
         *error = kNoDatabase;
         return SQLITE_MISUSE;
     }
@@ -235,13 +283,21 @@ int Global::lookupValue(const std::string& key, bool* found, std::string* lastVa
 }
 
 void Global::insetDataToTable(std::string key, std::string value) {
-    if (!isExistTableByName(kTableName)) return;
+    if (!isExistTableByName(kTableName)) {
+        if (dbResult == SQLITE_OK) dbResult = SQLITE_ERROR;
+        return;
+    }
+    dbConnection->forgetReads();
     bool found = false;
     std::string lastValue, error;
-    lookupValue(key, &found, &lastValue, &error);  // a failed lookup counts as no row
-    if (found) return;
-    int rc = SQLITE_OK;
-    sqlite3_stmt* statement = dbConnection->prepared(kInsertSql, &rc, &error);
+    int rc = lookupValue(key, &found, &lastValue, &error);
+    if (rc == SQLITE_OK && found) {
+        dbResult = SQLITE_OK;
+        return;
+    }
+    sqlite3_stmt* statement = nullptr;
+    // A key whose lookup failed is not inserted: it may have a row already.
+    if (rc == SQLITE_OK) statement = dbConnection->prepared(kInsertSql, &rc, &error);
     if (statement) {
         StatementUse use(statement);
         bindText(statement, 1, key);
@@ -256,28 +312,37 @@ void Global::insetDataToTable(std::string key, std::string value) {
 }
 
 std::string Global::searchDataFromTable(std::string key) {
-    dbLastValue.clear();
-    // A key without a row gets one with "0" and is read once more; a second
-    // miss (or failure) yields "0" without a third attempt.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        bool found = false;
-        std::string value, error;
-        dbResult = lookupValue(key, &found, &value, &error);
-        if (dbResult != SQLITE_OK) {
-            engine::logMessage(engine::LogLevel::Error, "search table failed");
-            engine::logMessage(engine::LogLevel::Error, "sqlite exec search error : %s", error.c_str());
-        } else if (found) {
-            dbLastValue = value;
+    // A read the store has given since its last write gives the same again.
+    if (db && dbBatchDepth > 0) {
+        if (const std::string* kept = dbConnection->cachedRead(key)) {
+            dbResult = SQLITE_OK;
+            dbLastValue = *kept;
             return dbLastValue;
         }
-        if (attempt == 0) insetDataToTable(key, "0");
     }
-    dbLastValue = "0";
+    bool found = false;
+    std::string value, error;
+    dbResult = lookupValue(key, &found, &value, &error);
+    if (dbResult != SQLITE_OK) {
+        engine::logMessage(engine::LogLevel::Error, "search table failed");
+        engine::logMessage(engine::LogLevel::Error, "sqlite exec search error : %s", error.c_str());
+        dbLastValue = "0";
+        return dbLastValue;
+    }
+    // A key without a row reads "0" and gets none: a row made by a read would
+    // keep the first-run step from giving the key its start value.
+    dbLastValue = found ? value : "0";
+    // Inside a transaction the read may see writes that are not on disk yet.
+    if (sqlite3_get_autocommit(db)) dbConnection->rememberRead(key, dbLastValue);
     return dbLastValue;
 }
 
 void Global::setDataValue(std::string key, std::string value) {
-    if (!isExistTableByName(kTableName)) return;
+    if (!isExistTableByName(kTableName)) {
+        if (dbResult == SQLITE_OK) dbResult = SQLITE_ERROR;
+        return;
+    }
+    dbConnection->forgetReads();
     int rc = SQLITE_OK;
     std::string error;
     KeyRange range = keyRange(key, false);
@@ -304,17 +369,29 @@ void Global::setDataValue(std::string key, std::string value) {
 
 bool Global::beginToskTransaction() {
     char* error = nullptr;
-    dbResult = db ? sqlite3_exec(db, "begin transaction", nullptr, nullptr, &error) : SQLITE_MISUSE;
+    dbResult = checkToskFile() ? sqlite3_exec(db, "begin transaction", nullptr, nullptr, &error) : SQLITE_MISUSE;
     if (dbResult != SQLITE_OK)
         engine::logMessage(engine::LogLevel::Error, "toskData: begin transaction failed: %s",
                            error ? error : errorText(db).c_str());
     sqlite3_free(error);
+    dbInTransaction = dbResult == SQLITE_OK;
     return dbResult == SQLITE_OK;
 }
 
 bool Global::commitToskTransaction() {
-    if (!db) return false;
-    if (sqlite3_get_autocommit(db)) return true;  // nothing open
+    if (!checkToskFile()) return false;
+    const bool begun = dbInTransaction;
+    dbInTransaction = false;
+    if (sqlite3_get_autocommit(db)) {
+        if (!begun) return true;  // nothing open
+        // SQLite ends a transaction itself when some statements in it fail
+        // (a full disk, an I/O error): none of its writes is stored, and the
+        // writes after that one each went on their own.
+        engine::logMessage(engine::LogLevel::Error, "toskData: the transaction was ended by a failed write");
+        dbConnection->forgetReads();
+        dbResult = SQLITE_ABORT;
+        return false;
+    }
     char* error = nullptr;
     dbResult = sqlite3_exec(db, "commit transaction", nullptr, nullptr, &error);
     if (dbResult != SQLITE_OK) {
@@ -322,9 +399,15 @@ bool Global::commitToskTransaction() {
                            error ? error : errorText(db).c_str());
         sqlite3_free(error);
         // Leave no half transaction behind the next batch.
-        sqlite3_exec(db, "rollback transaction", nullptr, nullptr, nullptr);
+        rollbackToskTransaction();
         return false;
     }
     sqlite3_free(error);
     return true;
+}
+
+void Global::rollbackToskTransaction() {
+    dbInTransaction = false;
+    if (dbConnection) dbConnection->forgetReads();
+    if (db && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "rollback transaction", nullptr, nullptr, nullptr);
 }

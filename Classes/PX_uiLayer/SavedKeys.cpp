@@ -1,5 +1,7 @@
 #include "PX_uiLayer/SavedKeys.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -89,31 +91,39 @@ void writeFirstRunDefaults() {
         return;
     }
 
-    // Like the database's, preference defaults go only to keys without a
-    // value: a damaged preferences file that lost the first-run mark keeps
-    // what could be read from it. One file write for all of them.
-    std::vector<std::pair<std::string, std::string>> missing;
-    for (const KeyValue& entry : firstRunPreferences()) {
-        if (!preferences->hasKey(entry.first.c_str())) missing.emplace_back(entry.first, std::to_string(entry.second));
-    }
-    if (!missing.empty()) preferences->setValuesForKeys(missing);
-
+    // The key/value defaults in one transaction, each only where a key has
+    // no row (progress that survived in the database is kept when the
+    // preferences were lost), and all of them or none: the first insert
+    // that fails ends the step.
     bool stored = global->beginToskTransaction();
-    // Only keys without a row get their default: progress that survived in
-    // the database is kept when the preferences were lost.
-    for (const KeyValue& entry : firstRunKeyValues())
+    for (const KeyValue& entry : firstRunKeyValues()) {
+        if (!stored) break;
         global->insetDataToTable(entry.first, std::to_string(entry.second));
-    stored = global->commitToskTransaction() && stored;
+        stored = global->dbResult == SQLITE_OK;
+    }
+    if (stored) {
+        stored = global->commitToskTransaction();
+    } else {
+        global->rollbackToskTransaction();
+    }
     global->closeToskSql();
-
-    // Last, and only once the defaults are in: a boot that ends before this
-    // point, or whose database could not be written, runs the step again
-    // (which adds only what is still missing).
     if (!stored) {
         engine::logMessage(engine::LogLevel::Error, "first-run defaults not stored; they are written again next boot");
         return;
     }
-    preferences->setBoolForKey(InitProps, true);
+
+    // Then the preference defaults and the first-run mark in one file write,
+    // so the mark is on disk only with everything before it. Like the
+    // database's, preference defaults go only to keys without a value: a
+    // damaged preferences file that lost the mark keeps what could be read.
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const KeyValue& entry : firstRunPreferences()) {
+        if (!preferences->hasKey(entry.first.c_str())) values.emplace_back(entry.first, std::to_string(entry.second));
+    }
+    values.emplace_back(InitProps, "true");
+    if (!preferences->setValuesForKeys(values))
+        engine::logMessage(engine::LogLevel::Error,
+                           "first-run preferences not stored; the first-run step runs again next boot");
 }
 
 void requestDeviceIdentifiers() {

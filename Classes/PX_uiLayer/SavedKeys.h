@@ -87,10 +87,14 @@ int storedInt(const std::string& text);
 int storedInt(const std::string& text, int low, int high);
 
 // The first-run step: on the first boot after installation (no "initProps"
-// yet), writes the start values of both stores. The key/value defaults go in
-// one transaction and only where a key has no row yet, so a boot whose
-// preferences were lost keeps the progress saved in the database; "initProps"
-// is written last, so a boot cut short runs the step again.
+// yet), or when the database had to be started anew or salvaged, writes the
+// start values of both stores. The key/value defaults go in one transaction
+// and only where a key has no row yet, so a boot whose preferences were lost
+// keeps the progress saved in the database; once that transaction is on
+// disk, the preference defaults (again only where missing) and "initProps"
+// go in one write of the preferences file. A boot cut short, or one whose
+// write or sync fails at any step, leaves the mark unwritten and runs the
+// step again at the next boot.
 void writeFirstRunDefaults();
 
 // Asks the host for the five device identifiers (every boot).

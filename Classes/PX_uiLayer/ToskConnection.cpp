@@ -1,40 +1,23 @@
 #include "PX_uiLayer/ToskConnection.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
+#include "PX_uiLayer/ToskSalvage.h"
 #include "base/Log.h"
 
 namespace {
 
-// The tables a salvage copies, with the columns it reads from each.
-struct SalvagedTable {
-    const char* name;
-    const char* create;
-    const char* probe;
-    const char* insert;
-    int columns;
-};
-const SalvagedTable kSalvagedTables[] = {
-    {"toskData", "create table toskData(\"key\" text , \"value\" text )",
-     "select key, value from toskData where rowid = ?1", "insert into toskData(rowid, key, value) values(?1, ?2, ?3)",
-     2},
-    {"toskGrant", ToskConnection::kGrantTableSql, "select id, key, value from toskGrant where rowid = ?1",
-     "insert into toskGrant(rowid, id, key, value) values(?1, ?2, ?3, ?4)", 3},
-};
-// Rows are looked up one rowid at a time, so that a damaged page loses only
-// the rows on it; the search ends this many rowids after the last row found
-// (the store never deletes rows, so its rowids have no wide gaps) and never
-// goes past kLastRowid.
-constexpr sqlite3_int64 kRowidGap = 4096;
-constexpr sqlite3_int64 kLastRowid = 1000000;
+const char* const kDataTableSql = "create table toskData(\"key\" text , \"value\" text )";
 const char* const kSideFiles[] = {"-journal", "-wal", "-shm"};
+// Reads kept at most; more (a run of distinct LIKE patterns) start the cache afresh.
+constexpr size_t kMostCachedReads = 4096;
 
 bool fileExists(const std::string& path) {
     struct stat info;
@@ -53,83 +36,132 @@ void syncFolder(const std::string& path) {
     ::close(folder);
 }
 
-// One readable row: its rowid and its cells as SQLite values (copies).
-struct Row {
-    sqlite3_int64 rowid;
-    std::vector<sqlite3_value*> cells;
+bool syncFile(const std::string& path) {
+    int file = ::open(path.c_str(), O_RDONLY);
+    if (file < 0) return false;
+    bool ok = ::fsync(file) == 0;
+    ::close(file);
+    return ok;
+}
+
+// The file's bytes, mapped for reading; empty when it cannot be read.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        int file = ::open(path.c_str(), O_RDONLY);
+        if (file < 0) return;
+        struct stat info;
+        if (fstat(file, &info) == 0 && info.st_size > 0) {
+            void* bytes = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+            if (bytes != MAP_FAILED) {
+                _bytes = static_cast<const unsigned char*>(bytes);
+                _size = static_cast<size_t>(info.st_size);
+            }
+        }
+        ::close(file);
+    }
+    ~MappedFile() {
+        if (_bytes) munmap(const_cast<unsigned char*>(_bytes), _size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const unsigned char* bytes() const { return _bytes; }
+    size_t size() const { return _size; }
+
+private:
+    const unsigned char* _bytes = nullptr;
+    size_t _size = 0;
 };
 
-void freeRows(std::vector<Row>* rows) {
-    for (Row& row : *rows)
-        for (sqlite3_value* cell : row.cells) sqlite3_value_free(cell);
-    rows->clear();
-}
-
-// Every row of `table` that can still be read from the damaged database.
-std::vector<Row> readableRows(sqlite3* db, const SalvagedTable& table) {
-    std::vector<Row> rows;
-    sqlite3_stmt* probe = nullptr;
-    if (sqlite3_prepare_v2(db, table.probe, -1, &probe, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(probe);
-        return rows;  // no readable table of that name
-    }
-    sqlite3_int64 last = 0;
-    sqlite3_stmt* highest = nullptr;
-    std::string sql = std::string("select max(rowid) from ") + table.name;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &highest, nullptr) == SQLITE_OK && sqlite3_step(highest) == SQLITE_ROW)
-        last = sqlite3_column_int64(highest, 0);
-    sqlite3_finalize(highest);
-    if (last > kLastRowid) last = kLastRowid;
-
-    sqlite3_int64 lastFound = 0;
-    for (sqlite3_int64 rowid = 1; rowid <= kLastRowid && (rowid <= last || rowid - lastFound <= kRowidGap); ++rowid) {
-        sqlite3_reset(probe);
-        sqlite3_bind_int64(probe, 1, rowid);
-        if (sqlite3_step(probe) != SQLITE_ROW) continue;
-        // A cell cut by the damage reads with zero bytes, which no value of
-        // the store holds: such a row is lost, not kept half.
-        bool whole = true;
-        for (int column = 0; column < table.columns; ++column) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(probe, column));
-            int bytes = sqlite3_column_bytes(probe, column);
-            if (text && std::memchr(text, 0, static_cast<size_t>(bytes))) whole = false;
+// A name beside `path` for keeping it as it is: "<path>.bad", or the first
+// free "<path>.N.bad". One that is already this very file (a salvage stopped
+// after setting it aside) is taken again. Empty when none is free.
+std::string asideName(const std::string& path, bool* already) {
+    struct stat file;
+    const bool known = stat(path.c_str(), &file) == 0;
+    *already = false;
+    for (int n = 0; n < 1000; ++n) {
+        std::string aside = n == 0 ? path + ".bad" : path + "." + std::to_string(n) + ".bad";
+        struct stat info;
+        if (stat(aside.c_str(), &info) != 0) return aside;
+        if (known && info.st_dev == file.st_dev && info.st_ino == file.st_ino) {
+            *already = true;
+            return aside;
         }
-        if (!whole) continue;
-        Row row{rowid, {}};
-        for (int column = 0; column < table.columns; ++column)
-            row.cells.push_back(sqlite3_value_dup(sqlite3_column_value(probe, column)));
-        rows.push_back(std::move(row));
-        lastFound = rowid;
     }
-    sqlite3_finalize(probe);
-    return rows;
+    return std::string();
 }
 
-// Writes the rows into a new database file at `path`; false on any failure.
-bool writeFresh(const std::string& path, const std::vector<std::vector<Row>>& tables) {
+// Keeps the file's bytes under `aside` while it stays at `path`: a second
+// link to it, or a synced copy where links cannot be made.
+bool keepAside(const std::string& path, const std::string& aside, const MappedFile& bytes) {
+    if (::link(path.c_str(), aside.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    int copy = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (copy < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        ssize_t n = ::write(copy, bytes.bytes() + done, bytes.size() - done);
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ::fsync(copy) == 0 && ok;
+    ok = ::close(copy) == 0 && ok;
+    if (!ok) ::unlink(aside.c_str());
+    return ok;
+}
+
+bool bindValue(sqlite3_stmt* statement, int index, const ToskSalvage::Value& value) {
+    using Kind = ToskSalvage::Value::Kind;
+    const int size = static_cast<int>(value.bytes.size());
+    switch (value.kind) {
+        case Kind::Integer:
+            return sqlite3_bind_int64(statement, index, value.integer) == SQLITE_OK;
+        case Kind::Real:
+            return sqlite3_bind_double(statement, index, value.real) == SQLITE_OK;
+        case Kind::Text:
+            return sqlite3_bind_text(statement, index, value.bytes.data(), size, SQLITE_STATIC) == SQLITE_OK;
+        case Kind::Blob:
+            return sqlite3_bind_blob(statement, index, value.bytes.data(), size, SQLITE_STATIC) == SQLITE_OK;
+        case Kind::Null:
+            break;
+    }
+    return sqlite3_bind_null(statement, index) == SQLITE_OK;
+}
+
+bool insertRows(sqlite3* db, const char* create, const char* insertSql, const std::vector<ToskSalvage::Row>& rows) {
+    bool ok = sqlite3_exec(db, create, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* insert = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr) == SQLITE_OK;
+    for (size_t r = 0; ok && r < rows.size(); ++r) {
+        const ToskSalvage::Row& row = rows[r];
+        sqlite3_reset(insert);
+        ok = sqlite3_bind_int64(insert, 1, row.rowid) == SQLITE_OK;
+        for (size_t c = 0; ok && c < row.cells.size(); ++c)
+            ok = bindValue(insert, static_cast<int>(c) + 2, row.cells[c]);
+        ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+    }
+    sqlite3_finalize(insert);
+    return ok;
+}
+
+// Writes the rows into a new database file at `path` and syncs it; false on
+// any failure. The file is of no use until it is complete, so it is written
+// without a journal.
+bool writeFresh(const std::string& path, const ToskSalvage::Rows& rows) {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, "pragma journal_mode = off; pragma synchronous = off", nullptr, nullptr, nullptr) ==
+                   SQLITE_OK;
     ok = ok && sqlite3_exec(db, "begin transaction", nullptr, nullptr, nullptr) == SQLITE_OK;
-    for (size_t t = 0; ok && t < tables.size(); ++t) {
-        // The store's own table always, the others only with rows to hold.
-        if (t > 0 && tables[t].empty()) continue;
-        const SalvagedTable& table = kSalvagedTables[t];
-        ok = sqlite3_exec(db, table.create, nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_stmt* insert = nullptr;
-        ok = ok && sqlite3_prepare_v2(db, table.insert, -1, &insert, nullptr) == SQLITE_OK;
-        for (size_t r = 0; ok && r < tables[t].size(); ++r) {
-            const Row& row = tables[t][r];
-            sqlite3_reset(insert);
-            sqlite3_bind_int64(insert, 1, row.rowid);
-            for (size_t c = 0; c < row.cells.size(); ++c)
-                sqlite3_bind_value(insert, static_cast<int>(c) + 2, row.cells[c]);
-            ok = sqlite3_step(insert) == SQLITE_DONE;
-        }
-        sqlite3_finalize(insert);
-    }
+    ok = ok && insertRows(db, kDataTableSql, "insert into toskData(rowid, key, value) values(?1, ?2, ?3)", rows.data);
+    // The grant table only with rows to hold.
+    if (!rows.grants.empty())
+        ok = ok && insertRows(db, ToskConnection::kGrantTableSql,
+                              "insert into toskGrant(rowid, id, key, value) values(?1, ?2, ?3, ?4)", rows.grants);
     ok = ok && sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = sqlite3_close(db) == SQLITE_OK && ok;
-    return ok;
+    return ok && syncFile(path);
 }
 
 }  // namespace
@@ -172,9 +204,39 @@ int ToskConnection::openHandle(const std::string& path, std::string* error) {
     return SQLITE_OK;
 }
 
-int ToskConnection::open(const std::string& path, std::string* error) {
+bool ToskConnection::lost(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) return false;
+        engine::logMessage(engine::LogLevel::Error,
+                           "toskData: %s is missing beside existing preferences; the store starts anew with its "
+                           "start values",
+                           path.c_str());
+        return true;
+    }
+    if (info.st_size != 0 || !S_ISREG(info.st_mode)) return false;
+    bool already = false;
+    const std::string aside = asideName(path, &already);
+    if (!aside.empty() && !already && std::rename(path.c_str(), aside.c_str()) == 0) {
+        syncFolder(path);
+        engine::logMessage(engine::LogLevel::Error,
+                           "toskData: %s is empty beside existing preferences; kept as %s, the store starts anew with "
+                           "its start values",
+                           path.c_str(), aside.c_str());
+    } else {
+        engine::logMessage(engine::LogLevel::Error,
+                           "toskData: %s is empty beside existing preferences; the store starts anew with its start "
+                           "values",
+                           path.c_str());
+    }
+    return true;
+}
+
+int ToskConnection::open(const std::string& path, bool storeExpected, std::string* error) {
     if (isSameFile(path)) return SQLITE_OK;
     close();
+    const bool startsAnew = storeExpected && lost(path);
+    if (startsAnew && _onLoss) _onLoss();
     int rc = openHandle(path, error);
     if (rc != SQLITE_OK) return rc;
     std::string found = damage();
@@ -184,14 +246,33 @@ int ToskConnection::open(const std::string& path, std::string* error) {
         rc = openHandle(path, error);
         if (rc != SQLITE_OK) return rc;
     }
+    if (startsAnew) _repaired = true;
     _freshOpen = true;
     return SQLITE_OK;
 }
 
 std::string ToskConnection::damage() {
+    // Header fields SQLite takes without reporting damage: file format
+    // versions that make the file read-only or unreadable, a text encoding
+    // other than the store's UTF-8, an unknown schema format.
+    unsigned char header[100];
+    int file = ::open(_path.c_str(), O_RDONLY);
+    const bool whole = file >= 0 && ::pread(file, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    if (file >= 0) ::close(file);
+    if (whole) {
+        if (header[18] < 1 || header[18] > 2 || header[19] < 1 || header[19] > 2)
+            return "the file header names an unknown file format version";
+        const unsigned encoding = header[59];
+        const unsigned format = header[47];
+        if (header[56] || header[57] || header[58] || encoding > 1)
+            return "the file header names another text encoding";
+        if (header[44] || header[45] || header[46] || format > 4)
+            return "the file header names an unknown schema format";
+    }
+
     std::string found;
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(_db, "pragma quick_check", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(_db, "pragma integrity_check", -1, &check, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(check, 0);
         std::string line = text ? reinterpret_cast<const char*>(text) : "";
@@ -203,49 +284,48 @@ std::string ToskConnection::damage() {
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) found = sqlite3_errmsg(_db);
     }
     sqlite3_finalize(check);
+    // One line for the log.
+    for (char& c : found)
+        if (c == '\n') c = ' ';
+    if (found.size() > 200) found = found.substr(0, 200) + "...";
     return found;
 }
 
 bool ToskConnection::repair(const std::string& path, const std::string& damage) {
-    std::vector<std::vector<Row>> tables;
-    sqlite3* damaged = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &damaged, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        // Nothing is written through this connection; with this set, SQLite
-        // reads a file shorter than its header says instead of refusing it.
-        sqlite3_exec(damaged, "pragma writable_schema = on", nullptr, nullptr, nullptr);
-        for (const SalvagedTable& table : kSalvagedTables) tables.push_back(readableRows(damaged, table));
-    } else {
-        tables.resize(sizeof kSalvagedTables / sizeof kSalvagedTables[0]);
-    }
-    sqlite3_close(damaged);
+    MappedFile damaged(path);
+    const ToskSalvage::Rows rows = ToskSalvage::readRows(damaged.bytes(), damaged.size());
+    const size_t kept = rows.data.size() + rows.grants.size();
 
-    size_t kept = 0;
-    for (const auto& rows : tables) kept += rows.size();
+    // The salvage is written and synced beside the damaged file first; only
+    // a whole one is put in its place.
     const std::string fresh = path + ".new";
     for (const char* suffix : {"", "-journal"}) ::unlink((fresh + suffix).c_str());
-    bool ok = writeFresh(fresh, tables);
-    for (auto& rows : tables) freeRows(&rows);
-    if (!ok) {
+    if (!writeFresh(fresh, rows)) {
         engine::logMessage(engine::LogLevel::Error, "toskData: %s is damaged (%s) and no fresh file could be written",
                            path.c_str(), damage.c_str());
         ::unlink(fresh.c_str());
         return false;
     }
-
-    std::string aside = path + ".bad";
-    for (int n = 1; fileExists(aside) && n < 1000; ++n) aside = path + "." + std::to_string(n) + ".bad";
-    if (fileExists(aside) || std::rename(path.c_str(), aside.c_str()) != 0) {
-        engine::logMessage(engine::LogLevel::Error, "toskData: %s is damaged (%s) and cannot be moved aside",
+    bool already = false;
+    const std::string aside = asideName(path, &already);
+    if (aside.empty() || (!already && !keepAside(path, aside, damaged))) {
+        engine::logMessage(engine::LogLevel::Error, "toskData: %s is damaged (%s) and cannot be kept aside",
                            path.c_str(), damage.c_str());
         ::unlink(fresh.c_str());
         return false;
     }
-    // A journal left beside the damaged file belongs to it, not to the fresh one.
+    // A journal left beside the damaged file belongs to it, not to the fresh
+    // one: it goes before the fresh file takes the name.
     for (const char* suffix : kSideFiles) {
         if (fileExists(path + suffix)) std::rename((path + suffix).c_str(), (aside + suffix).c_str());
     }
+    syncFolder(path);
+    // Rows the damage took need their start values again, even if this run
+    // stops right after the salvage.
+    if (_onLoss) _onLoss();
     if (std::rename(fresh.c_str(), path.c_str()) != 0) {
         engine::logMessage(engine::LogLevel::Error, "toskData: the salvage of %s cannot be put in place", path.c_str());
+        ::unlink(fresh.c_str());
         return false;
     }
     syncFolder(path);
@@ -275,6 +355,7 @@ void ToskConnection::close() {
     _db = nullptr;
     _path.clear();
     _hasKeyIndex = false;
+    _reads.clear();
 }
 
 sqlite3_stmt* ToskConnection::prepared(const char* sql, int* rc, std::string* error) {
@@ -299,4 +380,14 @@ sqlite3_stmt* ToskConnection::prepared(const char* sql, int* rc, std::string* er
     }
     _statements.emplace(sql, statement);
     return statement;
+}
+
+const std::string* ToskConnection::cachedRead(const std::string& key) const {
+    auto found = _reads.find(key);
+    return found == _reads.end() ? nullptr : &found->second;
+}
+
+void ToskConnection::rememberRead(const std::string& key, const std::string& value) {
+    if (_reads.size() >= kMostCachedReads) _reads.clear();
+    _reads[key] = value;
 }

@@ -168,12 +168,13 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     return std::string(data.begin(), data.end());
 }
 
+std::string FileUtils::getWritablePathAsSet() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _writablePath;
+}
+
 std::string FileUtils::getWritablePath() const {
-    std::string path;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        path = _writablePath;
-    }
+    std::string path = getWritablePathAsSet();
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     if (ec) ENGINE_LOG_WARN("FileUtils: cannot create the data folder \"%s\": %s", path.c_str(), ec.message().c_str());

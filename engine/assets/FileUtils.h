@@ -45,6 +45,10 @@ public:
     // The per-user data folder, with a trailing '/', created when missing.
     // Default: $XDG_DATA_HOME/tarvoquest/, else ~/.local/share/tarvoquest/.
     std::string getWritablePath() const;
+    // The same folder without looking at the disk (nothing is created): for
+    // callers that only check whether the folder has changed, many times a
+    // frame.
+    std::string getWritablePathAsSet() const;
     void setWritablePath(const std::string& dir);
 
     // Asset files (images, sheets, armature exports) that were found nowhere

@@ -157,11 +157,14 @@ std::string UserDefault::escapeValue(const std::string& value) {
 UserDefault* UserDefault::getInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
     std::unique_ptr<UserDefault>& slot = instanceSlot();
-    std::string folder = FileUtils::getInstance()->getWritablePath();
+    // The folder as set: the store of a folder already read costs no look at
+    // the disk (screens ask for it every frame).
+    std::string folder = FileUtils::getInstance()->getWritablePathAsSet();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::string path = folder + kFileName;
     // A new data folder (another test, --data-dir) means another store.
     if (!slot || slot->_path != path) {
+        FileUtils::getInstance()->getWritablePath();  // made when missing
         slot.reset(new UserDefault(path));
         slot->load();
     }

@@ -27,14 +27,18 @@ TEST_F(SaveStoreTest, FirstOpenCreatesTheFileAndTheTable) {
     EXPECT_TRUE(rows().empty());
 }
 
-TEST_F(SaveStoreTest, MissingKeyReadsZeroAndLeavesItsRow) {
+TEST_F(SaveStoreTest, MissingKeyReadsZeroAndAddsNoRow) {
     EXPECT_EQ(read("AggressivityNum4"), "0");
-    using Rows = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(rows(), (Rows{{"AggressivityNum4", "0"}}));
-    // The next read finds that row and adds none.
-    EXPECT_EQ(read("AggressivityNum4"), "0");
-    EXPECT_EQ(rows().size(), 1u);
     EXPECT_EQ(Global::getInstance()->dbLastValue, "0");
+    EXPECT_EQ(Global::getInstance()->dbResult, 0);
+    EXPECT_TRUE(rows().empty()) << "a read makes no row that would hide the key's start value";
+    EXPECT_EQ(read("AggressivityNum4"), "0");
+    EXPECT_TRUE(rows().empty());
+    // The first write inserts the key's one row.
+    write("AggressivityNum4", "6");
+    EXPECT_EQ(read("AggressivityNum4"), "6");
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(rows(), (Rows{{"AggressivityNum4", "6"}}));
 }
 
 TEST_F(SaveStoreTest, WriteInsertsOnceAndThenUpdatesThatRow) {
@@ -47,13 +51,13 @@ TEST_F(SaveStoreTest, WriteInsertsOnceAndThenUpdatesThatRow) {
 }
 
 TEST_F(SaveStoreTest, TwoRowsUnderOneKeyReadTheLastAndAreBothUpdated) {
-    read("Other");  // creates the file and the table
+    write("Other", "1");  // creates the file and the table
     ASSERT_NO_FATAL_FAILURE(
         execRaw("insert into toskData values('GameTiLi', '5'); insert into toskData values('GameTiLi', '7');"));
     EXPECT_EQ(read("GameTiLi"), "7");
     write("GameTiLi", "9");
     using Rows = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(rows(), (Rows{{"Other", "0"}, {"GameTiLi", "9"}, {"GameTiLi", "9"}}));
+    EXPECT_EQ(rows(), (Rows{{"Other", "1"}, {"GameTiLi", "9"}, {"GameTiLi", "9"}}));
 }
 
 TEST_F(SaveStoreTest, ReadsMatchTheKeyAsALikePattern) {
@@ -101,7 +105,7 @@ TEST_F(SaveStoreTest, ReadsFindWhatAPlainLikeScanFinds) {
                               "Key\x7f",  "a",        "A%",       "a_b%c",  "a\\_b",  "none"};
     for (const char* pattern : patterns) {
         std::string expected = likeScan(dbFile(), pattern);
-        if (expected.empty()) expected = "0";  // and a row is added
+        if (expected.empty()) expected = "0";
         EXPECT_EQ(read(pattern), expected) << pattern;
     }
 }
@@ -209,11 +213,16 @@ TEST_F(SaveStoreTest, FollowsTheDataFolderAndAFileReplacedBetweenBatches) {
     EXPECT_EQ(read("GameTiLi"), "77");
     engine::test::removeTree(other);
 
-    // The file removed between batches: the next batch starts a new store.
+    // The file removed between batches by someone else: the next batch that
+    // needs the file (a write, a read not given since the last write) starts
+    // a new store.
     ASSERT_EQ(std::remove(dbFile().c_str()), 0);
-    EXPECT_EQ(read("GameTiLi"), "0");
+    EXPECT_EQ(read("TiLi_Fen"), "0");
     struct stat info;
     EXPECT_EQ(stat(dbFile().c_str(), &info), 0);
+    EXPECT_EQ(read("GameTiLi"), "0");
+    write("Other", "2");
+    EXPECT_EQ(rowMap(), (std::map<std::string, std::string>{{"Other", "2"}}));
 }
 
 TEST_F(SaveStoreTest, TransactionGroupsWritesAndIsCommittedByTheOutermostClose) {

@@ -13,6 +13,8 @@ sqlite3_vfs faultyVfs;
 Fault armed = Fault::None;
 int faultStep = 0;
 int seen = 0;
+int outsideSeen = 0;  // steps of the game's own file calls
+int accesses = 0;
 
 struct FaultyFile {
     sqlite3_file base;
@@ -23,12 +25,17 @@ sqlite3_file* real(sqlite3_file* file) {
     return reinterpret_cast<FaultyFile*>(file)->real;
 }
 
-// Counts a step; true when a write of it must fail as on a full disk.
+// Counts a step; true when a write of it must fail as on a full disk (or the
+// step must fail alone).
 bool step() {
     if (armed == Fault::None) return false;
     ++seen;
     if (armed == Fault::KillBefore && seen == faultStep) _exit(0);
-    return armed == Fault::DiskFull && seen >= faultStep;
+    return (armed == Fault::DiskFull && seen >= faultStep) || (armed == Fault::FailOnce && seen == faultStep);
+}
+// Whether the step just counted is the one that fails alone.
+bool failsAlone() {
+    return armed == Fault::FailOnce && seen == faultStep;
 }
 int stepDone(int rc) {
     if (armed == Fault::KillAfter && seen == faultStep) _exit(0);
@@ -40,30 +47,34 @@ int fileClose(sqlite3_file* file) {
     return rc;
 }
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    ++accesses;
     return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
 }
 int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
-    if (step()) return SQLITE_FULL;
+    if (step()) return failsAlone() ? SQLITE_IOERR_WRITE : SQLITE_FULL;
     return stepDone(real(file)->pMethods->xWrite(real(file), buffer, amount, offset));
 }
 int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
-    if (step()) return SQLITE_FULL;
+    if (step()) return failsAlone() ? SQLITE_IOERR_TRUNCATE : SQLITE_FULL;
     return stepDone(real(file)->pMethods->xTruncate(real(file), size));
 }
 int fileSync(sqlite3_file* file, int flags) {
-    step();
+    if (step() && failsAlone()) return stepDone(SQLITE_IOERR_FSYNC);
     return stepDone(real(file)->pMethods->xSync(real(file), flags));
 }
 int fileSize(sqlite3_file* file, sqlite3_int64* size) {
+    ++accesses;
     return real(file)->pMethods->xFileSize(real(file), size);
 }
 int fileLock(sqlite3_file* file, int level) {
+    ++accesses;
     return real(file)->pMethods->xLock(real(file), level);
 }
 int fileUnlock(sqlite3_file* file, int level) {
     return real(file)->pMethods->xUnlock(real(file), level);
 }
 int fileCheckReservedLock(sqlite3_file* file, int* out) {
+    ++accesses;
     return real(file)->pMethods->xCheckReservedLock(real(file), out);
 }
 int fileControl(sqlite3_file* file, int op, void* arg) {
@@ -101,6 +112,7 @@ const sqlite3_io_methods kMethods = {
 };
 
 int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    ++accesses;
     auto* faulty = reinterpret_cast<FaultyFile*>(file);
     faulty->real = reinterpret_cast<sqlite3_file*>(faulty + 1);
     std::memset(faulty->real, 0, static_cast<size_t>(realVfs->szOsFile));
@@ -110,8 +122,13 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
 }
 
 int vfsDelete(sqlite3_vfs*, const char* name, int syncFolder) {
-    step();
+    if (step() && failsAlone()) return stepDone(SQLITE_IOERR_DELETE);
     return stepDone(realVfs->xDelete(realVfs, name, syncFolder));
+}
+
+int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    ++accesses;
+    return realVfs->xAccess(realVfs, name, flags, out);
 }
 
 }  // namespace
@@ -126,6 +143,7 @@ void installFaultyVfs() {
     faultyVfs.pNext = nullptr;
     faultyVfs.xOpen = vfsOpen;
     faultyVfs.xDelete = vfsDelete;
+    faultyVfs.xAccess = vfsAccess;
     sqlite3_vfs_register(&faultyVfs, 1);
 }
 
@@ -133,6 +151,7 @@ void armFault(Fault fault, int stepNumber) {
     armed = fault;
     faultStep = stepNumber;
     seen = 0;
+    outsideSeen = 0;
 }
 
 void disarmFault() {
@@ -141,6 +160,25 @@ void disarmFault() {
 
 int stepsSeen() {
     return seen;
+}
+
+int databaseStepsSeen() {
+    return seen - outsideSeen;
+}
+
+bool countStep() {
+    if (armed != Fault::None) ++outsideSeen;
+    return step() && armed == Fault::FailOnce;
+}
+
+void finishStep() {
+    stepDone(0);
+}
+
+int takeFileAccesses() {
+    int n = accesses;
+    accesses = 0;
+    return n;
 }
 
 }  // namespace savetest

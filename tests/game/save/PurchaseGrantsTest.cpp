@@ -205,7 +205,7 @@ TEST_F(PurchaseGrantsTest, AGiftOfThePreferencesAloneWritesNoDatabaseFile) {
     savetest::armFault(savetest::Fault::DiskFull, 1000000);  // counts, never fails
     live<LiBaoJiHeLayer>()->BuyPackJiHeChengGong();
     fixture.stepSeconds(0.3f);
-    EXPECT_EQ(savetest::stepsSeen(), 0) << "no transaction: one write of the preferences";
+    EXPECT_EQ(savetest::databaseStepsSeen(), 0) << "no transaction: one write of the preferences";
     EXPECT_EQ(prefs()->getIntegerForKey(SavedKeys::Game_JinBiNum, 0), 2147483647) << "the add saturates";
 }
 
