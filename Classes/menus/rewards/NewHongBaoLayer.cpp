@@ -1,5 +1,6 @@
 #include "menus/rewards/NewHongBaoLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "PX_uiLayer/CommonFile.h"
@@ -231,11 +232,17 @@ void NewHongBaoLayer::ShouCiLingQu() {
     Global* global = Global::getInstance();
     global->openToskSql();
     const int envelopes = readStoreInt(SavedKeys::Game_HongBaoNum);
-    if (envelopes >= 1) global->setDataValue(SavedKeys::Game_HongBaoNum, std::to_string(envelopes - 1));
     global->closeToskSql();
     if (envelopes < 1) {
         HBYS_TiShiLayer_type = 1;
         if (HBYS_TiShiLayer* shortage = HBYS_TiShiLayer::create()) addChild(shortage, kShortageZ);
+        return;
+    }
+    // The envelope's three prizes are drawn now and stored with its spend;
+    // the draws and claims that follow only show them.
+    for (int& draw : draws) draw = prizeForDraw(engine::rand() % kWeightTotal);
+    if (!FaJiang()) {
+        for (int& draw : draws) draw = 0;
         return;
     }
 
@@ -257,7 +264,8 @@ void NewHongBaoLayer::drawRedEnvelopePrize(bool firstDraw) {
     glowArmature->setScale(1.0f);
     glowArmature->getAnimation()->playWithIndex(0);
 
-    prizeKind = prizeForDraw(engine::rand() % kWeightTotal);
+    const int shown = firstDraw ? 0 : drawCount - 1;
+    prizeKind = draws[std::min(std::max(shown, 0), kDrawsPerEnvelope - 1)];
     prizeSprite->setTexture(hongBaoPicture(prizePicture(prizeKind)));
     FiniteTimeAction* grow = EaseElasticOut::create(ScaleTo::create(0.2f, 0.88f), 0.1f);
     if (firstDraw) {
@@ -298,7 +306,6 @@ bool NewHongBaoLayer::openTutorialStep(int step, int type, bool armAtOnce) {
 void NewHongBaoLayer::ZaiCiLingQu() {
     using namespace engine;
     claimItem->setEnabled(false);
-    FaJiang();
     ++drawCount;
     glowArmature->stopAllActions();
     prizeSprite->stopAllActions();
@@ -319,16 +326,22 @@ void NewHongBaoLayer::ZaiCiLingQu() {
     prizeSprite->setScale(0.0f);
     envelopeItem->setEnabled(true);
     inputEnabled = true;
+    for (int& draw : draws) draw = 0;
     openTutorialStep(10, 12, true);
 }
 
-void NewHongBaoLayer::FaJiang() {
-    if (prizeKind < 1 || prizeKind > 14) return;
-    const Prize& prize = kPrizes[prizeKind - 1];
+bool NewHongBaoLayer::FaJiang() {
     SaveGrant grant;
-    if (prize.preference)
-        grant.addPreference(prize.key, prize.amount);
-    else
-        grant.addData(prize.key, prize.amount);
-    grant.commit();
+    grant.addData(SavedKeys::Game_HongBaoNum, -1);
+    for (int draw : draws) {
+        if (draw < 1 || draw > 14) continue;
+        const Prize& prize = kPrizes[draw - 1];
+        if (prize.preference)
+            grant.addPreference(prize.key, prize.amount);
+        else
+            grant.addData(prize.key, prize.amount);
+    }
+    if (grant.commit()) return true;
+    ENGINE_LOG_WARN("NewHongBaoLayer: the envelope and its prizes were not saved; it stays unopened");
+    return false;
 }

@@ -1,11 +1,11 @@
 // The red-envelope lottery: a whole scene with the top bar (host type 15) on
-// which the player opens the red envelopes won in battle. Opening one spends
-// it at once and yields three draws from a weighted table of fourteen
-// prizes; each drawn prize is shown over a dimmed screen and credited when
-// the player taps it. The screen registers no touch listener of its own: its
-// input is its three menu items (help, envelope, claim) and the tutorial
-// overlay, which runs steps 6 to 11 here. It keeps itself in Global's
-// registry while it lives.
+// which the player opens the red envelopes won in battle. Opening one draws
+// its three prizes from a weighted table of fourteen and stores the spend and
+// the three prizes in one grant; then each prize is shown over a dimmed
+// screen in turn and claimed with a tap, which only shows the next one (so a
+// stop before the claims loses nothing: the prizes are in the stores). The screen registers no touch listener of its
+// own: its input is its three menu items (help, envelope, claim) and the tutorial overlay, which runs steps 6 to 11
+// here. It keeps itself in Global's registry while it lives.
 #pragma once
 
 #include <string>
@@ -26,16 +26,19 @@ public:
     bool init() override;
 
     // Opens one envelope: with none left the shortage popup opens and
-    // nothing else changes; else the count drops by one at once, input goes
-    // off and the opening animation leads to the first draw. The envelope
-    // button and tutorial overlay 8 call it.
+    // nothing else changes; else its three prizes are drawn and stored with
+    // the spend (FaJiang), the count drops by one, input goes off and the
+    // opening animation leads to the first prize. When the grant fails
+    // nothing opens and nothing changes. The envelope button and tutorial
+    // overlay 8 call it.
     void ShouCiLingQu();
-    // Credits the prize on show and plays the next draw; after the third
-    // prize the envelope is done and input comes back. The claim area and
-    // tutorial overlays 9 to 11 call it.
+    // The prize on show is claimed: the next one is shown; after the third
+    // the envelope is done and input comes back. The claim area and tutorial
+    // overlays 9 to 11 call it. It writes nothing.
     void ZaiCiLingQu();
-    // Credits prizeKind (nothing for 0).
-    void FaJiang();
+    // One grant: one envelope spent and the prizes of `draws` credited
+    // (entries 0 credit nothing). True when given.
+    bool FaJiang();
     // The help, envelope and claim items.
     void menuSpriteCallback(engine::Ref* sender);
     // Shows the stored envelope count.
@@ -70,6 +73,9 @@ public:
     engine::Armature* openArmature = nullptr;
     // The prize on show, 0 before the first draw.
     int prizeKind = 0;
+    // The three prizes of the open envelope, in the order they are shown;
+    // 0 while none is open.
+    int draws[3] = {0, 0, 0};
 
 private:
     // Plays the opening animation's movement and arms the draw for its end.

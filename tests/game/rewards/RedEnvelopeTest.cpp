@@ -1,9 +1,9 @@
 // The red-envelope lottery: its scene and its look with and without the
-// banner, the envelope spent at the opening and its three prizes claimed one
-// by one (the screen busy until the third), the shortage popup, the weighted
-// draw and the crediting of each prize to its store, the tutorial steps the
-// screen runs, and the ways in from the level select, the victory screen and
-// the tutorial overlay.
+// banner, the envelope spent with its three prizes at the opening and the
+// prizes shown and claimed one by one (the screen busy until the third), the
+// shortage popup, the weighted draw and the crediting of each prize to its
+// store, the tutorial steps the screen runs, and the ways in from the level
+// select, the victory screen and the tutorial overlay.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -65,6 +65,14 @@ std::map<std::string, int> prizeStores() {
     std::map<std::string, int> values;
     for (const Grant& g : kGrants)
         values[g.key] = g.preference ? preference(g.key) : SavedKeys::storedInt(readStore(g.key));
+    return values;
+}
+
+// The stores with the prizes of an envelope added.
+std::map<std::string, int> withPrizes(std::map<std::string, int> values, const int (&draws)[3]) {
+    for (int prize : draws) {
+        if (prize >= 1 && prize <= 14) values[kGrants[prize - 1].key] += kGrants[prize - 1].amount;
+    }
     return values;
 }
 
@@ -150,15 +158,18 @@ TEST_F(RedEnvelopeTest, TheSceneHoldsItsTopBarAndTheBannerHidesTheTitleAndLowers
     EXPECT_EQ(Global::getInstance()->newHongBaoLayer, nullptr) << "the slot is cleared when the screen goes";
 }
 
-TEST_F(RedEnvelopeTest, EachEnvelopeIsSpentAtTheOpeningAndGivesExactlyThreePrizesWhileTheScreenWaits) {
+TEST_F(RedEnvelopeTest, EachEnvelopeIsSpentWithItsThreePrizesAtTheOpeningAndShowsThemOneByOne) {
     writeStore(SavedKeys::Game_HongBaoNum, "2");
     NewHongBaoLayer* screen = open();
     for (int envelope = 1; envelope <= 2; ++envelope) {
         SCOPED_TRACE(envelope);
         const std::map<std::string, int> before = prizeStores();
-        std::map<std::string, int> expected = before;
         fixture.tap(kEnvelope);
         EXPECT_EQ(readStore(SavedKeys::Game_HongBaoNum), std::to_string(2 - envelope)) << "spent before any prize";
+        const int draws[3] = {screen->draws[0], screen->draws[1], screen->draws[2]};
+        for (int prize : draws) EXPECT_TRUE(prize >= 1 && prize <= 14) << prize;
+        const std::map<std::string, int> expected = withPrizes(before, draws);
+        EXPECT_EQ(prizeStores(), expected) << "the three prizes are stored with the spend";
         EXPECT_FALSE(screen->inputEnabled);
         EXPECT_TRUE(screen->dimLayer->isVisible());
 
@@ -166,6 +177,7 @@ TEST_F(RedEnvelopeTest, EachEnvelopeIsSpentAtTheOpeningAndGivesExactlyThreePrize
             SCOPED_TRACE(prize);
             ASSERT_TRUE(waitForClaim(screen));
             EXPECT_EQ(screen->drawCount, prize);
+            EXPECT_EQ(screen->prizeKind, draws[prize - 1]) << "the prizes show in the order drawn";
             EXPECT_EQ(textureOf(screen->prizeSprite),
                       std::string("MainUI/hongbao/") + NewHongBaoLayer::prizePicture(screen->prizeKind));
             // While the prize is up, nothing else answers.
@@ -174,15 +186,13 @@ TEST_F(RedEnvelopeTest, EachEnvelopeIsSpentAtTheOpeningAndGivesExactlyThreePrize
             ASSERT_NO_FATAL_FAILURE(pressBack());
             ASSERT_TRUE(onScreen("NewHongBaoLayer"));
             EXPECT_EQ(fixture.findByType<YaoShiAndHongBaoLayer>(), nullptr);
-            EXPECT_EQ(prizeStores(), expected) << "nothing is credited before the claim";
 
-            const Grant& grant = kGrants[screen->prizeKind - 1];
-            expected[grant.key] += grant.amount;
             fixture.tap(kClaim);
             EXPECT_FALSE(screen->claimItem->isEnabled());
-            EXPECT_EQ(prizeStores(), expected);
+            EXPECT_EQ(screen->drawCount, prize + 1);
             fixture.tap(kClaim);
-            EXPECT_EQ(prizeStores(), expected) << "a second tap claims nothing";
+            EXPECT_EQ(screen->drawCount, prize + 1) << "a second tap claims nothing";
+            EXPECT_EQ(prizeStores(), expected) << "a claim writes nothing";
         }
         EXPECT_TRUE(screen->inputEnabled);
         EXPECT_FALSE(screen->dimLayer->isVisible());
@@ -206,19 +216,18 @@ TEST_F(RedEnvelopeTest, ATapWhileTheFirstPrizeArrivesClaimsNothing) {
     ASSERT_TRUE(fixture.stepUntil([screen] { return screen->prizeKind != 0; }, 120));
     fixture.step(6);
     ASSERT_GT(screen->claimItem->getScaleY(), 1.0f) << "the area is growing";
-    const std::map<std::string, int> before = prizeStores();
+    const std::map<std::string, int> stored = prizeStores();
     fixture.tap(kClaim);
-    EXPECT_EQ(prizeStores(), before);
     EXPECT_EQ(screen->drawCount, 1);
 
-    std::map<std::string, int> expected = before;
+    std::vector<int> shown;
     for (int prize = 1; prize <= 3; ++prize) {
         ASSERT_TRUE(waitForClaim(screen));
-        const Grant& grant = kGrants[screen->prizeKind - 1];
-        expected[grant.key] += grant.amount;
+        shown.push_back(screen->prizeKind);
         fixture.tap(kClaim);
     }
-    EXPECT_EQ(prizeStores(), expected) << "each of the three prizes once";
+    EXPECT_EQ(prizeStores(), stored) << "each of the three prizes once, at the opening";
+    EXPECT_EQ(shown.size(), 3u);
     EXPECT_TRUE(screen->inputEnabled);
 }
 
@@ -284,20 +293,26 @@ TEST_F(RedEnvelopeTest, TheDrawsComeFromTheSeededSource) {
     EXPECT_EQ(drawThree(7), first) << "the same seed draws the same prizes";
 }
 
-TEST_F(RedEnvelopeTest, EachPrizeIsCreditedToItsOwnStoreAndKeyOnly) {
+TEST_F(RedEnvelopeTest, EachPrizeIsCreditedToItsOwnStoreAndKeyOnlyWithTheSpend) {
+    writeStore(SavedKeys::Game_HongBaoNum, "20");
     NewHongBaoLayer* screen = open();
+    int envelopes = 20;
     for (const Grant& grant : kGrants) {
         SCOPED_TRACE(grant.prize);
         std::map<std::string, int> expected = prizeStores();
         expected[grant.key] += grant.amount;
-        screen->prizeKind = grant.prize;
-        screen->FaJiang();
+        screen->draws[0] = grant.prize;
+        screen->draws[1] = screen->draws[2] = 0;
+        EXPECT_TRUE(screen->FaJiang());
         EXPECT_EQ(prizeStores(), expected);
+        EXPECT_EQ(readStore(SavedKeys::Game_HongBaoNum), std::to_string(--envelopes));
     }
-    const std::map<std::string, int> before = prizeStores();
-    screen->prizeKind = 0;
-    screen->FaJiang();
-    EXPECT_EQ(prizeStores(), before) << "nothing before a draw";
+    // The same prize drawn twice counts twice.
+    const int draws[3] = {1, 11, 1};
+    const std::map<std::string, int> expected = withPrizes(prizeStores(), draws);
+    for (int i = 0; i < 3; ++i) screen->draws[i] = draws[i];
+    EXPECT_TRUE(screen->FaJiang());
+    EXPECT_EQ(prizeStores(), expected);
 }
 
 TEST_F(RedEnvelopeTest, TheTutorialLeadsThroughOneEnvelopeAndBackToTheLevelSelect) {
@@ -328,9 +343,9 @@ TEST_F(RedEnvelopeTest, TheTutorialLeadsThroughOneEnvelopeAndBackToTheLevelSelec
         EXPECT_EQ(readStore(SavedKeys::GameZhiYin), s.stored);
         EXPECT_TRUE(overlay->tapReady) << "armed at once";
         EXPECT_FLOAT_EQ(overlay->darkAlpha(), 0.28f);
-        const std::map<std::string, int> before = prizeStores();
+        const int drawn = screen->drawCount;
         fixture.tap(engine::Vec2(240, 217));
-        EXPECT_NE(prizeStores(), before) << "the overlay claimed the prize";
+        EXPECT_EQ(screen->drawCount, drawn + 1) << "the overlay claimed the prize";
         fixture.step(2);
     }
     overlay = Global::getInstance()->jiaoXueLayer;
