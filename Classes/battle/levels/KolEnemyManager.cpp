@@ -1,16 +1,20 @@
 #include "battle/levels/KolEnemyManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <tuple>
 
 #include "KolTools.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
 #include "base/Recorder.h"
 #include "battle/enemies/KolEnemyBase.h"
+#include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/enemies/QMO_NpcSmall_ShouJi.h"
 #include "battle/enemies/QOM_hummar.h"
 #include "battle/enemies/QOM_jingYing.h"
@@ -23,7 +27,6 @@
 #include "battle/scene/KolGameBackground.h"
 #include "battle/scene/KolGameScene.h"
 #include "battle/scene/KolGameUiLayer.h"
-#include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/scene/KolPlayerLayer.h"
 #include "battle/weapons/KolPropManager.h"
 #include "menus/levelflow/NewShengLiLayer.h"
@@ -46,15 +49,8 @@ constexpr int kDefeatOverlayZ = 999999;
 
 // The ramp overload as a timer selector.
 engine::SEL_SCHEDULE bgSpeedRamp() {
-    return static_cast<engine::SEL_SCHEDULE>(static_cast<void (KolEnemyManager::*)(float)>(&KolEnemyManager::setBgSpeed));
-}
-
-int readInt(Global* global, const std::string& key) {
-    return std::atoi(global->searchDataFromTable(key).c_str());
-}
-
-void writeInt(Global* global, const std::string& key, int value) {
-    global->setDataValue(key, std::to_string(value));
+    return static_cast<engine::SEL_SCHEDULE>(
+        static_cast<void (KolEnemyManager::*)(float)>(&KolEnemyManager::setBgSpeed));
 }
 
 void traceLevel(const std::string& details) {
@@ -107,15 +103,15 @@ bool KolEnemyManager::onTouchBegan(engine::Touch*, engine::Event*) {
     tapEnabled = false;
     if ((tutorialHint != 11 && tutorialHint != 15) || !tutorialDimLayer) return true;
     const bool rescue = tutorialHint == 15;
-    tutorialDimLayer->runAction(engine::Sequence::create(
-        engine::FadeOut::create(0.3f), engine::CallFunc::create([this, rescue] {
-            if (rescue) {
-                closeRescueHint();
-            } else {
-                closeFirstHint();
-            }
-        }),
-        nullptr));
+    tutorialDimLayer->runAction(engine::Sequence::create(engine::FadeOut::create(0.3f),
+                                                         engine::CallFunc::create([this, rescue] {
+                                                             if (rescue) {
+                                                                 closeRescueHint();
+                                                             } else {
+                                                                 closeFirstHint();
+                                                             }
+                                                         }),
+                                                         nullptr));
     tutorialDimLayer->removeChildByName("spr_zhiYin_tips");
     return true;
 }
@@ -131,8 +127,8 @@ void KolEnemyManager::closeRescueHint() {
     holdBattleForHint(false);
 }
 
-void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engine::Vec2& from,
-                                    const engine::Vec2& to, bool fires, int z) {
+void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to,
+                                    bool fires, int z) {
     ++serialCounter;
     // The enemy kinds join this table as they are built.
     KolEnemyBase* enemy = nullptr;
@@ -186,7 +182,8 @@ void KolEnemyManager::QOM_ZhangAi(int kind, const engine::Vec2& position) {
     if (!battle) return;
     switch (kind) {
         case 1:
-            if (battle->obstaclePropManager) battle->obstaclePropManager->createProp(kPropHazard, 1, engine::Vec2(0, 0));
+            if (battle->obstaclePropManager)
+                battle->obstaclePropManager->createProp(kPropHazard, 1, engine::Vec2(0, 0));
             break;
         case 2:
             if (battle->propManager) battle->propManager->createProp(kPropHazard, 2, engine::Vec2(0, 0));
@@ -205,7 +202,8 @@ void KolEnemyManager::QOM_ZhangAi(int kind, const engine::Vec2& position) {
             if (battle->obstaclePropManager) battle->obstaclePropManager->createProp(kPropHazard, 4, target);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -231,14 +229,32 @@ void KolEnemyManager::externalCall() {
     schedule(schedule_selector(KolEnemyManager::QOM_guanKa));
     int hammerKind = 0;
     switch (currentLevelID) {
-        case 3: hammerKind = 1; break;
-        case 10: hammerKind = 2; break;
-        case 18: hammerKind = 3; break;
-        case 25: hammerKind = 5; break;
-        case 28: hammerKind = 4; break;
-        case 7: case 13: case 21: initLianJi(); break;
-        case 11: case 26: initJiShiQi(60); break;
-        default: break;
+        case 3:
+            hammerKind = 1;
+            break;
+        case 10:
+            hammerKind = 2;
+            break;
+        case 18:
+            hammerKind = 3;
+            break;
+        case 25:
+            hammerKind = 5;
+            break;
+        case 28:
+            hammerKind = 4;
+            break;
+        case 7:
+        case 13:
+        case 21:
+            initLianJi();
+            break;
+        case 11:
+        case 26:
+            initJiShiQi(60);
+            break;
+        default:
+            break;
     }
     if (hammerKind > 0) {
         initLianJi();
@@ -258,43 +274,101 @@ void KolEnemyManager::QOM_guanKa(float) {
 
 void KolEnemyManager::runLevelScript() {
     switch (currentLevelID) {
-        case 1: QOM_guan1_1(); return;
-        case 2: QOM_guan1_2(); return;
-        case 4: QOM_guan1_4(); return;
-        case 5: QOM_guan1_5(); return;
-        case 6: QOM_guan1_6(); return;
-        case 7: QOM_guan1_7(); return;
-        case 8: QOM_guan1_8(); return;
-        case 9: QOM_guan1_9(); return;
-        case 11: QOM_guan1_11(); return;
-        case 12: QOM_guan1_12(); return;
-        case 13: QOM_guan1_13(); return;
-        case 14: QOM_guan1_14(); return;
-        case 15: QOM_guan1_15(); return;
-        case 16: QOM_guan1_16(); return;
-        case 17: QOM_guan1_17(); return;
+        case 1:
+            QOM_guan1_1();
+            return;
+        case 2:
+            QOM_guan1_2();
+            return;
+        case 4:
+            QOM_guan1_4();
+            return;
+        case 5:
+            QOM_guan1_5();
+            return;
+        case 6:
+            QOM_guan1_6();
+            return;
+        case 7:
+            QOM_guan1_7();
+            return;
+        case 8:
+            QOM_guan1_8();
+            return;
+        case 9:
+            QOM_guan1_9();
+            return;
+        case 11:
+            QOM_guan1_11();
+            return;
+        case 12:
+            QOM_guan1_12();
+            return;
+        case 13:
+            QOM_guan1_13();
+            return;
+        case 14:
+            QOM_guan1_14();
+            return;
+        case 15:
+            QOM_guan1_15();
+            return;
+        case 16:
+            QOM_guan1_16();
+            return;
+        case 17:
+            QOM_guan1_17();
+            return;
         case kTutorialLevel:
             QOM_guan_zhiYin();
             // The tutorial holds its frame while a hint waits for the player.
             if (tutorialHint > 0) --scriptFrame;
             return;
-        case 18: QOM_guan1_18(); return;
-        case 19: QOM_guan1_19(); return;
-        case 20: QOM_guan1_20(); return;
-        case 21: QOM_guan1_21(); return;
-        case 22: QOM_guan1_22(); return;
-        case 23: QOM_guan1_23(); return;
-        case 24: QOM_guan1_24(); return;
-        case 25: QOM_guan1_25(); return;
-        case 26: QOM_guan1_26(); return;
-        case 27: QOM_guan1_27(); return;
-        case 28: QOM_guan1_28(); return;
-        case 29: QOM_guan1_29(); return;
-        case 30: QOM_guan1_30(); return;
-        // The hammer levels are driven by their mode, levels 3 and 10 wholly.
-        case 3: case 10:
+        case 18:
+            QOM_guan1_18();
             return;
-        default: break;
+        case 19:
+            QOM_guan1_19();
+            return;
+        case 20:
+            QOM_guan1_20();
+            return;
+        case 21:
+            QOM_guan1_21();
+            return;
+        case 22:
+            QOM_guan1_22();
+            return;
+        case 23:
+            QOM_guan1_23();
+            return;
+        case 24:
+            QOM_guan1_24();
+            return;
+        case 25:
+            QOM_guan1_25();
+            return;
+        case 26:
+            QOM_guan1_26();
+            return;
+        case 27:
+            QOM_guan1_27();
+            return;
+        case 28:
+            QOM_guan1_28();
+            return;
+        case 29:
+            QOM_guan1_29();
+            return;
+        case 30:
+            QOM_guan1_30();
+            return;
+        // The hammer levels are driven by their mode, levels 3 and 10 wholly.
+        case 3:
+        case 10:
+            return;
+        default:
+            break;
     }
     // A level number of no level: the step machine stays idle and the level
     // can end only through a mode calling checkWin.
@@ -494,9 +568,15 @@ void KolEnemyManager::playHeroWarningVoice() {
     KolGameScene* battle = KolGameScene::getInstance();
     if (!battle) return;
     switch (currentPlayerID % 3) {
-        case 1: battle->playEffectSound("qom_audio/Sfx/sfx_kaQor_warning.ogg"); break;
-        case 2: battle->playEffectSound("qom_audio/Sfx/sfx_kaZeth_waring.ogg"); break;
-        default: battle->playEffectSound("qom_audio/Sfx/sfx_branNoc_waring.ogg"); break;
+        case 1:
+            battle->playEffectSound("qom_audio/Sfx/sfx_kaQor_warning.ogg");
+            break;
+        case 2:
+            battle->playEffectSound("qom_audio/Sfx/sfx_kaZeth_waring.ogg");
+            break;
+        default:
+            battle->playEffectSound("qom_audio/Sfx/sfx_branNoc_waring.ogg");
+            break;
     }
 }
 
@@ -561,21 +641,33 @@ void KolEnemyManager::showWinScene() {
     traceLevel("end won " + std::to_string(stars_now));
     if (KolGameScene* battle = KolGameScene::getInstance()) battle->setPauseState(true);
 
+    const int coins = saveLevelResult(currentLevelID, stars_now, currentHongBaoNum);
+    engine::Director::getInstance()->replaceScene(NewShengLiLayer::createScene(coins));
+}
+
+int KolEnemyManager::saveLevelResult(int level, int stars, int envelopes) {
     Global* global = Global::getInstance();
+    const std::string starsKey = SavedKeys::formatKey(SavedKeys::XingUnlock, level);
     global->openToskSql();
-    writeInt(global, SavedKeys::Game_HongBaoNum, readInt(global, SavedKeys::Game_HongBaoNum) + currentHongBaoNum);
-    const std::string starsKey = SavedKeys::formatKey(SavedKeys::XingUnlock, currentLevelID);
-    if (stars_now > readInt(global, starsKey)) writeInt(global, starsKey, stars_now);
-    if (currentLevelID == kTutorialLevel) {
-        writeInt(global, SavedKeys::GameZhiYin, 1);
-    } else {
-        int unlocked = readInt(global, SavedKeys::LevelUnlock);
-        if (unlocked < 1) unlocked = 1;
-        if (currentLevelID >= unlocked) writeInt(global, SavedKeys::LevelUnlock, unlocked + 1);
-    }
+    const int bestStars = SavedKeys::storedInt(global->searchDataFromTable(starsKey));
+    const int unlocked = std::max(SavedKeys::storedInt(global->searchDataFromTable(SavedKeys::LevelUnlock)), 1);
     global->closeToskSql();
 
-    engine::Director::getInstance()->replaceScene(NewShengLiLayer::createScene());
+    SaveGrant grant;
+    if (envelopes > 0) grant.addData(SavedKeys::Game_HongBaoNum, envelopes);
+    if (stars > bestStars) grant.setData(starsKey, stars);
+    if (level == kTutorialLevel) {
+        grant.setData(SavedKeys::GameZhiYin, 1);
+    } else if (level >= unlocked && unlocked < INT_MAX) {
+        grant.setData(SavedKeys::LevelUnlock, unlocked + 1);
+    }
+    const int coins = NewShengLiLayer::coinReward(std::min(std::max(stars, 1), 3));
+    grant.addPreference(SavedKeys::Game_JinBiNum, coins);
+    if (!grant.commit()) {
+        ENGINE_LOG_WARN("KolEnemyManager: the result of level %d was not saved", level);
+        return 0;
+    }
+    return coins;
 }
 
 void KolEnemyManager::showFailScene() {

@@ -183,8 +183,8 @@ public:
     // movement from `from` toward `to`, adds it to this layer at z and lists
     // it. Until a category's class joins the spawn table, a request for it
     // creates nothing and is reported once.
-    void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to,
-                       bool fires, int z);
+    void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to, bool fires,
+                       int z);
 
     // Spawns an elite (category 1) or a boss (category 2, which starts the
     // boss music again) of the kind: adds 1 to serialCounter (the enemy's
@@ -211,9 +211,15 @@ public:
 
     // The victory, once the hero has flown off after the bonus stage: adds
     // the stars of the level's two extra missions to stars_now, pauses the
-    // battle, saves the red envelopes, the best stars, the tutorial step and
-    // the unlocked level, and replaces the battle by the victory screen.
+    // battle, saves the level's result (saveLevelResult) and replaces the
+    // battle by the victory screen.
     void showWinScene();
+    // The result of a won level as one grant: the red envelopes collected,
+    // the level's best stars (never lowered), the next level unlocked (for the
+    // tutorial level its step on to the menus instead) and the victory's coins
+    // (NewShengLiLayer::coinReward of the stars shown). The coins granted; 0
+    // when nothing was given.
+    static int saveLevelResult(int level, int stars, int envelopes);
     // The defeat: at the start of the next frame (also while the battle is
     // paused, as it is under the revive offer) stops every battle sound and
     // adds the defeat overlay NewShiBaiLayer to the HUD above all else.

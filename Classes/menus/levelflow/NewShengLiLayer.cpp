@@ -107,11 +107,18 @@ void NewShengLiLayer::blinkButtonWithBadge(engine::Armature* face, engine::Sprit
     setIntString(label, count, 0);
 }
 
-engine::Scene* NewShengLiLayer::createScene() {
+engine::Scene* NewShengLiLayer::createScene(int coinsGranted) {
     engine::Scene* scene = engine::Scene::create();
-    if (NewShengLiLayer* layer = NewShengLiLayer::create()) scene->addChild(layer, 0);
+    NewShengLiLayer* layer = NewShengLiLayer::create();
+    if (layer) {
+        layer->coinsGranted = std::max(coinsGranted, 0);
+        scene->addChild(layer, 0);
+    }
     up_tiao_type = kTopBarHost;
-    if (UpTiaoLayer* bar = UpTiaoLayer::create()) scene->addChild(bar, kTopBarZ);
+    if (UpTiaoLayer* bar = UpTiaoLayer::create()) {
+        scene->addChild(bar, kTopBarZ);
+        if (layer) bar->holdBack(1, layer->coinsGranted);
+    }
     return scene;
 }
 
@@ -259,8 +266,9 @@ void NewShengLiLayer::Add_jinBi_update(float) {
     coinsToPay = std::max(coinsToPay - tick, 0);
     setIntString(coinRewardLabel, coinsToPay, 0);
     ++coinTick;
-    if (UpTiaoLayer* bar = Global::getInstance()->upTiaoLayer)
-        bar->Create_CaiFu(1, kCoinFrom, kCoinTo, 1, 1, tick, 0, 0);
+    // The coins are in the stores already: the icons only show them.
+    UpTiaoLayer* bar = Global::getInstance()->upTiaoLayer;
+    if (bar && coinsGranted > 0) bar->Create_CaiFu(1, kCoinFrom, kCoinTo, 1, 1, tick, 0, 0);
     if (coinTick < kTicks) return;
 
     unschedule(schedule_selector(NewShengLiLayer::Add_jinBi_update));

@@ -2,9 +2,12 @@
 // animation data, reports the win, stamps the stars won one after another,
 // opens the first-three-star reward when the level has never paid it, then
 // counts the coin reward (80, 160 or 280 by stars) out to the top bar in five
-// ticks. Then its buttons lead on: the red envelopes, the building and the
-// next level (the level select). After the tutorial level the buttons stay
-// off and a tutorial overlay leads on. It keeps itself in Global's registry.
+// ticks. The coins are stored before the screen opens, with the rest of the
+// level's result (KolEnemyManager::saveLevelResult): the count and its icons
+// only show them. Then its buttons lead on: the red envelopes, the building
+// and the next level (the level select). After the tutorial level the buttons
+// stay off and a tutorial overlay leads on. It keeps itself in Global's
+// registry.
 #pragma once
 
 #include "armature/Armature.h"
@@ -17,8 +20,10 @@ class NewShengLiLayer : public engine::Layer {
 public:
     // A new scene holding the victory screen at z 0 and, above it at z 88, a
     // top bar of host type 17. The level director replaces the battle with
-    // it when a won level ends.
-    static engine::Scene* createScene();
+    // it when a won level ends. `coinsGranted`: the victory's coins that the
+    // level's result stored; the bar holds them back and the count's icons
+    // show them as they land. With none stored no coin flies.
+    static engine::Scene* createScene(int coinsGranted = 0);
     ENGINE_CREATE_FUNC(NewShengLiLayer)
     ~NewShengLiLayer() override;
     bool init() override;
@@ -68,6 +73,8 @@ public:
     engine::Armature* resultPanel = nullptr;
     // The level's first win with three stars: the reward popup opens.
     bool firstThreeStarWin = false;
+    // The victory's coins in the stores (see createScene).
+    int coinsGranted = 0;
 
 private:
     void stampStar(int index);

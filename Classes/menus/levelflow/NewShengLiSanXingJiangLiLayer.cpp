@@ -83,19 +83,29 @@ void NewShengLiSanXingJiangLiLayer::menuSpriteCallback(engine::Ref* sender) {
     Global::getInstance()->dealSoundEffect(kClickSound, kPlay, false, 0);
     inputEnabled = false;
     schedule(schedule_selector(NewShengLiSanXingJiangLiLayer::AddType1_update), kTickInterval);
-    // The level's reward is paid with its key, in one write: never the key
-    // without the flag, nor the flag without the key.
+    // The whole reward in one grant at the press: the level's paid flag, the
+    // key, the coins and the diamonds. The icons that fly next only show them.
     SaveGrant grant;
     grant.setData(SavedKeys::formatKey(SavedKeys::Xing3Guan, currentLevelID), 1);
     grant.addData(SavedKeys::Game_YaoShi, 1);
-    if (!grant.commit())
-        ENGINE_LOG_WARN("NewShengLiSanXingJiangLiLayer: the key of level %d was not saved", currentLevelID);
+    grant.addPreference(SavedKeys::Game_JinBiNum, kCoinsPerTick * kTicks);
+    grant.addPreference(SavedKeys::Game_ZuanShiNum, kDiamondsPerTick * kTicks);
+    rewardGranted = grant.commit();
+    if (!rewardGranted) {
+        ENGINE_LOG_WARN("NewShengLiSanXingJiangLiLayer: the reward of level %d was not saved", currentLevelID);
+        return;
+    }
+    if (UpTiaoLayer* bar = Global::getInstance()->upTiaoLayer) {
+        bar->holdBack(1, kCoinsPerTick * kTicks);
+        bar->holdBack(2, kDiamondsPerTick * kTicks);
+    }
 }
 
 void NewShengLiSanXingJiangLiLayer::AddType1_update(float) {
     ++rewardTick;
     const int index = (rewardTick - 1) % kTicks;
-    if (UpTiaoLayer* bar = Global::getInstance()->upTiaoLayer) {
+    UpTiaoLayer* bar = Global::getInstance()->upTiaoLayer;
+    if (bar && rewardGranted) {
         bar->Create_CaiFu(1, kCoinFrom[index], engine::Vec2(125, 767), 0.7f, 0.4f, kCoinsPerTick, 0, 0);
         bar->Create_CaiFu(2, kDiamondFrom[index], engine::Vec2(308, 768), 0.83f, 0.83f, kDiamondsPerTick, 29, 0);
     }
@@ -104,6 +114,7 @@ void NewShengLiSanXingJiangLiLayer::AddType1_update(float) {
     rewardTick = 0;
     if (keyRewardSprite) keyRewardSprite->setVisible(false);
     engine::Sprite* key = addRewardPicture(rewardArmature, kKeyPicture, kKeyPosition);
+    key->setVisible(rewardGranted);
     key->runAction(engine::Sequence::create(
         engine::Spawn::create(
             engine::Sequence::create(engine::ScaleTo::create(0.25f, 3.0f), engine::ScaleTo::create(0.15f, 1.0f)),

@@ -1,7 +1,8 @@
 // The one-time reward of a level's first win with three stars, opened by the
 // victory screen over itself: one key, 200 coins and 10 diamonds. The collect
-// button saves the key and the level's paid flag at once; the coins and
-// diamonds fly to the top bar in five ticks and are credited as they land.
+// button grants the whole reward with the level's paid flag at once, in one
+// grant; the coins and diamonds then fly to the top bar in five ticks and
+// show on its counters as they land (nothing flies when the grant failed).
 // The popup then hands over to the victory screen's coin count and removes
 // itself.
 #pragma once
@@ -33,6 +34,8 @@ public:
     engine::MenuItemSprite* collectItem = nullptr;
     bool inputEnabled = false;
     int rewardTick = 0;
+    // The press stored the reward.
+    bool rewardGranted = false;
 
 private:
     void finishThreeStarReward();

@@ -1,5 +1,7 @@
 #include "menus/title/UpTiaoLayer.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "ClippLight.h"
@@ -61,49 +63,6 @@ void runStarAnimation(engine::Sprite* shine) {
         engine::Spawn::create(engine::ScaleTo::create(1.2f, 1.6f), engine::RotateBy::create(1.5f, 600.0f)),
         engine::Spawn::create(engine::ScaleTo::create(1.0f, 0.0f), engine::RotateBy::create(1.0f, 450.0f))));
 }
-
-// Adds the amount to the stored count (re-read first, so that icons landing
-// one after another add up and a count changed elsewhere meanwhile is kept);
-// the new count.
-int addToStore(int kind, int amount) {
-    engine::UserDefault* prefs = engine::UserDefault::getInstance();
-    const char* key = kind == 1 ? kCoinKey : kDiamondKey;
-    const int count = prefs->getIntegerForKey(key) + amount;
-    prefs->setIntegerForKey(key, count);
-    return count;
-}
-
-// A flying coin or diamond icon. Its amount is credited when it lands; an
-// icon that leaves the scene before that (its screen was left at once)
-// credits the amount as it goes, silently, so that no payout is lost.
-class FlyingCurrencyIcon : public engine::Sprite {
-public:
-    static FlyingCurrencyIcon* create(int kind, int amount) {
-        auto* icon = new (std::nothrow) FlyingCurrencyIcon(kind, amount);
-        if (icon && icon->initWithFile(kind == 1 ? kCoinImage : kDiamondImage)) {
-            icon->autorelease();
-            return icon;
-        }
-        delete icon;
-        return nullptr;
-    }
-    // False when the amount has already gone to the store.
-    bool takeCredit() {
-        if (_credited) return false;
-        _credited = true;
-        return true;
-    }
-    void onExit() override {
-        if (takeCredit()) addToStore(_kind, _amount);
-        Sprite::onExit();
-    }
-
-private:
-    FlyingCurrencyIcon(int kind, int amount) : _kind(kind), _amount(amount) {}
-    int _kind;
-    int _amount;
-    bool _credited = false;
-};
 
 void replaceScene(engine::Scene* scene) {
     if (scene) engine::Director::getInstance()->replaceScene(scene);
@@ -193,10 +152,24 @@ void UpTiaoLayer::slideAway() {
         bar->runAction(engine::EaseBackIn::create(engine::MoveBy::create(0.3f, engine::Vec2(0, kSlideHeight))));
 }
 
+void UpTiaoLayer::holdBack(int kind, int amount) {
+    if (amount <= 0) return;
+    int& held = kind == 1 ? _heldCoins : _heldDiamonds;
+    held = static_cast<int>(std::min<long long>(static_cast<long long>(held) + amount, INT_MAX));
+    showCounts();
+}
+
+int UpTiaoLayer::heldBack(int kind) const {
+    return kind == 1 ? _heldCoins : _heldDiamonds;
+}
+
 void UpTiaoLayer::showCounts() {
     engine::UserDefault* prefs = engine::UserDefault::getInstance();
-    shownCoins = prefs->getIntegerForKey(kCoinKey);
-    shownDiamonds = prefs->getIntegerForKey(kDiamondKey);
+    auto shown = [](int stored, int held) {
+        return static_cast<int>(std::max<long long>(static_cast<long long>(stored) - held, 0));
+    };
+    shownCoins = shown(prefs->getIntegerForKey(kCoinKey), _heldCoins);
+    shownDiamonds = shown(prefs->getIntegerForKey(kDiamondKey), _heldDiamonds);
     setIntString(coinLabel, shownCoins, 2);
     setIntString(diamondLabel, shownDiamonds, 2);
 }
@@ -309,7 +282,7 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
 
 void UpTiaoLayer::Create_CaiFu(int kind, engine::Vec2 from, engine::Vec2 to, float scaleX, float scaleY, int amount,
                                float startRotation, float endRotation) {
-    FlyingCurrencyIcon* icon = FlyingCurrencyIcon::create(kind, amount);
+    engine::Sprite* icon = engine::Sprite::create(kind == 1 ? kCoinImage : kDiamondImage);
     if (!icon) return;
     icon->setPosition(from);
     addChild(icon, 999);
@@ -322,9 +295,7 @@ void UpTiaoLayer::Create_CaiFu(int kind, engine::Vec2 from, engine::Vec2 to, flo
         engine::EaseElasticOut::create(engine::ScaleTo::create(0.4f, scaleX, scaleY), 0.2f),
         engine::Spawn::create(engine::MoveTo::create(0.3f, to), engine::ScaleTo::create(0.3f, 1.0f),
                               engine::RotateTo::create(0.3f, endRotation)),
-        engine::CallFunc::create([this, icon, kind, amount] {
-            if (icon->takeCredit()) credit(kind, amount);
-        }),
+        engine::CallFunc::create([this, kind, amount] { showLanded(kind, amount); }),
         engine::Spawn::create(engine::ScaleTo::create(0.3f, 2.0f), engine::FadeTo::create(0.3f, 0)),
         engine::RemoveSelf::create()));
 
@@ -339,18 +310,16 @@ void UpTiaoLayer::Create_CaiFu(int kind, engine::Vec2 from, engine::Vec2 to, flo
         engine::RemoveSelf::create()));
 }
 
-void UpTiaoLayer::credit(int kind, int amount) {
+void UpTiaoLayer::showLanded(int kind, int amount) {
+    int& held = kind == 1 ? _heldCoins : _heldDiamonds;
+    held -= std::min(std::max(amount, 0), held);
     showCounts();
     engine::LabelAtlas* label = nullptr;
     if (kind == 1) {
         playSound(kSoundCoinCredited);
-        shownCoins = addToStore(kind, amount);
-        setIntString(coinLabel, shownCoins, 2);
         label = coinLabel;
     } else {
         playSound(kSoundDiamondCredited);
-        shownDiamonds = addToStore(kind, amount);
-        setIntString(diamondLabel, shownDiamonds, 2);
         label = diamondLabel;
     }
     if (label)

@@ -2,9 +2,11 @@
 // coin and diamond counters (re-read from the preferences every frame, so a
 // count changed anywhere shows at once) with their icons, light sweeps and
 // star shines, the back button whose target depends on the host screen, and
-// the flying coin and diamond icons that credit the counters on arrival. On
-// the screens where stamina regenerates it also carries the one-second tick.
-// The live bar keeps itself in Global's registry.
+// the flying coin and diamond icons that count a reward into the counters as
+// they land. The bar only shows: a reward is granted (SaveGrant) before its
+// icons fly, and the bar holds the granted amount back from its counter until
+// they land. On the screens where stamina regenerates it also carries the
+// one-second tick. The live bar keeps itself in Global's registry.
 #pragma once
 
 #include "engine.h"
@@ -37,9 +39,16 @@ public:
     void menuSpriteCallback(engine::Ref* sender);
     void hostMissing();
     bool hostMissingLogged = false;
+    // Coins (kind 1) or diamonds (any other kind) already stored that the
+    // counter does not show yet: the icons that carry them show them as they
+    // land. The caller holds back what it has just granted.
+    void holdBack(int kind, int amount);
+    // What is held back of a kind.
+    int heldBack(int kind) const;
     // Flies a coin (kind 1) or diamond (any other kind) icon from `from` to
-    // `to` in the bar's space and credits `amount` when it arrives; an icon
-    // removed on the way (its screen left at once) credits it as it goes.
+    // `to` in the bar's space; when it arrives, `amount` of what is held back
+    // shows on the counter. It writes no store: the caller has granted the
+    // amount before (an icon that goes with its screen loses nothing).
     void Create_CaiFu(int kind, engine::Vec2 from, engine::Vec2 to, float scaleX, float scaleY, int amount,
                       float startRotation, float endRotation);
     // One light sweep over the coin icon, then over the diamond icon.
@@ -61,5 +70,9 @@ public:
 
 private:
     void showCounts();
-    void credit(int kind, int amount);
+    // An icon has landed: its amount stops being held back.
+    void showLanded(int kind, int amount);
+
+    int _heldCoins = 0;
+    int _heldDiamonds = 0;
 };

@@ -1,8 +1,9 @@
-// The victory screen and its first-three-star reward: the coins counted out by
-// stars (also when the player leaves as the buttons unlock), the stamping and
-// the clamped star count, the reward's key at the press and its coins and
-// diamonds on landing, once; the tutorial's victory and the level-1 step; the
-// release of the battle's files and the host's calls.
+// The victory screen and its first-three-star reward: the coins of the stars
+// stored with the level's result and counted out on the top bar (nothing lost
+// when the player leaves as the buttons unlock), the stamping and the clamped
+// star count, the whole reward stored at the press and shown on landing, once;
+// the tutorial's victory and the level-1 step; the release of the battle's
+// files and the host's calls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "ScreenFixture.h"
 #include "armature/ArmatureDataManager.h"
+#include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/NewShengLiSanXingJiangLiLayer.h"
@@ -56,12 +58,14 @@ protected:
         isInLevel = false;
         engine::AutoreleasePool::instance().drain();
     }
-    // The victory scene of a won level, run as the director runs it.
+    // The victory scene of a won level, run as the director runs it: the
+    // level's result saved, then the screen.
     NewShengLiLayer* win(int level, int stars) {
         Game_GuanKa = level;
         currentLevelID = level;
         stars_now = stars;
-        engine::Scene* scene = NewShengLiLayer::createScene();
+        const int coins = Vantor::KolEnemyManager::saveLevelResult(level, stars, currentHongBaoNum);
+        engine::Scene* scene = NewShengLiLayer::createScene(coins);
         fixture.runScene(scene);
         fixture.step();
         return fixture.findByType<NewShengLiLayer>(scene);
@@ -70,11 +74,19 @@ protected:
         return fixture.stepUntil([victory] { return victory->inputEnabled; }, 600);
     }
     bool onLevelSelect() { return battletest::screenName(fixture) == "XuanGuanLayer"; }
+    static std::string shownCoins() {
+        UpTiaoLayer* bar = Global::getInstance()->upTiaoLayer;
+        return bar ? bar->coinLabel->getString() : std::string();
+    }
+    static std::string shownDiamonds() {
+        UpTiaoLayer* bar = Global::getInstance()->upTiaoLayer;
+        return bar ? bar->diamondLabel->getString() : std::string();
+    }
 
     engine::test::Fixture fixture;
 };
 
-TEST_F(VictoryScreenTest, TheRewardByStarsIsPaidWholeAlsoWhenThePlayerLeavesAsTheButtonsUnlock) {
+TEST_F(VictoryScreenTest, TheRewardByStarsIsStoredAtTheVictoryAndCountedOutOnTheBarAlsoWhenThePlayerLeaves) {
     struct Case {
         int stars;  // stars_now as the battle left it
         int shown;
@@ -90,6 +102,8 @@ TEST_F(VictoryScreenTest, TheRewardByStarsIsPaidWholeAlsoWhenThePlayerLeavesAsTh
         fixture.clearLogs();
         NewShengLiLayer* victory = win(4, c.stars);
         ASSERT_NE(victory, nullptr);
+        EXPECT_EQ(coins(), 1000 + c.reward) << "stored with the level's result";
+        EXPECT_EQ(shownCoins(), "1000") << "the bar counts them out";
         EXPECT_FALSE(victory->inputEnabled) << "off from the start";
         EXPECT_EQ(victory->coinRewardLabel->getString(), std::to_string(c.reward));
         EXPECT_EQ(c.stars != c.shown, fixture.logged("stars won, shown as")) << "an odd count is logged";
@@ -108,7 +122,7 @@ TEST_F(VictoryScreenTest, TheRewardByStarsIsPaidWholeAlsoWhenThePlayerLeavesAsTh
             EXPECT_EQ(victory->starSprites[i]->getOpacity(), i < c.shown ? 255 : 0) << "star " << i + 1;
         EXPECT_EQ(fixture.findByType<NewShengLiSanXingJiangLiLayer>(), nullptr) << "the reward was paid before";
         if (c.leaveAtUnlock) {
-            EXPECT_LT(coins(), 1000 + c.reward) << "the last coins are still flying";
+            EXPECT_NE(shownCoins(), std::to_string(1000 + c.reward)) << "the last coins are still flying";
             fixture.tap(kNextLevel);
             fixture.step(2);
             ASSERT_TRUE(onLevelSelect());
@@ -116,13 +130,14 @@ TEST_F(VictoryScreenTest, TheRewardByStarsIsPaidWholeAlsoWhenThePlayerLeavesAsTh
             fixture.stepSeconds(2);
         }
         EXPECT_EQ(coins(), 1000 + c.reward);
+        EXPECT_EQ(shownCoins(), std::to_string(1000 + c.reward));
         fixture.stepSeconds(2);
         EXPECT_EQ(coins(), 1000 + c.reward) << "nothing more after the fifth tick";
         EXPECT_EQ(MainMenu_music_type, 1);
     }
 }
 
-TEST_F(VictoryScreenTest, TheFirstThreeStarWinPaysItsKeyAtThePressAndItsCoinsAndDiamondsOnLandingOnce) {
+TEST_F(VictoryScreenTest, TheFirstThreeStarWinStoresItsWholeRewardAtThePressAndShowsItOnLandingOnce) {
     writeStore(SavedKeys::Game_YaoShi, "0");
     engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_JinBiNum, 500);
     engine::UserDefault::getInstance()->setIntegerForKey(SavedKeys::Game_ZuanShiNum, 7);
@@ -134,12 +149,15 @@ TEST_F(VictoryScreenTest, TheFirstThreeStarWinPaysItsKeyAtThePressAndItsCoinsAnd
         [&] { return (reward = fixture.findByType<NewShengLiSanXingJiangLiLayer>()) != nullptr; }, 120));
     fixture.stepSeconds(0.7);
     EXPECT_EQ(victory->coinsToPay, 280) << "the count waits for the reward";
+    EXPECT_EQ(coins(), 500 + 280) << "the victory's coins are stored";
     fixture.tap(kCollect);
     EXPECT_EQ(readStore(SavedKeys::Game_YaoShi), "1");
     EXPECT_EQ(readStore(SavedKeys::formatKey(SavedKeys::Xing3Guan, 6)), "1");
-    EXPECT_EQ(coins(), 500);
-    EXPECT_EQ(diamonds(), 7);
+    EXPECT_EQ(coins(), 500 + 280 + 200);
+    EXPECT_EQ(diamonds(), 7 + 10);
     fixture.step(3);
+    EXPECT_EQ(shownCoins(), "500");
+    EXPECT_EQ(shownDiamonds(), "7");
     fixture.tap(kCollect);
     EXPECT_EQ(readStore(SavedKeys::Game_YaoShi), "1") << "a second press does nothing";
 
@@ -147,9 +165,14 @@ TEST_F(VictoryScreenTest, TheFirstThreeStarWinPaysItsKeyAtThePressAndItsCoinsAnd
     EXPECT_EQ(fixture.findByType<NewShengLiSanXingJiangLiLayer>(), nullptr) << "the popup has handed over";
     EXPECT_TRUE(victory->keyBadge->isVisible());
     EXPECT_EQ(victory->keyBadgeLabel->getString(), "1");
+    // The reward's coins have landed, the victory's are being counted.
+    EXPECT_GE(std::stoi(shownCoins()), 700);
+    EXPECT_LT(std::stoi(shownCoins()), 980);
+    EXPECT_EQ(shownDiamonds(), "17");
     fixture.stepSeconds(2);
     EXPECT_EQ(coins(), 500 + 200 + 280);
     EXPECT_EQ(diamonds(), 7 + 10);
+    EXPECT_EQ(shownCoins(), "980");
 
     // The same level won again with three stars: no reward any more.
     NewShengLiLayer* again = win(6, 3);
@@ -218,7 +241,7 @@ TEST_F(VictoryScreenTest, TheEnvelopesOfTheBattleFlyToTheirButtonAndTheBannerLow
         SCOPED_TRACE(c.envelopes);
         Global::getInstance()->bannerAdsEnabled = c.banner;
         currentHongBaoNum = c.envelopes;
-        writeStore(SavedKeys::Game_HongBaoNum, std::to_string(5 + c.envelopes));
+        writeStore(SavedKeys::Game_HongBaoNum, "5");
         NewShengLiLayer* victory = win(8, 1);
         EXPECT_EQ(victory->battleEnvelopeLabel->getString(), std::to_string(c.envelopes));
         EXPECT_EQ(victory->resultPanel->getPosition(), c.banner ? engine::Vec2(228, 292) : engine::Vec2(228, 337));

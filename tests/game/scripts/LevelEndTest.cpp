@@ -17,6 +17,7 @@
 #include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/NewShiBaiLayer.h"
 #include "menus/title/UpTiaoLayer.h"
+#include "storage/UserDefault.h"
 
 namespace {
 
@@ -228,16 +229,21 @@ TEST_F(LevelEndTest, TutorialBonusStageHoldsWhileItsHintIsUp) {
 }
 
 TEST_F(LevelEndTest, WonLevelRunsTheBonusStageThenSavesAndOpensTheVictoryScreen) {
+    // A one-star win; the level's best stars are never lowered by it.
     struct Case {
         int level;
         int unlockBefore;
         const char* unlockAfter;
-    } cases[] = {{1, 0, "2"}, {1, 2, "2"}, {2, 9, "9"}};
+        const char* bestBefore;
+        const char* bestAfter;
+    } cases[] = {{1, 0, "2", "0", "1"}, {1, 2, "2", "3", "3"}, {2, 9, "9", "2", "2"}, {2, 2, "3", "1", "1"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "level " << c.level << " unlocked " << c.unlockBefore);
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " unlocked " << c.unlockBefore << " best "
+                                        << c.bestBefore);
         battletest::writeStore("LevelUnlock", std::to_string(c.unlockBefore));
         battletest::writeStore("Game_HongBaoNum", "4");
-        battletest::writeStore("XingUnlock" + std::to_string(c.level), "0");
+        battletest::writeStore("XingUnlock" + std::to_string(c.level), c.bestBefore);
+        engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 500);
         ASSERT_NO_FATAL_FAILURE(open(c.level));
         currentHongBaoNum = 3;
         RWMB_playerHadBeHurt = true;
@@ -258,7 +264,9 @@ TEST_F(LevelEndTest, WonLevelRunsTheBonusStageThenSavesAndOpensTheVictoryScreen)
         ASSERT_TRUE(fixture.stepUntil([&] { return battletest::screenName(fixture) == "NewShengLiLayer"; }, 8 * 60));
         EXPECT_EQ(battletest::readStore("LevelUnlock"), c.unlockAfter);
         EXPECT_EQ(battletest::readStore("Game_HongBaoNum"), "7");
-        EXPECT_EQ(battletest::readStore("XingUnlock" + std::to_string(c.level)), "1");
+        EXPECT_EQ(battletest::readStore("XingUnlock" + std::to_string(c.level)), c.bestAfter);
+        EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("Game_JinBiNum"), 580)
+            << "the victory's coins come with the result";
         engine::Scene* scene = fixture.runningScene();
         auto* victory = fixture.findByType<NewShengLiLayer>(scene);
         auto* bar = fixture.findByType<UpTiaoLayer>(scene);

@@ -1,7 +1,7 @@
 // The top bar: its slide-in and resting place, the counters that follow the
 // preferences every frame, the tick it carries only on some hosts, the flying
-// currency icons and their credits, the light sweep, and the back button by
-// host screen.
+// currency icons that show a granted amount as they land (and write nothing),
+// the light sweep, and the back button by host screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,19 +93,28 @@ TEST_F(TopBarTest, OnlyTheStaminaScreensCarryTheTick) {
     }
 }
 
-TEST_F(TopBarTest, FlyingIconsCreditOnArrivalAndAddUp) {
-    engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 100);
+TEST_F(TopBarTest, FlyingIconsShowWhatIsHeldBackAsTheyLandAndWriteNothing) {
+    // A reward of 25 coins and 3 diamonds, granted before its icons fly.
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 125);
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_ZuanShiNum", 3);
     UpTiaoLayer* bar = addBar(17);
+    bar->holdBack(1, 25);
+    bar->holdBack(2, 3);
+    fixture.step();
+    EXPECT_EQ(bar->coinLabel->getString(), "100") << "the count before the reward";
+    EXPECT_EQ(bar->diamondLabel->getString(), "0");
     bar->Create_CaiFu(1, engine::Vec2(145, 260), engine::Vec2(125, 767), 1, 1, 10, 0, 0);
     fixture.stepSeconds(0.1);
     bar->Create_CaiFu(1, engine::Vec2(145, 260), engine::Vec2(125, 767), 1, 1, 15, 0, 0);
     fixture.stepSeconds(0.5);
-    EXPECT_EQ(prefs("Game_JinBiNum"), 100) << "nothing before the icon lands";
-    // Someone else pays meanwhile; the credits add to it rather than overwrite it.
-    engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 200);
+    EXPECT_EQ(bar->coinLabel->getString(), "100") << "nothing shows before the icon lands";
+    EXPECT_EQ(bar->heldBack(1), 25);
+    // Someone else pays meanwhile: the counter follows the store at once.
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 225);
     fixture.stepSeconds(1.0);
-    EXPECT_EQ(prefs("Game_JinBiNum"), 225);
+    EXPECT_EQ(bar->heldBack(1), 0);
     EXPECT_EQ(bar->coinLabel->getString(), "225");
+    EXPECT_EQ(prefs("Game_JinBiNum"), 225) << "the icons wrote nothing";
     EXPECT_EQ(soundsPlaying("MainUI/sound/jinbi1.mp3"), 2);
     EXPECT_EQ(soundsPlaying("MainUI/sound/jinbi2.mp3"), 2);
     fixture.stepSeconds(0.5);
@@ -114,28 +123,38 @@ TEST_F(TopBarTest, FlyingIconsCreditOnArrivalAndAddUp) {
 
     bar->Create_CaiFu(2, engine::Vec2(240, 400), engine::Vec2(308, 768), 0.83f, 0.83f, 3, 29, 0);
     fixture.stepSeconds(1.5);
+    EXPECT_EQ(bar->diamondLabel->getString(), "3");
     EXPECT_EQ(prefs("Game_ZuanShiNum"), 3);
-    EXPECT_EQ(prefs("Game_JinBiNum"), 225);
     EXPECT_EQ(soundsPlaying("MainUI/sound/zuanshi1.mp3"), 1);
     EXPECT_EQ(soundsPlaying("MainUI/sound/zuanshi2.mp3"), 1);
+    // An icon with nothing held back shows nothing more.
+    bar->Create_CaiFu(1, engine::Vec2(145, 260), engine::Vec2(125, 767), 1, 1, 10, 0, 0);
+    fixture.stepSeconds(1.5);
+    EXPECT_EQ(bar->coinLabel->getString(), "225");
+    EXPECT_EQ(prefs("Game_JinBiNum"), 225);
 }
 
-TEST_F(TopBarTest, AnIconThatGoesWithItsSceneStillCreditsItsAmountOnce) {
-    engine::UserDefault::getInstance()->setIntegerForKey("Game_ZuanShiNum", 4);
+TEST_F(TopBarTest, AnIconThatGoesWithItsSceneWritesNothingAndTheNextBarShowsTheStore) {
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_JinBiNum", 10);
+    engine::UserDefault::getInstance()->setIntegerForKey("Game_ZuanShiNum", 7);
     UpTiaoLayer* bar = addBar(17);
+    bar->holdBack(1, 10);
+    bar->holdBack(2, 3);
     bar->Create_CaiFu(1, engine::Vec2(145, 260), engine::Vec2(125, 767), 1, 1, 10, 0, 0);
     bar->Create_CaiFu(2, engine::Vec2(145, 260), engine::Vec2(308, 768), 1, 1, 3, 0, 0);
     fixture.stepSeconds(0.3);
-    // The screen is left at once: the payout is not lost, and no sound of
-    // arrival plays on the next screen.
+    // The screen is left at once: no sound of arrival plays on the next
+    // screen, and the store keeps what was granted.
     engine::Director::getInstance()->replaceScene(engine::Scene::create());
     fixture.stepSeconds(2.0);
-    EXPECT_EQ(prefs("Game_JinBiNum"), 10);
-    EXPECT_EQ(prefs("Game_ZuanShiNum"), 7);
     EXPECT_EQ(soundsPlaying("MainUI/sound/jinbi2.mp3"), 0);
     EXPECT_EQ(Global::getInstance()->upTiaoLayer, nullptr);
     engine::AutoreleasePool::instance().drain();
-    EXPECT_EQ(prefs("Game_JinBiNum"), 10) << "credited once";
+    EXPECT_EQ(prefs("Game_JinBiNum"), 10);
+    EXPECT_EQ(prefs("Game_ZuanShiNum"), 7);
+    UpTiaoLayer* next = addBar(8);
+    EXPECT_EQ(next->coinLabel->getString(), "10");
+    EXPECT_EQ(next->diamondLabel->getString(), "7");
 }
 
 TEST_F(TopBarTest, TheNewBarKeepsTheSlotWhenTheOldOneGoes) {
