@@ -32,6 +32,7 @@ Classes/battle/levels/TutorialScript.cpp|{4, at(630), call(|{4, at(620), call(|t
 Classes/battle/levels/TutorialScript.cpp|{5, at(2), createGroup(6, true, false)}|{5, at(2), createGroup(6, false, false)}|tutorial step 5 fire flag
 Classes/battle/levels/TutorialScript.cpp|QOM_createBoss(2, 6, 0)|QOM_createBoss(2, 5, 0)|tutorial boss kind 6 -> 5
 Classes/battle/levels/TutorialScript.cpp|{6, otherwiseFrom(281), checkNow()}|{6, otherwiseFrom(301), checkNow()}|tutorial step 6 end rule 281 -> 301
+Classes/battle/levels/KolEnemyManager.cpp|if (stars > bestStars) grant.setData(starsKey, stars);|grant.setData(starsKey, stars);|the best-stars rule made unconditional (stars could fall)
 Classes/battle/levels/HammerMode.cpp|kMidOfferScore = 2500;|kMidOfferScore = 2501;|hammer mid-level offer 2500 -> 2501
 Classes/battle/levels/HammerMode.cpp|Vec2(static_cast<float>(x), 860.0f)|Vec2(static_cast<float>(x), 850.0f)|hammer enemy start height 860 -> 850
 Classes/menus/progression/HeroStatTables.cpp|150, 311, 491, 690|150, 311, 419, 690|hero 5 level-3 attack 491 -> 419
