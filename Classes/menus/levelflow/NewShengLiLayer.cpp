@@ -151,6 +151,19 @@ bool NewShengLiLayer::init() {
     stars = std::min(std::max(stars_now, 1), 3);
     if (stars != stars_now) ENGINE_LOG_WARN("NewShengLiLayer: %d stars won, shown as %d", stars_now, stars);
 
+    addResultPanel();
+    addButtons();
+    const bool rewardPaid = addBadges();
+    addResultNumbers();
+    firstThreeStarWin = stars == 3 && !rewardPaid;
+    inputEnabled = false;
+    startStamping();
+    return true;
+}
+
+// The dimmed backdrop and the result panel with the hero's victory voice.
+void NewShengLiLayer::addResultPanel() {
+    Global* global = Global::getInstance();
     engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
     dim->setPosition(engine::Vec2::ZERO);
     addChild(dim);
@@ -170,14 +183,23 @@ bool NewShengLiLayer::init() {
     resultPanel->getAnimation()->playWithIndex(kVoiceMovement[pair]);
     global->dealSoundEffect(kVoiceSound[pair], kPlay, false, 0);
     if (global->bannerAdsEnabled) popup_look::addBannerFrame(this);
+}
 
+// The envelope, next-level and building buttons: hit areas under their
+// animated faces.
+void NewShengLiLayer::addButtons() {
     redEnvelopeItem = addHitArea(this, "xx_x_dzan.png", engine::Vec2(64, 53));
     nextLevelItem = addHitArea(this, "xx_lb_ddz.png", engine::Vec2(377, 53));
     buildingItem = addHitArea(this, "xx_x_dzan.png", engine::Vec2(200, 53));
     redEnvelopeButtonArmature = addButtonFace(this, "Animation1", engine::Vec2(76, 58));
     buildingButtonArmature = addButtonFace(this, "Animation1_Copy1_Copy2_Copy3", engine::Vec2(212.5f, 58));
     addButtonFace(this, "Animation1_Copy1_Copy2_Copy2_Copy4_Copy1", engine::Vec2(384, 58));
+}
 
+// The envelope and key counts on their buttons; true when the level's
+// three-star reward has been paid.
+bool NewShengLiLayer::addBadges() {
+    Global* global = Global::getInstance();
     global->openToskSql();
     const int envelopes = readStoreInt(global, SavedKeys::Game_HongBaoNum);
     const int keys = readStoreInt(global, SavedKeys::Game_YaoShi);
@@ -185,7 +207,12 @@ bool NewShengLiLayer::init() {
     global->closeToskSql();
     redEnvelopeBadge = addBadge(redEnvelopeButtonArmature, envelopes, &redEnvelopeBadgeLabel);
     keyBadge = addBadge(buildingButtonArmature, keys, &keyBadgeLabel);
+    return rewardPaid;
+}
 
+// The score, the coin reward, the battle's envelopes and the stars still to
+// be stamped.
+void NewShengLiLayer::addResultNumbers() {
     coinTick = 0;
     coinsToPay = coinReward(stars);
     engine::LabelAtlas* score =
@@ -204,12 +231,11 @@ bool NewShengLiLayer::init() {
         starSprites[i]->setOpacity(0);
         resultPanel->addChild(starSprites[i], 66);
     }
+}
 
-    firstThreeStarWin = stars == 3 && !rewardPaid;
-    inputEnabled = false;
-
-    // The stamping: each star after a 0.2 s pause (the first of a one-star
-    // win at once), then the reward popup or the count.
+// The stamping: each star after a 0.2 s pause (the first of a one-star win at
+// once), then the reward popup or the count.
+void NewShengLiLayer::startStamping() {
     engine::Vector<engine::FiniteTimeAction*> steps;
     for (int i = 0; i < stars; ++i) {
         if (i > 0 || stars > 1) steps.pushBack(engine::DelayTime::create(kStampPause));
@@ -218,7 +244,6 @@ bool NewShengLiLayer::init() {
     steps.pushBack(engine::DelayTime::create(kStampPause));
     steps.pushBack(engine::CallFunc::create([this] { openThreeStarRewardOrSettle(); }));
     runAction(engine::Sequence::create(steps));
-    return true;
 }
 
 void NewShengLiLayer::stampStar(int index) {

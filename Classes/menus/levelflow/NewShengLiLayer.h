@@ -77,6 +77,12 @@ public:
     int coinsGranted = 0;
 
 private:
+    // The build steps of init(), in the order the screen is put together.
+    void addResultPanel();
+    void addButtons();
+    bool addBadges();
+    void addResultNumbers();
+    void startStamping();
     void stampStar(int index);
     void shakeResultPanel();
     void openThreeStarRewardOrSettle();
