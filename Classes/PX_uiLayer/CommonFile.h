@@ -130,8 +130,9 @@ public:
     void setFirstLoadSoundOver() { isFirstLoadSound = false; }
     MyAsync* getMyAsync() const { return myAsync; }
 
-    // --- menu sounds by fixed id (SoundTables.cpp). op 0 preload, 1 play
-    // (only while the matching switch is on), 2 stop. dealSoundEffect gives
+    // --- menu sounds by fixed id (SoundTables.cpp; ids and operations are
+    // named in SoundIds.h). op 0 preload, 1 play (only while the matching
+    // switch is on), 2 stop. dealSoundEffect gives
     // the player's handle of a started effect, -1 otherwise.
     int dealSoundEffect(int id, int op, bool loop, int soundId);
     void dealSoundMusic(int id, int op, bool loop);

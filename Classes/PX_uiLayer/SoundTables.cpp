@@ -1,5 +1,5 @@
 // The menu sound tables: the menu screens name their effects and music by
-// fixed numeric ids, never by file. Both operations go to the menu audio
+// fixed ids (PX_uiLayer/SoundIds.h), never by file. Both operations go to the menu audio
 // player and obey Global's music and sound-effect switches. Battle sounds do
 // not pass through here (the battle plays its files by name).
 //
@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Log.h"
 
@@ -18,72 +19,73 @@ struct SoundRow {
     const char* file;
 };
 
-// Gaps in the numbering (34 to 36, 38, 42 to 59) are not ids.
 constexpr SoundRow kEffectTable[] = {
-    {3, "MainUI/sound/logo2.ogg"},
-    {4, "MainUI/sound/logo3.ogg"},
-    {5, "sound/open_cou.ogg"},
-    {6, "sound/open_paihang.ogg"},
-    {7, "MainUI/sound/jinbi1.mp3"},
-    {8, "MainUI/sound/jinbi2.mp3"},
-    {9, "MainUI/sound/zuanshi1.mp3"},
-    {10, "MainUI/sound/zuanshi2.mp3"},
-    {11, "MainUI/sound/dianji.mp3"},
-    {12, "MainUI/sound/huode.ogg"},
-    {13, "MainUI/sound/JianZaoNiao1.ogg"},
-    {14, "MainUI/sound/JianZaoNiao2.ogg"},
-    {15, "MainUI/sound/xingxing.ogg"},
-    {16, "MainUI/sound/xing2.ogg"},
-    {17, "MainUI/sound/xing3.ogg"},
-    {18, "MainUI/sound/cuiziqiao2.ogg"},
-    {19, "MainUI/sound/cuiziqiao.ogg"},
-    {20, "MainUI/sound/shengli_kaqor.ogg"},
-    {21, "MainUI/sound/shengli_kazeth.ogg"},
-    {22, "MainUI/sound/shengli_brannoc.ogg"},
-    {23, "MainUI/sound/gameover.ogg"},
-    {24, "MainUI/sound/tankuang1.ogg"},
-    {25, "MainUI/sound/tankuang2.ogg"},
-    {26, "MainUI/sound/gengdi666.ogg"},
-    {27, "MainUI/sound/jianzaoxiayu.ogg"},
-    {28, "MainUI/sound/sfx_slowDownMoment.mp3"},
-    {29, "MainUI/sound/year.ogg"},
-    {30, "MainUI/sound/jianglichuxian.ogg"},
-    {31, "MainUI/sound/jianzaoYin.ogg"},
-    {32, "MainUI/sound/huanHu.ogg"},
-    {33, "MainUI/sound/huanHu2.ogg"},
-    {37, "MainUI/sound/CW1.ogg"},
-    {39, "MainUI/sound/CW2.ogg"},
-    {40, "MainUI/sound/CW3.ogg"},
-    {41, "MainUI/sound/CW4.ogg"},
+    {kSoundClick, "MainUI/sound/logo2.ogg"},
+    {kSoundBack, "MainUI/sound/logo3.ogg"},
+    {kSoundOpenCou, "sound/open_cou.ogg"},
+    {kSoundOpenPaiHang, "sound/open_paihang.ogg"},
+    {kSoundCoinFlies, "MainUI/sound/jinbi1.mp3"},
+    {kSoundCoinCredited, "MainUI/sound/jinbi2.mp3"},
+    {kSoundDiamondFlies, "MainUI/sound/zuanshi1.mp3"},
+    {kSoundDiamondCredited, "MainUI/sound/zuanshi2.mp3"},
+    {kSoundGiftShown, "MainUI/sound/dianji.mp3"},
+    {kSoundObtain, "MainUI/sound/huode.ogg"},
+    {kSoundBird1, "MainUI/sound/JianZaoNiao1.ogg"},
+    {kSoundBird2, "MainUI/sound/JianZaoNiao2.ogg"},
+    {kSoundStarStamp, "MainUI/sound/xingxing.ogg"},
+    {kSoundStar2, "MainUI/sound/xing2.ogg"},
+    {kSoundStar3, "MainUI/sound/xing3.ogg"},
+    {kSoundHammerKnock2, "MainUI/sound/cuiziqiao2.ogg"},
+    {kSoundHammerKnock, "MainUI/sound/cuiziqiao.ogg"},
+    {kSoundVictoryKaqor, "MainUI/sound/shengli_kaqor.ogg"},
+    {kSoundVictoryKazeth, "MainUI/sound/shengli_kazeth.ogg"},
+    {kSoundVictoryBrannoc, "MainUI/sound/shengli_brannoc.ogg"},
+    {kSoundDefeat, "MainUI/sound/gameover.ogg"},
+    {kSoundPopupOpen, "MainUI/sound/tankuang1.ogg"},
+    {kSoundPopupClose, "MainUI/sound/tankuang2.ogg"},
+    {kSoundTill, "MainUI/sound/gengdi666.ogg"},
+    {kSoundRain, "MainUI/sound/jianzaoxiayu.ogg"},
+    {kSoundSlowDown, "MainUI/sound/sfx_slowDownMoment.mp3"},
+    {kSoundYear, "MainUI/sound/year.ogg"},
+    {kSoundRewardShown, "MainUI/sound/jianglichuxian.ogg"},
+    {kSoundBuildingTone, "MainUI/sound/jianzaoYin.ogg"},
+    {kSoundCheer1, "MainUI/sound/huanHu.ogg"},
+    {kSoundCheer2, "MainUI/sound/huanHu2.ogg"},
+    {kSoundPet1, "MainUI/sound/CW1.ogg"},
+    {kSoundPet2, "MainUI/sound/CW2.ogg"},
+    {kSoundPet3, "MainUI/sound/CW3.ogg"},
+    {kSoundPet4, "MainUI/sound/CW4.ogg"},
     // One voice per hero of the hero select, heroes 1 to 6.
-    {60, "MainUI/sound/RenWu1.ogg"},
-    {61, "MainUI/sound/RenWu2.ogg"},
-    {62, "MainUI/sound/RenWu3.ogg"},
-    {63, "MainUI/sound/RenWu4.ogg"},
-    {64, "MainUI/sound/RenWu5.ogg"},
-    {65, "MainUI/sound/RenWu6.ogg"},
-    {66, "MainUI/sound/huanyinglaidao.mp3"},
-    {67, "MainUI/sound/jiesuo.ogg"},
-    {68, "MainUI/sound/shengjianjian.ogg"},
-    {69, "MainUI/sound/levelup.ogg"},
-    {70, "MainUI/sound/jinbiadd.ogg"},
-    {71, "MainUI/sound/zuanshiadd.ogg"},
-    {72, "MainUI/sound/tiliadd.ogg"},
-    {73, "MainUI/sound/jinjie.mp3"},
-    {74, "MainUI/sound/qianghua_varik.ogg"},
-    {75, "MainUI/sound/qianghua_kaqor.ogg"},
-    {76, "MainUI/sound/qianghua_kazeth.ogg"},
+    {kSoundHeroVoice1, "MainUI/sound/RenWu1.ogg"},
+    {kSoundHeroVoice2, "MainUI/sound/RenWu2.ogg"},
+    {kSoundHeroVoice3, "MainUI/sound/RenWu3.ogg"},
+    {kSoundHeroVoice4, "MainUI/sound/RenWu4.ogg"},
+    {kSoundHeroVoice5, "MainUI/sound/RenWu5.ogg"},
+    {kSoundHeroVoice6, "MainUI/sound/RenWu6.ogg"},
+    {kSoundWelcome, "MainUI/sound/huanyinglaidao.mp3"},
+    {kSoundUnlocked, "MainUI/sound/jiesuo.ogg"},
+    {kSoundEquip, "MainUI/sound/shengjianjian.ogg"},
+    {kSoundLevelUp, "MainUI/sound/levelup.ogg"},
+    {kSoundCoinButton, "MainUI/sound/jinbiadd.ogg"},
+    {kSoundDiamondButton, "MainUI/sound/zuanshiadd.ogg"},
+    {kSoundStaminaPlus, "MainUI/sound/tiliadd.ogg"},
+    {kSoundPromote, "MainUI/sound/jinjie.mp3"},
+    {kSoundStrengthenVarik, "MainUI/sound/qianghua_varik.ogg"},
+    {kSoundStrengthenKaqor, "MainUI/sound/qianghua_kaqor.ogg"},
+    {kSoundStrengthenKazeth, "MainUI/sound/qianghua_kazeth.ogg"},
 };
 
 constexpr SoundRow kMusicTable[] = {
-    {77, "MainUI/sound/menu2.mp3"},
-    {78, "MainUI/sound/xuanrenMusic.ogg"},
-    {79, "MainUI/sound/MusicJianZao1.ogg"},
-    {80, "MainUI/sound/MusicJianZao2.ogg"},
+    {kMusicTitle, "MainUI/sound/menu2.mp3"},
+    {kMusicMenu, "MainUI/sound/xuanrenMusic.ogg"},
+    {kMusicBuildingForest, "MainUI/sound/MusicJianZao1.ogg"},
+    {kMusicBuildingOcean, "MainUI/sound/MusicJianZao2.ogg"},
 };
 
-static_assert(sizeof kEffectTable / sizeof kEffectTable[0] == 52, "the effect table has 52 ids");
-static_assert(sizeof kMusicTable / sizeof kMusicTable[0] == 4, "the music table has 4 ids");
+static_assert(sizeof kEffectTable / sizeof kEffectTable[0] == sizeof kSoundEffectIds / sizeof kSoundEffectIds[0],
+              "one file for every effect id");
+static_assert(sizeof kMusicTable / sizeof kMusicTable[0] == sizeof kSoundMusicIds / sizeof kSoundMusicIds[0],
+              "one file for every music id");
 
 template <size_t N>
 const char* lookUp(const SoundRow (&table)[N], int id) {
@@ -91,8 +93,6 @@ const char* lookUp(const SoundRow (&table)[N], int id) {
         if (row.id == id) return row.file;
     return nullptr;
 }
-
-enum SoundOp { kPreload = 0, kPlay = 1, kStop = 2 };
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kGiftSound = 11;
-constexpr int kCoinCreditedSound = 8;
 constexpr int kGiftsPerCycle = 10;
 constexpr int kCountdownMinutes = 10;
 constexpr int kCoinZ = 99999;
@@ -96,7 +94,7 @@ void FreeCoinGift::onGiftTapped() {
 
 void FreeCoinGift::Create_jinBi() {
     Global* global = Global::getInstance();
-    global->dealSoundEffect(kGiftSound, kPlay, false, 0);
+    global->dealSoundEffect(kSoundGiftShown, kPlay, false, 0);
     ++global->coinGiftCount;
     const engine::Vec2 target = global->bannerAdsEnabled ? engine::Vec2(125, 707) : engine::Vec2(125, 771);
     // On the screen itself, above everything of it.
@@ -120,7 +118,7 @@ void FreeCoinGift::Create_jinBi() {
             if (coin->takePayment()) payGift();
             if (flag) *flag = false;
             burst->removeFromParent(true);
-            Global::getInstance()->dealSoundEffect(kCoinCreditedSound, kPlay, false, 0);
+            Global::getInstance()->dealSoundEffect(kSoundCoinCredited, kPlay, false, 0);
         }),
         engine::RemoveSelf::create()));
 }

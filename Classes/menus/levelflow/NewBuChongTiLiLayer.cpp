@@ -7,17 +7,13 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "menus/title/PopupLook.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "storage/UserDefault.h"
 
 namespace {
-
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
-constexpr int kOpenSound = 24;
-constexpr int kCloseSound = 25;
 
 constexpr int kFullStamina = 120;
 constexpr int kCoinPrice = 600;
@@ -68,7 +64,7 @@ NewBuChongTiLiLayer::~NewBuChongTiLiLayer() {
 bool NewBuChongTiLiLayer::init() {
     if (!Layer::init()) return false;
     Global* global = Global::getInstance();
-    global->dealSoundEffect(kOpenSound, kPlay, false, 0);
+    global->dealSoundEffect(kSoundPopupOpen, kPlay, false, 0);
     Global::registerScreen(global->newBuChongTiLiLayer, this);
 
     engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
@@ -100,13 +96,13 @@ void NewBuChongTiLiLayer::menuSpriteCallback(engine::Ref* sender) {
     if (!inputEnabled) return;
     Global* global = Global::getInstance();
     if (sender == closeItem) {
-        global->dealSoundEffect(kCloseSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
         close();
     } else if (sender == coinItem) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         buyWithCoins();
     } else if (sender == diamondItem) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         buyWithDiamonds();
     }
 }

@@ -9,6 +9,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "audio/AudioEngine.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr int kTopBarZ = 88;
 constexpr int kTopBarHost = 17;
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
-constexpr int kStampSound = 15;
-constexpr int kMenuMusic = 78;
 constexpr int kTicks = 5;
 constexpr float kTickInterval = 0.16f;
 constexpr float kStampPause = 0.2f;
@@ -145,7 +142,7 @@ bool NewShengLiLayer::init() {
     GameAndroidManager::UmengLevel(currentLevelID == kTutorialLevel ? 0 : currentLevelID, kWonState);
     engine::SimpleAudioEngine::getInstance()->stopBackgroundMusic(true);
     engine::AudioEngine::stopAll();
-    global->dealSoundMusic(kMenuMusic, kPlay, true);
+    global->dealSoundMusic(kMusicMenu, kPlay, true);
     Global::registerScreen(global->newShengLiLayer, this);
 
     stars = std::min(std::max(stars_now, 1), 3);
@@ -178,7 +175,7 @@ void NewShengLiLayer::addResultPanel() {
     addChild(resultPanel);
     // The hero's victory voice: one movement and one sound per hero pair.
     static const int kVoiceMovement[3] = {6, 7, 5};
-    static const int kVoiceSound[3] = {20, 21, 22};
+    static const int kVoiceSound[3] = {kSoundVictoryKaqor, kSoundVictoryKazeth, kSoundVictoryBrannoc};
     const int pair = (std::min(std::max(RenWu_ID, 1), 6) - 1) % 3;
     resultPanel->getAnimation()->playWithIndex(kVoiceMovement[pair]);
     global->dealSoundEffect(kVoiceSound[pair], kPlay, false, 0);
@@ -247,7 +244,7 @@ void NewShengLiLayer::startStamping() {
 }
 
 void NewShengLiLayer::stampStar(int index) {
-    Global::getInstance()->dealSoundEffect(kStampSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundStarStamp, kPlay, false, 0);
     engine::Sprite* star = starSprites[index];
     if (engine::ParticleSystem* burst = engine::ParticleSystemQuad::create(picture("pingfenbaozhatexiao.plist"))) {
         burst->setAutoRemoveOnFinish(true);
@@ -352,7 +349,7 @@ void NewShengLiLayer::finishVictorySettlement() {
 
 void NewShengLiLayer::menuSpriteCallback(engine::Ref* sender) {
     if (!inputEnabled) return;
-    Global::getInstance()->dealSoundEffect(kClickSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundClick, kPlay, false, 0);
     MainMenu_music_type = 1;
     if (sender == nextLevelItem) {
         inputEnabled = false;

@@ -6,6 +6,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "battle/scene/BattleGlobals.h"
 #include "menus/levelflow/NewShengLiLayer.h"
@@ -17,8 +18,6 @@ int ChengGong_xingXingJiangLiNum = 3;
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
 constexpr int kTicks = 5;
 constexpr float kTickInterval = 0.12f;
 constexpr int kCoinsPerTick = 40;
@@ -80,7 +79,7 @@ bool NewShengLiSanXingJiangLiLayer::init() {
 
 void NewShengLiSanXingJiangLiLayer::menuSpriteCallback(engine::Ref* sender) {
     if (!inputEnabled || sender != collectItem) return;
-    Global::getInstance()->dealSoundEffect(kClickSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundClick, kPlay, false, 0);
     inputEnabled = false;
     schedule(schedule_selector(NewShengLiSanXingJiangLiLayer::AddType1_update), kTickInterval);
     // The whole reward in one grant at the press: the level's paid flag, the

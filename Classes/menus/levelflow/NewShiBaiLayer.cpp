@@ -4,6 +4,7 @@
 #include "LoadingResourceLists.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "audio/AudioEngine.h"
 #include "audio/SimpleAudioEngine.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
-constexpr int kDefeatSound = 23;
 constexpr int kLostState = 3;
 constexpr int kEndOfBattleAdvert = 2;
 constexpr float kRetryFade = 1.0f;
@@ -42,7 +40,7 @@ bool NewShiBaiLayer::init() {
     GameAndroidManager::UmengLevel(currentLevelID == kTutorialLevel ? 0 : currentLevelID, kLostState);
     engine::SimpleAudioEngine::getInstance()->stopBackgroundMusic(true);
     engine::AudioEngine::stopAll();
-    Global::getInstance()->dealSoundEffect(kDefeatSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundDefeat, kPlay, false, 0);
 
     engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
     dim->setPosition(engine::Vec2::ZERO);
@@ -80,7 +78,7 @@ void NewShiBaiLayer::menuSpriteCallback(engine::Ref* sender) {
     if (!inputEnabled || (sender != backItem && sender != retryItem)) return;
     // One press acts: a second tap before the scene changes finds input off.
     inputEnabled = false;
-    Global::getInstance()->dealSoundEffect(kClickSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundClick, kPlay, false, 0);
     engine::Director* director = engine::Director::getInstance();
     if (sender == backItem) {
         ClearGuGe();

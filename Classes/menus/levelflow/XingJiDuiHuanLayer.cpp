@@ -9,6 +9,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "menus/levelflow/XuanGuanLayer.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
-constexpr int kCloseSound = 25;
-constexpr int kChestSound = 28;
 constexpr int kChapters = 10;
 constexpr int kLevels = 50;
 constexpr int kLevelsPerChapter = 5;
@@ -230,7 +227,7 @@ void XingJiDuiHuanLayer::menuCloseCallback(engine::Ref* sender) {
     }
     if (sender != closeItem || _closing) return;
     _closing = true;
-    Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
     popup_look::popOutAndRemove(chestPanel, this);
     if (XuanGuanLayer* levelSelect = Global::getInstance()->xuanGuanLayer) levelSelect->_update_LingXing(chapter);
 }
@@ -251,13 +248,13 @@ void XingJiDuiHuanLayer::claim() {
         break;
     }
     if (!due) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         addChild(XingXingBuZuTiShiLayer::create(), 999999999);
         InitNeiRongTexTure();
         return;
     }
 
-    global->dealSoundEffect(kChestSound, kPlay, false, 0);
+    global->dealSoundEffect(kSoundSlowDown, kPlay, false, 0);
     const int kind = fragmentKind(chapter);
     if (kind > 0) {
         // Fragments, flag, coins and diamonds together or not at all.

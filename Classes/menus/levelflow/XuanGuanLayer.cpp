@@ -10,6 +10,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "menus/levelflow/XingJiDuiHuanLayer.h"
@@ -28,9 +29,6 @@ int XuanGuan_Type = 0;
 
 namespace {
 
-constexpr int kLevelSelectMusic = 78;
-constexpr int kClickSound = 3;
-constexpr int kPlay = 1;
 constexpr int kTopBarOwner = 8;
 constexpr int kHighestStartLevel = 30;
 constexpr float kCardY = 422;
@@ -107,7 +105,7 @@ XuanGuanLayer::~XuanGuanLayer() {
 }
 
 void XuanGuanLayer::RandMusic() {
-    Global::getInstance()->dealSoundMusic(kLevelSelectMusic, kPlay, true);
+    Global::getInstance()->dealSoundMusic(kMusicMenu, kPlay, true);
 }
 
 bool XuanGuanLayer::init() {
@@ -597,10 +595,10 @@ void XuanGuanLayer::menuSpriteCallback(engine::Ref* sender) {
     }
     if (popupOpen) return;
     if (sender == startItem) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         XuanGuan_KaiShi();
     } else if (sender == redEnvelopeItem) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         if (engine::UserDefault::getInstance()->getIntegerForKey(SavedKeys::HongBaoGongNeng, 0) != 0) {
             MainMenu_music_type = 0;
             engine::Director::getInstance()->replaceScene(NewHongBaoLayer::createScene());
@@ -608,10 +606,10 @@ void XuanGuanLayer::menuSpriteCallback(engine::Ref* sender) {
             popup_look::showDriftingTip(this, "MainUI/dierguanjiesuo.png", 9999, 0.2f, 0.8f);
         }
     } else if (sender == rightArrowItem) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         nextPage();
     } else if (sender == leftArrowItem) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         previousPage();
     }
 }
@@ -651,7 +649,7 @@ void XuanGuanLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 bool XuanGuanLayer::onLevelTapped(int i) {
-    Global::getInstance()->dealSoundEffect(kClickSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundClick, kPlay, false, 0);
     if (levelUnlocked[i]) {
         Game_GuanKa = i + 1;
         openPreBattle();
@@ -681,13 +679,13 @@ void XuanGuanLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
         if (!acted && hits(icon, point)) acted = onLevelTapped(i);
     }
     if (!acted && hits(buildingHitArea, point)) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         MainMenu_music_type = 1;
         engine::Director::getInstance()->replaceScene(NewJianZaoLayer::createScene());
         acted = true;
     }
     if (!acted && global->customerServiceShown && hits(complaintIcon, point)) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         PX_TouSuScene_type = 1;
         if (PX_TouSuScene* form = PX_TouSuScene::create()) addChild(form, 999999);
         acted = true;
@@ -696,7 +694,7 @@ void XuanGuanLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
         chestArmatures[k]->setScale(0.78f);
         chestArmatures[k]->setColor(engine::Color3B::WHITE);
         if (acted || !hits(chestHitAreas[k], point)) continue;
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         // Its own chapter: the pre-battle popup may have rewritten Game_ZhangJie.
         if (XingJiDuiHuanLayer* popup = XingJiDuiHuanLayer::create(k + 1)) addChild(popup, kPopupZ);
         acted = true;

@@ -8,6 +8,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "menus/levelflow/LevelMissions.h"
@@ -31,14 +32,6 @@ const int RecommendFighting[50] = {
 // clang-format on
 
 namespace {
-
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
-constexpr int kBatteryFlySound = 9;
-constexpr int kBatteryLandSound = 10;
-constexpr int kOpenSound = 24;
-constexpr int kCloseSound = 25;
-constexpr int kStaminaPlusSound = 72;
 
 constexpr int kBattleCost = 6;
 constexpr int kLastChapter = 10;
@@ -106,7 +99,7 @@ bool ZhanQianLayer::init() {
     if (!Layer::init()) return false;
     Global* global = Global::getInstance();
     Global::registerScreen(global->zhanQianLayer, this);
-    global->dealSoundEffect(kOpenSound, kPlay, false, 0);
+    global->dealSoundEffect(kSoundPopupOpen, kPlay, false, 0);
 
     Game_ZhangJie = chapterOfLevel(readStoreInt(SavedKeys::LevelUnlock));
 
@@ -340,7 +333,7 @@ bool ZhanQianLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     Global* global = Global::getInstance();
     if (inputEnabled &&
         centredTextureRect(levelUpButton).containsPoint(levelUpButton->convertTouchToNodeSpaceAR(touch))) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         if (engine::UserDefault::getInstance()->getIntegerForKey(SavedKeys::ShengJiGongNengJieSuo, 0) != 0) {
             // The level-up screen returns to the level select.
             MainMenu_music_type = 0;
@@ -351,7 +344,7 @@ bool ZhanQianLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         }
     }
     if (inputEnabled && centredTextureRect(startButton).containsPoint(startButton->convertTouchToNodeSpaceAR(touch))) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         GuanKaJianJie_GoToGame();
     }
     return true;
@@ -370,15 +363,16 @@ void ZhanQianLayer::GuanKaJianJie_GoToGame() {
 
 void ZhanQianLayer::_TiLiXiaoHao() {
     inputEnabled = false;
-    Global::getInstance()->dealSoundEffect(kBatteryFlySound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundDiamondFlies, kPlay, false, 0);
     engine::Sprite* battery = engine::Sprite::create("MainUI/zhanqiaqndianchi.png");
     battery->setPosition(engine::Vec2(175, 568));
     battery->setScale(0.0f);
     addChild(battery, 999999999);
     battery->runAction(engine::Sequence::create(
         engine::EaseElasticOut::create(engine::ScaleTo::create(0.3f, 1.0f), 0.15f),
-        engine::MoveTo::create(0.35f, engine::Vec2(284, 204.5f)),
-        engine::CallFunc::create([] { Global::getInstance()->dealSoundEffect(kBatteryLandSound, kPlay, false, 0); }),
+        engine::MoveTo::create(0.35f, engine::Vec2(284, 204.5f)), engine::CallFunc::create([] {
+            Global::getInstance()->dealSoundEffect(kSoundDiamondCredited, kPlay, false, 0);
+        }),
         engine::Spawn::create(engine::ScaleTo::create(0.3f, 3.0f), engine::FadeTo::create(0.3f, 0)),
         engine::CallFunc::create([this] { consumeStaminaAndStartBattle(); })));
 }
@@ -397,7 +391,7 @@ void ZhanQianLayer::consumeStaminaAndStartBattle() {
 
 void ZhanQianLayer::menuCloseCallback(engine::Ref* sender) {
     if (sender != staminaPlusItem || !inputEnabled) return;
-    Global::getInstance()->dealSoundEffect(kStaminaPlusSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundStaminaPlus, kPlay, false, 0);
     stamina = readStoreInt(SavedKeys::GameTiLi);
     if (stamina < staminaCap) {
         openRefill();
@@ -409,7 +403,7 @@ void ZhanQianLayer::menuCloseCallback(engine::Ref* sender) {
 void ZhanQianLayer::buttonTouchCallBack(engine::Ref* sender) {
     engine::Node* node = dynamic_cast<engine::Node*>(sender);
     if (!node || node->getTag() != kCloseTag || !inputEnabled) return;
-    Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
     popupPanel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.08f, 1.2f),
                                                    engine::ScaleTo::create(0.06f, 0.0f),
                                                    engine::CallFunc::create([this] { removeFromParent(true); })));

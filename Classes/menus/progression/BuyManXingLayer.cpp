@@ -4,6 +4,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "menus/progression/ShengXingLayer.h"
 #include "menus/title/PopupLook.h"
@@ -14,9 +15,6 @@ int BuyXingLayer_type = 0;
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kSoundClick = 3;
-constexpr int kSoundClose = 25;
 constexpr int kBuyTag = 1;
 constexpr int kCloseTag = 2;
 
@@ -83,7 +81,7 @@ void BuyManXingLayer::menuSpriteCallback(engine::Ref* sender) {
         }
         close();
     } else if (item->getTag() == kCloseTag) {
-        playSound(kSoundClose);
+        playSound(kSoundPopupClose);
         if (starUp) starUp->inputEnabled = true;
         close();
     }

@@ -5,19 +5,13 @@
 #include "LoadingResourceLists.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/progression/ChongWuLayer.h"
 #include "menus/title/PopupLook.h"
 
 int ChongWuBuyTiShiLayer_type = 1;
-
-namespace {
-
-constexpr int kPlay = 1;
-constexpr int kCloseSound = 25;
-
-}  // namespace
 
 bool ChongWuBuyTiShiLayer::init() {
     if (!Layer::init()) return false;
@@ -41,7 +35,7 @@ void ChongWuBuyTiShiLayer::menuSpriteCallback(engine::Ref* sender) {
     closing = true;
     ChongWuLayer* petScreen = Global::getInstance()->chongWuLayer;
     if (sender == cancelItem) {
-        Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
+        Global::getInstance()->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
         if (petScreen) petScreen->inputEnabled = true;
         MainMenu_music_type = 0;
         XuanGuan_Type = 0;

@@ -8,6 +8,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "audio/SimpleAudioEngine.h"
 #include "input/EventListener.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kSoundClick = 3;
-constexpr int kSoundUnlocked = 67;
-constexpr int kSoundEquip = 68;
 constexpr int kPopupZ = 999999;
 constexpr int kPetCount = 4;
 constexpr float kPetY = 389;
@@ -52,13 +49,13 @@ struct PetLook {
     float returnDelay;
 };
 const PetLook kPets[kPetCount] = {
-    {1990, true, "MainUI/ChongWu/1990jinbi.png", 37, "vek_youxizhong_xiaohuoban", "pilka_daiji", "pilka_fei", "Layer36",
-     0.05f, 0.16f},
-    {6600, true, "MainUI/ChongWu/6600jinbi.png", 39, "vek_youxizhong_xiaohuoban", "dorodoro_daiji",
+    {1990, true, "MainUI/ChongWu/1990jinbi.png", kSoundPet1, "vek_youxizhong_xiaohuoban", "pilka_daiji", "pilka_fei",
+     "Layer36", 0.05f, 0.16f},
+    {6600, true, "MainUI/ChongWu/6600jinbi.png", kSoundPet2, "vek_youxizhong_xiaohuoban", "dorodoro_daiji",
      "dorodoro_jiesongguo", "Layer3", 0.2f, 0.6f},
-    {90, false, "MainUI/ChongWu/90zzzzsss.png", 40, "vek_youxizhong_xiaohuoban", "tuvu_daiji", "tuvu_zhangwang",
+    {90, false, "MainUI/ChongWu/90zzzzsss.png", kSoundPet3, "vek_youxizhong_xiaohuoban", "tuvu_daiji", "tuvu_zhangwang",
      "Layer10", 0.2f, 0.6f},
-    {120, false, "MainUI/ChongWu/120zzzss.png", 41, "Xiaohuoban_Gusto", "Animation1", nullptr, nullptr, 0, 0},
+    {120, false, "MainUI/ChongWu/120zzzss.png", kSoundPet4, "Xiaohuoban_Gusto", "Animation1", nullptr, nullptr, 0, 0},
 };
 
 const PetLook& look(int pet) {

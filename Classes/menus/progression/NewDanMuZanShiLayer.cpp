@@ -6,6 +6,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "battle/weapons/QOM_zhanShiLayer.h"
 #include "menus/progression/HeroStatTables.h"
@@ -85,7 +86,7 @@ bool NewDanMuZanShiLayer::init() {
 void NewDanMuZanShiLayer::menuSpriteCallback(engine::Ref* sender) {
     if (sender != closeButton || closing) return;
     closing = true;
-    Global::getInstance()->dealSoundEffect(3, 1, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundClick, kPlay, false, 0);
     panelNode->runAction(engine::MoveBy::create(0.16f, engine::Vec2(kSlide, 0)));
     headerSprite->runAction(engine::Sequence::create(engine::MoveBy::create(0.16f, engine::Vec2(kSlide, 0)),
                                                      engine::CallFunc::create([this] { closePreviewPanel(); })));

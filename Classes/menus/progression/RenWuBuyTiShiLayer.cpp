@@ -6,16 +6,13 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "menus/title/PopupLook.h"
 #include "menus/title/XuanMurraLayer.h"
 #include "storage/UserDefault.h"
 
 namespace {
-
-constexpr int kPlay = 1;
-constexpr int kSoundClick = 3;
-constexpr int kCloseSound = 25;
 
 struct HeroOffer {
     int hero;
@@ -98,7 +95,7 @@ void RenWuBuyTiShiLayer::menuSpriteCallback(engine::Ref* sender) {
         }
         close();
     } else if (sender == cancelItem) {
-        playSound(kCloseSound);
+        playSound(kSoundPopupClose);
         if (XuanMurraLayer* heroSelect = giveInputBack())
             heroSelect->QieHuanDaoJiaoSe(XuanMurraLayer::highestUnlockedHero());
         close();

@@ -7,6 +7,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
@@ -20,11 +21,6 @@
 #include "storage/UserDefault.h"
 
 namespace {
-
-constexpr int kMenuMusic = 78;
-constexpr int kPlay = 1;
-constexpr int kSoundClick = 3;
-constexpr int kSoundLevelUp = 69;
 
 struct HeroLook {
     const char* armature;
@@ -233,7 +229,7 @@ void ShengJiLayer::addPowerFrame() {
 }
 
 void ShengJiLayer::RandMusic() {
-    Global::getInstance()->dealSoundMusic(kMenuMusic, kPlay, true);
+    Global::getInstance()->dealSoundMusic(kMusicMenu, kPlay, true);
 }
 
 void ShengJiLayer::GetDangQianShuXingShuZhi() {

@@ -9,6 +9,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kSoundClick = 3;
-constexpr int kSoundStarUp = 69;
 constexpr int kMaxRank = 3;
 const engine::Vec2 kPreviewAt(0, 188);
 constexpr int kPreviewZ = 3;
@@ -348,7 +346,7 @@ bool ShengXingLayer::JiaoSe_shengXing_succer(SaveGrant& price) {
     if (!commitStar(price, starRank + 1, timesOneAndAHalf(currentAttack), timesOneAndAHalf(currentDefence),
                     timesOneAndAHalf(currentHp)))
         return false;
-    Global::getInstance()->dealSoundEffect(kSoundStarUp, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundLevelUp, kPlay, false, 0);
     replaceSideWeaponPreview();
     _xingXingLiang();
     if (starRank >= kMaxRank) finishFullStar();
@@ -373,7 +371,7 @@ bool ShengXingLayer::JiaoSe_ManXing_succer(SaveGrant& price) {
     // Rank 3 is owned already: nothing to sell.
     if (starRank >= kMaxRank) return false;
     if (!commitStar(price, kMaxRank, maxStarAttack, maxStarDefence, maxStarHp)) return false;
-    Global::getInstance()->dealSoundEffect(kSoundStarUp, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundLevelUp, kPlay, false, 0);
     replaceSideWeaponPreview();
     _xingXingLiang();
     finishFullStar();

@@ -3,6 +3,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
 #include "battle/scene/KolGameScene.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int kTakeTag = 1;
 constexpr int kPackCoins = 100;
-constexpr int kTakeSound = 67;
-constexpr int kPlay = 1;
 const char* const kTakeImage = "MainUI/buy/libao_menu2.png";
 
 }  // namespace
@@ -79,7 +78,7 @@ void LiBaoJiHeLayer::BuyPackJiHeChengGong() {
     // The button stays live while the pack shrinks: only the first tap pays.
     if (taken) return;
     taken = true;
-    Global::getInstance()->dealSoundEffect(kTakeSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundUnlocked, kPlay, false, 0);
     using namespace engine;
     packArmature->runAction(Sequence::create(ScaleTo::create(0.08f, 1.2f), ScaleTo::create(0.06f, 0.0f),
                                              CallFunc::create([this] { grantGiftPackContents(); }), nullptr));

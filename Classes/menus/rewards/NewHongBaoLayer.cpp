@@ -7,6 +7,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "base/Random.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
-constexpr int kPrizeShownSound = 30;
-constexpr int kMusic = 78;
 constexpr int kTopBarHost = 15;
 constexpr int kTopBarZ = 88;
 constexpr int kButtonZ = 6;
@@ -132,7 +129,7 @@ bool NewHongBaoLayer::init() {
     using namespace engine;
     if (!Layer::init()) return false;
     Global* global = Global::getInstance();
-    if (MainMenu_music_type == 1) global->dealSoundMusic(kMusic, kPlay, true);
+    if (MainMenu_music_type == 1) global->dealSoundMusic(kMusicMenu, kPlay, true);
     Global::registerScreen(global->newHongBaoLayer, this);
     const bool banner = global->bannerAdsEnabled;
 
@@ -213,17 +210,17 @@ void NewHongBaoLayer::menuSpriteCallback(engine::Ref* sender) {
     Global* global = Global::getInstance();
     // A prize on show is claimed whatever the input flag says.
     if (sender == claimItem) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         ZaiCiLingQu();
         claimItem->setEnabled(false);
     }
     if (!inputEnabled) return;
     if (sender == helpItem) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         YaoShiAndHongBaoLayer_type = 1;
         if (YaoShiAndHongBaoLayer* help = YaoShiAndHongBaoLayer::create()) addChild(help, kHelpZ);
     } else if (sender == envelopeItem) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         ShouCiLingQu();
     }
 }
@@ -260,7 +257,7 @@ void NewHongBaoLayer::playOpening(int movementIndex, const char* movement) {
 
 void NewHongBaoLayer::drawRedEnvelopePrize(bool firstDraw) {
     using namespace engine;
-    Global::getInstance()->dealSoundEffect(kPrizeShownSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundRewardShown, kPlay, false, 0);
     glowArmature->setScale(1.0f);
     glowArmature->getAnimation()->playWithIndex(0);
 

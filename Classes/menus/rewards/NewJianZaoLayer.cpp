@@ -8,6 +8,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
@@ -25,15 +26,8 @@
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
-constexpr int kTuDiPressSound = 72;
-constexpr int kTillSound = 26;
-constexpr int kRainSound = 27;
-constexpr int kCheerSounds[2] = {32, 33};
-constexpr int kBirdSounds[2] = {13, 14};
-constexpr int kForestMusic = 79;
-constexpr int kOceanMusic = 80;
+constexpr int kCheerSounds[2] = {kSoundCheer1, kSoundCheer2};
+constexpr int kBirdSounds[2] = {kSoundBird1, kSoundBird2};
 constexpr int kTopBarOwner = 16;
 constexpr int kKeyShortage = 2;
 constexpr int kKeyHelp = 2;
@@ -135,15 +129,15 @@ struct FrameSound {
     int sound;
 };
 const FrameSound kFrameSounds[] = {
-    {NewJianZaoLayer::FengChe, "Layer4", {"fengcheqiao1", "fengcheqiao5"}, 18},
-    {NewJianZaoLayer::FengChe, "Layer6", {"fengcheqiao1"}, 18},
-    {NewJianZaoLayer::CiTang, "Layer12", {"xiayu1"}, 27},
-    {NewJianZaoLayer::CiTang, "Layer10", {"txiaoyu1", "lxiaoyu1"}, 27},
-    {NewJianZaoLayer::CiTang, "Layer10", {"lqiao1", "lqiao2", "lqiao3", "lqiao4", "lqiao5", "lqiao6"}, 19},
-    {NewJianZaoLayer::HuaTi, "Layer16", {"huatiqiao1", "huatiqiao11", "huatiqiao12"}, 18},
-    {NewJianZaoLayer::XiGua, "Layer17", {"xiguaqiao1", "xiguaqiao11", "xiguaqiao12"}, 18},
-    {NewJianZaoLayer::ZhangYu, "Layer16", {"zhangyu_qiao1", "zhangyu_qiao12"}, 18},
-    {NewJianZaoLayer::ZhangYu, "Layer14", {"zhangyu_qiao11"}, 18},
+    {NewJianZaoLayer::FengChe, "Layer4", {"fengcheqiao1", "fengcheqiao5"}, kSoundHammerKnock2},
+    {NewJianZaoLayer::FengChe, "Layer6", {"fengcheqiao1"}, kSoundHammerKnock2},
+    {NewJianZaoLayer::CiTang, "Layer12", {"xiayu1"}, kSoundRain},
+    {NewJianZaoLayer::CiTang, "Layer10", {"txiaoyu1", "lxiaoyu1"}, kSoundRain},
+    {NewJianZaoLayer::CiTang, "Layer10", {"lqiao1", "lqiao2", "lqiao3", "lqiao4", "lqiao5", "lqiao6"}, kSoundHammerKnock},
+    {NewJianZaoLayer::HuaTi, "Layer16", {"huatiqiao1", "huatiqiao11", "huatiqiao12"}, kSoundHammerKnock2},
+    {NewJianZaoLayer::XiGua, "Layer17", {"xiguaqiao1", "xiguaqiao11", "xiguaqiao12"}, kSoundHammerKnock2},
+    {NewJianZaoLayer::ZhangYu, "Layer16", {"zhangyu_qiao1", "zhangyu_qiao12"}, kSoundHammerKnock2},
+    {NewJianZaoLayer::ZhangYu, "Layer14", {"zhangyu_qiao11"}, kSoundHammerKnock2},
 };
 constexpr int kForestFrameSounds = 5;
 constexpr int kFrameSoundCount = sizeof(kFrameSounds) / sizeof(kFrameSounds[0]);
@@ -291,7 +285,7 @@ bool NewJianZaoLayer::init() {
     if (!Layer::init()) return false;
     Global* global = Global::getInstance();
     Global::registerScreen(global->newJianZaoLayer, this);
-    if (MainMenu_music_type == 1) global->dealSoundMusic(kForestMusic, kPlay, true);
+    if (MainMenu_music_type == 1) global->dealSoundMusic(kMusicBuildingForest, kPlay, true);
     inputEnabled = false;
     pageIndex = 1;
     finishInterruptedBuild();
@@ -509,19 +503,19 @@ void NewJianZaoLayer::menuSpriteCallback(engine::Ref* sender) {
     }
     Global* global = Global::getInstance();
     if (sender == keyHelpItem) {
-        playSound(kClickSound);
+        playSound(kSoundClick);
         YaoShiAndHongBaoLayer_type = kKeyHelp;
         addChild(YaoShiAndHongBaoLayer::create(), 99999);
     } else if (sender == leftArrowItem) {
         oceanCloud->setVisible(false);
-        playSound(kClickSound);
+        playSound(kSoundClick);
         pageView->scrollToPage(0);
-        global->dealSoundMusic(kForestMusic, kPlay, true);
+        global->dealSoundMusic(kMusicBuildingForest, kPlay, true);
     } else if (sender == rightArrowItem) {
         showLockedOcean();
-        playSound(kClickSound);
+        playSound(kSoundClick);
         pageView->scrollToPage(1);
-        global->dealSoundMusic(kOceanMusic, kPlay, true);
+        global->dealSoundMusic(kMusicBuildingOcean, kPlay, true);
     }
 }
 
@@ -530,7 +524,7 @@ void NewJianZaoLayer::showLockedOcean() {
 }
 
 void NewJianZaoLayer::pressBuilding(Building building) {
-    playSound(building == TuDi ? kTuDiPressSound : kClickSound);
+    playSound(building == TuDi ? kSoundStaminaPlus : kSoundClick);
     const Saved saved = readSaved();
     const int level = saved.levels[building];
     // A finished building has no button to press; should a press come, it
@@ -549,7 +543,7 @@ void NewJianZaoLayer::openKeyShortage() {
 }
 
 void NewJianZaoLayer::TuDi_JianZao() {
-    playSound(kTuDiPressSound);
+    playSound(kSoundStaminaPlus);
     const Saved saved = readSaved();
     const int level = saved.levels[TuDi];
     if (level >= 2) return;
@@ -576,9 +570,9 @@ void NewJianZaoLayer::startBuild(Building building, int level, int keys, bool tu
     if (building == TuDi) {
         if (level < kMaxLevel)
             runAction(engine::Sequence::create(engine::DelayTime::create(0.0000001f),
-                                               engine::CallFunc::create([] { playSound(kTillSound); })));
+                                               engine::CallFunc::create([] { playSound(kSoundTill); })));
         else
-            playSound(kRainSound);
+            playSound(kSoundRain);
     }
     BuildingNodes nodes = nodesOf(building);
     nodes.button->setOpacity(0);

@@ -3,6 +3,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "menus/rewards/NewJianZaoLayer.h"
 #include "menus/title/PopupLook.h"
@@ -14,8 +15,6 @@ int GongGao_TianShu = 0;
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kCloseSound = 25;
 constexpr int kBuildingNotice = 1;
 constexpr int kToyNotice = 2;
 constexpr int kToyClaimNotice = 3;
@@ -74,7 +73,7 @@ bool GongGaoLayer::init() {
 void GongGaoLayer::menuSpriteCallback(engine::Ref* sender) {
     if (leaving || !sender || (sender != closeItem && sender != actionItem)) return;
     leaving = true;
-    Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
     const bool confirm = sender == actionItem;
     noticeBoard->stopAllActions();
     popup_look::popOut(noticeBoard, [this, confirm] {

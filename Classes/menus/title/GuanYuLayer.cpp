@@ -2,6 +2,7 @@
 
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "input/EventListener.h"
 #include "menus/title/MainScene.h"
 #include "menus/title/PopupLook.h"
@@ -53,7 +54,7 @@ void GuanYuLayer::onTouchEnded(engine::Touch*, engine::Event*) {
     // Touches that end in the same frame build one title only.
     if (leaving) return;
     leaving = true;
-    Global::getInstance()->dealSoundEffect(3, 1, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundClick, kPlay, false, 0);
     // The title music goes on as it is.
     MainMenu_music_type = 0;
     engine::Director::getInstance()->replaceScene(MainScene::createScene());

@@ -6,6 +6,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/title/JiaoXueLayer.h"
 #include "menus/title/PopupLook.h"
@@ -13,9 +14,6 @@
 int HBYS_TiShiLayer_type = 0;
 
 namespace {
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
-constexpr int kCloseSound = 25;
 // The tutorial progress at which the keys-shortage tip is the next step,
 // and the step type of its overlay.
 constexpr int kTutorialAtKeysTip = 2;
@@ -55,11 +53,11 @@ void HBYS_TiShiLayer::openTutorialStep() {
 void HBYS_TiShiLayer::menuSpriteCallback(engine::Ref* sender) {
     Global* global = Global::getInstance();
     if (sender == closeButton) {
-        global->dealSoundEffect(kCloseSound, kPlay, false, 0);
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         popup_look::popOutAndRemove(tipPanel, this);
     } else if (sender == goButton) {
-        global->dealSoundEffect(kClickSound, kPlay, false, 0);
+        global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         // From the building screen the level select enters under its cloud
         // with its music; otherwise plainly.
         const int flag = HBYS_TiShiLayer_type == 2 ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/levelflow/ZhanQianLayer.h"
 #include "menus/progression/ShengJiLayer.h"
@@ -23,8 +24,6 @@ void unlockFeature(const char* key) {
     if (!SaveGrant().setPreference(key, 1).commit()) ENGINE_LOG_WARN("JiaoXueLayer: \"%s\" was not saved", key);
 }
 
-constexpr int kClickSound = 3;
-constexpr int kPlay = 1;
 constexpr float kDarkAlpha = 0.66f;
 constexpr float kLightDarkAlpha = 0.28f;  // the red-envelope draws keep the prizes visible
 const char* const kRedrawKey = "jiaoXueRedraw";
@@ -237,7 +236,7 @@ bool JiaoXueLayer::touchBeganEventListenerCallBack(engine::Touch* touch, engine:
     tapReady = false;
     finger->setVisible(false);
     textPanel->setScale(0.0f);
-    Global::getInstance()->dealSoundEffect(kClickSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundClick, kPlay, false, 0);
     target->stopAllActions();
     unschedule(kRedrawKey);
 

@@ -1,14 +1,10 @@
 #include "menus/title/JieSuoTiShiLayer.h"
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "menus/title/PopupLook.h"
 #include "menus/title/XuanMurraLayer.h"
-
-namespace {
-constexpr int kPlay = 1;
-constexpr int kCloseSound = 25;
-}  // namespace
 
 bool JieSuoTiShiLayer::init() {
     if (!Layer::init()) return false;
@@ -37,7 +33,7 @@ bool JieSuoTiShiLayer::init() {
 void JieSuoTiShiLayer::menuSpriteCallback(engine::Ref* sender) {
     if (sender != okButton) return;
     Global* global = Global::getInstance();
-    global->dealSoundEffect(kCloseSound, kPlay, false, 0);
+    global->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
     if (XuanMurraLayer* heroSelect = global->xuanMurraLayer) {
         heroSelect->touchEnabled = true;
         heroSelect->slideDone = false;

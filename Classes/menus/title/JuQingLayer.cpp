@@ -1,6 +1,7 @@
 #include "menus/title/JuQingLayer.h"
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "menus/title/MainScene.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
@@ -46,7 +47,7 @@ void JuQingLayer::onStoryMovement(engine::Armature* armature, engine::MovementEv
 
 void JuQingLayer::menuCloseCallback(engine::Ref* sender) {
     if (sender != skipItem || leaving) return;
-    Global::getInstance()->dealSoundEffect(3, 1, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundClick, kPlay, false, 0);
     backToTitle();
 }
 

@@ -4,6 +4,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "battle/scene/BattleGlobals.h"
@@ -24,11 +25,6 @@ int FanHuiXuanMurra = 0;
 
 namespace {
 
-constexpr int kTitleMusic = 77;
-constexpr int kPlay = 1;
-constexpr int kStop = 2;
-constexpr int kSoundClick = 3;
-constexpr int kSoundExit = 4;
 constexpr float kBannerDrop = 64;
 const char* const kMusicOn = "MainUI/yinyueanniu.png";
 const char* const kMusicOff = "MainUI/guanboyinyueanniu.png";
@@ -74,7 +70,7 @@ bool MainScene::init() {
     Global* global = Global::getInstance();
     Global::registerScreen(global->mainScene, this);
     // Plays only while the music switch is on.
-    if (MainMenu_music_type == 1) global->dealSoundMusic(kTitleMusic, kPlay, true);
+    if (MainMenu_music_type == 1) global->dealSoundMusic(kMusicTitle, kPlay, true);
 
     const bool banner = global->bannerAdsEnabled;
     addTitleArt();
@@ -204,7 +200,7 @@ void MainScene::menuCloseCallback(engine::Ref* sender) {
     } else if (sender == moreGameItem) {
         GameAndroidManager::DaTing();
     } else if (sender == exitItem) {
-        playClick(kSoundExit);
+        playClick(kSoundBack);
         GameAndroidManager::exitAppFunc();
     } else if (sender == aboutItem) {
         playClick(kSoundClick);
@@ -240,9 +236,9 @@ void MainScene::toggleMusic() {
     global->setSoundEffect(ShengYin);
     const char* file = ShengYin ? kMusicOn : kMusicOff;
     if (ShengYin) {
-        global->dealSoundMusic(kTitleMusic, kPlay, true);
+        global->dealSoundMusic(kMusicTitle, kPlay, true);
     } else {
-        global->dealSoundMusic(kTitleMusic, kStop, false);
+        global->dealSoundMusic(kMusicTitle, kStop, false);
     }
     musicItem->setNormalImage(engine::Sprite::create(file));
     musicItem->setSelectedImage(engine::Sprite::create(file));
@@ -288,6 +284,6 @@ void MainScene::onTouchEnded(engine::Touch*, engine::Event*) {
 void MainScene::onKeyReleased(engine::KeyCode keyCode, engine::Event*) {
     if (keyCode != engine::KeyCode::Back || !touchEnabled || leaving) return;
     ENGINE_LOG_INFO("TuiChuYouXi");
-    playClick(kSoundExit);
+    playClick(kSoundBack);
     GameAndroidManager::exitAppFunc();
 }

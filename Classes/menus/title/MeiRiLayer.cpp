@@ -7,6 +7,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "armature/Armature.h"
 #include "menus/title/MainScene.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-constexpr int kSoundClick = 3;
-constexpr int kSoundOpen = 24;
-constexpr int kSoundClose = 25;
-constexpr int kSoundReward = 30;
-constexpr int kPlay = 1;
 constexpr int kLastRewardDay = 7;
 constexpr int kStaminaRefill = 120;
 
@@ -123,7 +119,7 @@ bool MeiRiLayer::init() {
     }
 
     buildPopup(rewardDayAfter(readStreak()));
-    global->dealSoundEffect(kSoundOpen, kPlay, false, 0);
+    global->dealSoundEffect(kSoundPopupOpen, kPlay, false, 0);
     return true;
 }
 
@@ -199,7 +195,7 @@ void MeiRiLayer::menuSpriteCallback(engine::Ref* sender) {
         global->dealSoundEffect(kSoundClick, kPlay, false, 0);
         retain();
         removeFromParent(true);
-        global->dealSoundEffect(kSoundClose, kPlay, false, 0);
+        global->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
         closeShown = false;
         _setMainMenuTouchtrue();
         autorelease();
@@ -209,7 +205,7 @@ void MeiRiLayer::menuSpriteCallback(engine::Ref* sender) {
 void MeiRiLayer::grantDailyReward(int day) {
     day = std::min(std::max(day, 1), kLastRewardDay);
     Global* global = Global::getInstance();
-    global->dealSoundEffect(kSoundReward, kPlay, false, 0);
+    global->dealSoundEffect(kSoundRewardShown, kPlay, false, 0);
     addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 200)));
 
     engine::Armature* congratulation = engine::Armature::create("gongxihuode_xin_01");

@@ -7,6 +7,7 @@
 
 #include "GameAndroidManager.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "menus/title/PopupLook.h"
 #include "menus/title/XuanMurraLayer.h"
@@ -16,9 +17,6 @@ int PX_TouSuScene_type = 0;
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kClickSound = 3;
-constexpr int kCloseSound = 25;
 constexpr int kTipThanks = 1;
 constexpr int kTipFillIn = 2;
 constexpr int kContentMaxChars = 180;
@@ -179,16 +177,16 @@ bool PX_TouSuScene::init() {
 void PX_TouSuScene::menuCloseCallback(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED || !sender || closing) return;
     if (sender == closeButton) {
-        playSound(kCloseSound);
+        playSound(kSoundPopupClose);
         close();
     } else if (sender == qqButton) {
-        playSound(kClickSound);
+        playSound(kSoundClick);
         GameAndroidManager::QQFunc();
     } else if (sender == phoneButton) {
-        playSound(kClickSound);
+        playSound(kSoundClick);
         GameAndroidManager::PhoneFunc();
     } else if (sender == submitButton) {
-        playSound(kClickSound);
+        playSound(kSoundClick);
         if (checkIsNoInfo(phoneBox->getText()) || checkIsNoInfo(contentBox->getText())) {
             Create_Tishi(kTipFillIn);
         } else {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "actions/Actions.h"
 #include "engine.h"
 #include "input/EventListener.h"
@@ -105,7 +106,7 @@ inline void addTouchShield(engine::Node* parent) {
 // The opening of a popup: sound 24, then a black layer of the given alpha
 // over the whole screen and the touch shield (below).
 inline void openPopup(engine::Node* popup, uint8_t dimAlpha = 200) {
-    Global::getInstance()->dealSoundEffect(24, 1, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundPopupOpen, kPlay, false, 0);
     engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, dimAlpha));
     dim->setPosition(engine::Vec2::ZERO);
     popup->addChild(dim);

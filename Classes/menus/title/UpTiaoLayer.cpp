@@ -7,6 +7,7 @@
 #include "ClippLight.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/ActionEase.h"
 #include "actions/ActionInstant.h"
@@ -36,13 +37,6 @@ constexpr const char* kCoinKey = "Game_JinBiNum";
 constexpr const char* kDiamondKey = "Game_ZuanShiNum";
 constexpr const char* kCoinImage = "MainUI/uptiao/jinbi.png";
 constexpr const char* kDiamondImage = "MainUI/uptiao/zuanshi.png";
-
-constexpr int kPlay = 1;
-constexpr int kSoundBack = 4;
-constexpr int kSoundCoinFlies = 7;
-constexpr int kSoundCoinCredited = 8;
-constexpr int kSoundDiamondFlies = 9;
-constexpr int kSoundDiamondCredited = 10;
 
 // The bar drops in from 160 above its place; with banner adverts it rests
 // 64 lower.

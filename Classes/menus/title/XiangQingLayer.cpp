@@ -2,14 +2,13 @@
 
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "menus/title/GongGaoLayer.h"
 #include "menus/title/PopupLook.h"
 #include "storage/UserDefault.h"
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kCloseSound = 25;
 constexpr int kToyNotice = 2;
 // Above everything a menu screen may show.
 constexpr int kToyNoticeZ = 1410065407;
@@ -36,7 +35,7 @@ bool XiangQingLayer::init() {
 void XiangQingLayer::menuSpriteCallback(engine::Ref* sender) {
     if (leaving || sender != detailsItem) return;
     leaving = true;
-    Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
     popup_look::popOut(noticeBoard, [this] { reopenToyNotice(); });
 }
 

@@ -1,12 +1,8 @@
 #include "menus/title/XingXingBuZuTiShiLayer.h"
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "menus/title/PopupLook.h"
-
-namespace {
-constexpr int kPlay = 1;
-constexpr int kCloseSound = 25;
-}  // namespace
 
 bool XingXingBuZuTiShiLayer::init() {
     if (!Layer::init()) return false;
@@ -26,6 +22,6 @@ bool XingXingBuZuTiShiLayer::init() {
 
 void XingXingBuZuTiShiLayer::menuSpriteCallback(engine::Ref* sender) {
     if (sender != okButton) return;
-    Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
     popup_look::popOutAndRemove(tipPanel, this);
 }

@@ -8,6 +8,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "PX_uiLayer/UiHelpers.h"
 #include "actions/Actions.h"
 #include "audio/SimpleAudioEngine.h"
@@ -33,11 +34,6 @@ const int JiaoSeY[6] = {387, 300, 377, 333, 339, 342};
 
 namespace {
 
-constexpr int kPlay = 1;
-constexpr int kMenuMusic = 78;
-constexpr int kSoundClick = 3;
-constexpr int kSoundUnlocked = 67;
-constexpr int kSoundStarUp = 73;
 constexpr int kPopupZ = 1410065407;
 constexpr float kInputDelay = 0.66f;
 constexpr float kCooldown = 0.66f;
@@ -64,12 +60,12 @@ struct HeroLook {
 };
 
 const HeroLook kHeroes[6] = {
-    {"Zhan_kq", 0, nullptr, 0, 1.0f, {60, 63}},
-    {"Zhan_kz", 1, "Zhan_kz_shen", 2, 1.0f, {61, 64}},
-    {"Wex_zhanshi1", 0, nullptr, 0, 1.0f, {62, 65}},
-    {"Wex_zhanshi3", 1, "zhanshi3_dongzuo", 0, 0.95f, {60, 63}},
-    {"Wex_zhanshi4", 1, "zhanshi4_dongzuo", 0, 0.95f, {61, 64}},
-    {"Wex_zhanshi2", 0, nullptr, 0, 0.95f, {62, 65}},
+    {"Zhan_kq", 0, nullptr, 0, 1.0f, {kSoundHeroVoice1, kSoundHeroVoice4}},
+    {"Zhan_kz", 1, "Zhan_kz_shen", 2, 1.0f, {kSoundHeroVoice2, kSoundHeroVoice5}},
+    {"Wex_zhanshi1", 0, nullptr, 0, 1.0f, {kSoundHeroVoice3, kSoundHeroVoice6}},
+    {"Wex_zhanshi3", 1, "zhanshi3_dongzuo", 0, 0.95f, {kSoundHeroVoice1, kSoundHeroVoice4}},
+    {"Wex_zhanshi4", 1, "zhanshi4_dongzuo", 0, 0.95f, {kSoundHeroVoice2, kSoundHeroVoice5}},
+    {"Wex_zhanshi2", 0, nullptr, 0, 0.95f, {kSoundHeroVoice3, kSoundHeroVoice6}},
 };
 
 const char* const kPowerPanels[6] = {
@@ -168,7 +164,7 @@ engine::MenuItemSprite* XuanMurraLayer::addButton(const char* normal, const char
 bool XuanMurraLayer::init() {
     if (!Layer::init()) return false;
     Global* global = Global::getInstance();
-    if (MainMenu_music_type == 1) global->dealSoundMusic(kMenuMusic, kPlay, true);
+    if (MainMenu_music_type == 1) global->dealSoundMusic(kMusicMenu, kPlay, true);
     Global::registerScreen(global->xuanMurraLayer, this);
     touchEnabled = false;
     buttonCooldown = false;
@@ -566,7 +562,7 @@ void XuanMurraLayer::menuSpriteCallback(engine::Ref* sender) {
         if (sender == activityTapItem) {
             GameAndroidManager::activityFunc();
         } else if (sender == starUpButton) {
-            playSound(kSoundStarUp);
+            playSound(kSoundPromote);
             int level = 1;
             int stars = 0;
             readProgress(frontHero(), &level, &stars);
@@ -578,9 +574,10 @@ void XuanMurraLayer::menuSpriteCallback(engine::Ref* sender) {
         } else if (sender == levelUpButton) {
             if (prefsInt(SavedKeys::ShengJiGongNengJieSuo) != 0) {
                 // Heroes 1 and 4, 2 and 5, 3 and 6 share a voice.
-                static const int kLevelUpVoices[3] = {75, 76, 74};
+                static const int kLevelUpVoices[3] = {kSoundStrengthenKaqor, kSoundStrengthenKazeth,
+                                                      kSoundStrengthenVarik};
                 playSound(kLevelUpVoices[(frontHero() - 1) % 3]);
-                close_Menu(7);
+                close_Menu(kCloseToLevelUp);
             } else {
                 showToast("MainUI/dierguanjiesuo.png", 9999, 0.2f, 0.8f, false);
             }

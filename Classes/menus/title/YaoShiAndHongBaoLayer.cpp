@@ -1,14 +1,10 @@
 #include "menus/title/YaoShiAndHongBaoLayer.h"
 
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "menus/title/PopupLook.h"
 
 int YaoShiAndHongBaoLayer_type = 0;
-
-namespace {
-constexpr int kPlay = 1;
-constexpr int kCloseSound = 25;
-}  // namespace
 
 bool YaoShiAndHongBaoLayer::init() {
     if (!Layer::init()) return false;
@@ -32,6 +28,6 @@ bool YaoShiAndHongBaoLayer::init() {
 
 void YaoShiAndHongBaoLayer::menuSpriteCallback(engine::Ref* sender) {
     if (sender != okButton) return;
-    Global::getInstance()->dealSoundEffect(kCloseSound, kPlay, false, 0);
+    Global::getInstance()->dealSoundEffect(kSoundPopupClose, kPlay, false, 0);
     popup_look::popOutAndRemove(tipPanel, this);
 }

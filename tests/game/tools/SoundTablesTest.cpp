@@ -1,21 +1,17 @@
 // The menu sound tables: every id plays its own file, ids outside the tables
 // and unknown operations do nothing, and the switches gate play and stop
-// (but not the music stop, which always stops and releases); every id the
-// screens pass to the player, read from their code, is in the tables.
+// (but not the music stop, which always stops and releases); the ids named in
+// SoundIds.h are the tables' ids.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <regex>
+#include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "PX_uiLayer/SoundIds.h"
 #include "audio/SimpleAudioEngine.h"
 
 namespace {
@@ -90,61 +86,6 @@ const std::vector<IdFile> kMusic = {
     {80, "MainUI/sound/MusicJianZao2.ogg"},
 };
 
-// A sound id the game's code passes to the player: a number written in the
-// call, a named constant of the same file, every entry of a small id table of
-// that file, or any of these handed to a one-parameter wrapper of that file
-// (`playSound(5)` for `void playSound(int id) { ...dealSoundEffect(id, ...`).
-struct PlayedId {
-    std::string where;
-    bool music;
-    int id;
-};
-
-std::vector<PlayedId> idsTheGamePlays() {
-    namespace fs = std::filesystem;
-    const std::regex constant(R"(constexpr int (k\w+) = (\d+);)");
-    const std::regex table(R"((k\w+)\[\d*\] = \{([\d,\s]+)\};)");
-    const std::regex wrapper(R"((\w+)\(int (\w+)\) \{[^}]*dealSound(Effect|Music)\(\s*\2\s*,)");
-    const std::regex call(R"(dealSound(Effect|Music)\(\s*(\w+)(\[\w+\])?\s*,)");
-    std::vector<PlayedId> found;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(TARVOQUEST_SOURCE_DIR) / "Classes")) {
-        if (entry.path().extension() != ".cpp") continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
-        const std::string file = entry.path().filename().string();
-        std::map<std::string, int> constants;
-        for (std::sregex_iterator m(source.begin(), source.end(), constant), end; m != end; ++m)
-            constants[(*m)[1]] = std::stoi((*m)[2]);
-        std::map<std::string, std::vector<int>> tables;
-        for (std::sregex_iterator m(source.begin(), source.end(), table), end; m != end; ++m) {
-            std::stringstream entries((*m)[2]);
-            std::string number;
-            while (std::getline(entries, number, ',')) tables[(*m)[1]].push_back(std::stoi(number));
-        }
-        // The ids an argument stands for, or none when it comes from elsewhere.
-        auto idsOf = [&](const std::string& arg) -> std::vector<int> {
-            if (std::isdigit(static_cast<unsigned char>(arg[0]))) return {std::stoi(arg)};
-            if (constants.count(arg)) return {constants[arg]};
-            if (tables.count(arg)) return tables[arg];
-            return {};
-        };
-        auto add = [&](const std::string& where, bool music, const std::string& arg) {
-            for (int id : idsOf(arg)) found.push_back({file + " " + where, music, id});
-        };
-        for (std::sregex_iterator m(source.begin(), source.end(), call), end; m != end; ++m)
-            add((*m)[2], (*m)[1] == "Music", (*m)[2]);
-        for (std::sregex_iterator w(source.begin(), source.end(), wrapper), end; w != end; ++w) {
-            const std::string name = (*w)[1];
-            const std::regex use(name + R"(\(\s*(\w+)\s*\))");
-            for (std::sregex_iterator m(source.begin(), source.end(), use); m != end; ++m)
-                add(name + "(" + (*m)[1].str() + ")", (*w)[3] == "Music", (*m)[1]);
-        }
-    }
-    return found;
-}
-
 class SoundTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -179,19 +120,27 @@ TEST_F(SoundTablesTest, EveryEffectIdPlaysItsOwnFileAndGivesThePlayersHandle) {
     }
 }
 
-TEST_F(SoundTablesTest, EverySoundTheScreensPlayIsInTheTables) {
-    const std::vector<PlayedId> played = idsTheGamePlays();
-    // The walk reads the screens' calls, not nothing.
-    ASSERT_GE(played.size(), 100u);
-    for (const PlayedId& use : played) {
-        SCOPED_TRACE(testing::Message() << use.where << " = " << use.id);
+// The screens name their sounds only through SoundIds.h: each name there is
+// an id of the right table, and every id of the tables has its name.
+TEST_F(SoundTablesTest, TheNamedIdsAreExactlyTheTablesIds) {
+    std::set<int> namedEffects(std::begin(kSoundEffectIds), std::end(kSoundEffectIds));
+    std::set<int> namedMusic(std::begin(kSoundMusicIds), std::end(kSoundMusicIds));
+    std::set<int> effects, music;
+    for (const IdFile& row : kEffects) effects.insert(row.id);
+    for (const IdFile& row : kMusic) music.insert(row.id);
+    EXPECT_EQ(namedEffects, effects);
+    EXPECT_EQ(namedMusic, music);
+    EXPECT_EQ(namedEffects.size(), std::size(kSoundEffectIds)) << "a name is listed twice";
+    EXPECT_EQ(namedMusic.size(), std::size(kSoundMusicIds)) << "a name is listed twice";
+    for (int id : namedEffects) {
+        SCOPED_TRACE(id);
+        EXPECT_GT(global.dealSoundEffect(id, kPlay, false, 0), 0) << "no effect file for this id";
+    }
+    for (int id : namedMusic) {
+        SCOPED_TRACE(id);
         Recorder::instance().clear();
-        if (use.music) {
-            global.dealSoundMusic(use.id, 1, false);
-            EXPECT_EQ(audioCalls().size(), 1u) << "no music file for this id";
-        } else {
-            EXPECT_GT(global.dealSoundEffect(use.id, 1, false, 0), 0) << "no effect file for this id";
-        }
+        global.dealSoundMusic(id, kPlay, true);
+        EXPECT_EQ(audioCalls().size(), 1u) << "no music file for this id";
     }
 }
 
