@@ -247,7 +247,7 @@ void QMO_NpcSmall_ShouJi::setMoveLocus(float /*dt*/) {
                 armature->setPosition(p);
                 if (!followerSpawned && p.x >= kRowLeftEnd) {
                     followerSpawned = true;
-                    dir->QOM_createNpc(4, kind, 2, Vec2(-220.0f, 430.0f), Vec2(0.0f, 0.0f), false, 0);
+                    dir->QOM_createNpc(kEnemyCollectable, kind, 2, Vec2(-220.0f, 430.0f), Vec2(0.0f, 0.0f), false, 0);
                 }
             } else if (step == 2) {
                 p.x -= kCarrierReturnSpeed;
@@ -264,7 +264,7 @@ void QMO_NpcSmall_ShouJi::setMoveLocus(float /*dt*/) {
                 armature->setPosition(p);
                 if (!followerSpawned && p.x <= kRowRightEnd) {
                     followerSpawned = true;
-                    dir->QOM_createNpc(4, kind, 3, Vec2(700.0f, 630.0f), Vec2(0.0f, 0.0f), false, 0);
+                    dir->QOM_createNpc(kEnemyCollectable, kind, 3, Vec2(700.0f, 630.0f), Vec2(0.0f, 0.0f), false, 0);
                 }
             } else if (step == 2) {
                 p.x += kCarrierReturnSpeed;

@@ -11,6 +11,7 @@
 #include "armature/Armature.h"
 #include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/enemies/Qom_boss.h"
+#include "battle/enemies/VEK_npcSmall.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/KolGameScene.h"
 #include "battle/scene/KolPlayerLayer.h"
@@ -469,7 +470,9 @@ void Qom_boss::summonMinions(bool five) {
     KolEnemyManager* director = scene ? scene->enemyManager : nullptr;
     const float y = cachedPosition.y;
     auto minion = [director](float x, float atY) {
-        if (director) director->QOM_createNpc(1, 5, 18, Vec2(x, atY), Vec2(0.0f, 0.0f), false, 0);
+        if (director)
+            director->QOM_createNpc(kEnemySmall, 5, VEK_npcSmall::kMoveBossRow, Vec2(x, atY), Vec2(0.0f, 0.0f), false,
+                                    0);
     };
     if (five) {
         shake(10.0f);

@@ -39,8 +39,8 @@ namespace {
 using engine::Vec2;
 
 // What tells the five hammer bosses apart.
-struct HammerBossKind {
-    int kind;
+struct HammerBossLook {
+    HammerBossKind kind;
     const char* armature;
     Vec2 entry;
     int entryPose;
@@ -57,16 +57,16 @@ struct HammerBossKind {
     int countdown;
 };
 
-const HammerBossKind kHammerBosses[] = {
-    {1, "vek_boss5", {720, 500}, 0, false, 1, 2, 6, 0, 5, 3, 0, 75},
-    {2, "vektuq", {720, -300}, 2, true, 2, 2, 3, 3, 3, 1, 3, 70},
-    {3, "vek_boss2", {720, 500}, 0, false, 1, 0, 2, 0, 2, 1, 2, 70},
-    {4, "vek_boss1", {720, 500}, 0, false, 2, -1, 3, 0, 6, 4, 3, 70},
-    {5, "vek_boss6", {720, 500}, 0, true, 1, -1, 1, 2, 3, 1, 2, 70},
+const HammerBossLook kHammerBosses[] = {
+    {kHammerBoss5, "vek_boss5", {720, 500}, 0, false, 1, 2, 6, 0, 5, 3, 0, 75},
+    {kHammerTuq, "vektuq", {720, -300}, 2, true, 2, 2, 3, 3, 3, 1, 3, 70},
+    {kHammerBoss2, "vek_boss2", {720, 500}, 0, false, 1, 0, 2, 0, 2, 1, 2, 70},
+    {kHammerBoss1, "vek_boss1", {720, 500}, 0, false, 2, -1, 3, 0, 6, 4, 3, 70},
+    {kHammerBoss6, "vek_boss6", {720, 500}, 0, true, 1, -1, 1, 2, 3, 1, 2, 70},
 };
 
-const HammerBossKind& hammerBossOf(int kind) {
-    for (const HammerBossKind& boss : kHammerBosses)
+const HammerBossLook& hammerBossOf(int kind) {
+    for (const HammerBossLook& boss : kHammerBosses)
         if (boss.kind == kind) return boss;
     static bool reported = false;
     if (!reported) {
@@ -168,8 +168,8 @@ void KolEnemyManager::updateHammer(float dt) {
                 show(comboLabel, false);
                 if (scriptFrame % kSpawnEvery == 1) {
                     const int x = engine::random(80, 400);
-                    QOM_createNpc(3, hammerBossOf(hammerBossKind).enemyLook, 0, Vec2(static_cast<float>(x), 860.0f),
-                                  Vec2(0, 0), false, 0);
+                    QOM_createNpc(kEnemyHammer, hammerBossOf(hammerBossKind).enemyLook, 0,
+                                  Vec2(static_cast<float>(x), 860.0f), Vec2(0, 0), false, 0);
                 }
                 if (bossWandering == 0 && scriptFrame % kWanderEvery == kWanderFrame) wanderHammerBoss();
             }
@@ -199,7 +199,7 @@ void KolEnemyManager::initHammer() {
         return;
     }
     using namespace engine;
-    const HammerBossKind& kind = hammerBossOf(hammerBossKind);
+    const HammerBossLook& kind = hammerBossOf(hammerBossKind);
 
     hammerBoss = Armature::create(kind.armature);
     hammerBoss->getAnimation()->playWithIndex(kind.entryPose);
@@ -284,7 +284,7 @@ void KolEnemyManager::initHammer() {
 void KolEnemyManager::hammerBossEntered() {
     hammerEnergy = 0;
     playBossPose(0);
-    const HammerBossKind& kind = hammerBossOf(hammerBossKind);
+    const HammerBossLook& kind = hammerBossOf(hammerBossKind);
     initJiShiQi(kind.countdown);
     if (kind.hasHitPoints) {
         KolGameScene* scene = battle();
@@ -496,13 +496,13 @@ void KolEnemyManager::hammerTimeUp() {
     removeAllEnemies(false);
     unschedule(schedule_selector(KolEnemyManager::updateHammer));
     unschedule(schedule_selector(KolEnemyManager::checkHammerWinOrNot));
-    const HammerBossKind& kind = hammerBossOf(hammerBossKind);
+    const HammerBossLook& kind = hammerBossOf(hammerBossKind);
     if (hammerBoss && !kind.hasHitPoints) {
         hammerBoss->stopAllActions();
         setBgSpeed(0.0f);
         playBossPose(kind.timeUpPose);
         hammerBoss->runAction(Sequence::create(MoveTo::create(1.0f, kBossStand), CallFunc::create([this] {
-                                                   const HammerBossKind& boss = hammerBossOf(hammerBossKind);
+                                                   const HammerBossLook& boss = hammerBossOf(hammerBossKind);
                                                    if (boss.kind == 1) {
                                                        unschedule(schedule_selector(KolEnemyManager::boss5_xingXing));
                                                    }

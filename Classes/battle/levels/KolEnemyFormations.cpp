@@ -6,6 +6,7 @@
 
 #include "actions/Actions.h"
 #include "base/Random.h"
+#include "battle/enemies/VEK_npcSmall.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 
@@ -14,9 +15,8 @@ namespace Vantor {
 namespace {
 
 using engine::Vec2;
+using Move = VEK_npcSmall::MoveKind;
 
-constexpr int kSmallEnemy = 1;
-constexpr int kCollectable = 4;
 // Collectable kinds in the chest rows and the ring.
 constexpr int kCreature = 1;
 constexpr int kWoodenChest = 0;
@@ -115,13 +115,13 @@ void KolEnemyManager::createGroup(int group, bool fires, bool jitter) {
     }
     const Vec2 none(0, 0);
     auto small = [&](int look, int move, const Vec2& from, const Vec2& to, bool fire) {
-        QOM_createNpc(kSmallEnemy, look, move, from, to, fire, 0);
+        QOM_createNpc(kEnemySmall, look, move, from, to, fire, 0);
     };
 
     // Falling lines 1-12.
     if (group >= 1 && group <= 12) {
         const FallingLine& line = kFallingLines[(group - 1) % 6];
-        const int move = group <= 6 ? 1 : 2;
+        const int move = group <= 6 ? Move::kMoveStraightDown : Move::kMoveDipAndDive;
         float base = 0.0f;
         if (line.base == FallingLine::kBeforeLook) base = drawCoordinate(160, 320);
         const int look = drawGroupLook();
@@ -135,7 +135,7 @@ void KolEnemyManager::createGroup(int group, bool fires, bool jitter) {
     // Side entries 13-24.
     if (group >= 13 && group <= 24) {
         const SideEntry& entry = kSideEntries[(group - 13) % 6];
-        const int move = group <= 18 ? 3 : 4;
+        const int move = group <= 18 ? Move::kMoveToTargetThenDown : Move::kMoveVisitAndReturn;
         const int look = drawGroupLook();
         const float base = entry.based ? drawCoordinate(200, 280) : 0.0f;
         for (int k = 0; k < entry.points; ++k) {
@@ -150,30 +150,31 @@ void KolEnemyManager::createGroup(int group, bool fires, bool jitter) {
 
     switch (group) {
         case 25:
-            for (float x : kColumns) small(7, 5, Vec2(x, 850), none, false);
+            for (float x : kColumns) small(7, Move::kMoveBombDrift, Vec2(x, 850), none, false);
             break;
         case 26:
         case 27: {
             // 27 is 26 moved 120 points to the right.
             const float dx = group == 27 ? 120.0f : 0.0f;
-            for (float x : {60.0f, 140.0f, 220.0f, 300.0f}) small(7, 5, Vec2(x + dx, 850), none, false);
-            small(13, 16, Vec2(180 + dx, 930), none, false);
-            small(7, 5, Vec2(60 + dx, 930), none, false);
-            small(7, 5, Vec2(300 + dx, 930), none, false);
+            for (float x : {60.0f, 140.0f, 220.0f, 300.0f})
+                small(7, Move::kMoveBombDrift, Vec2(x + dx, 850), none, false);
+            small(13, Move::kMoveChestDrift, Vec2(180 + dx, 930), none, false);
+            small(7, Move::kMoveBombDrift, Vec2(60 + dx, 930), none, false);
+            small(7, Move::kMoveBombDrift, Vec2(300 + dx, 930), none, false);
             break;
         }
         case 28: {
             const Point targets[5] = {{180, 550}, {300, 550}, {120, 620}, {360, 620}, {240, 690}};
             for (int k = 0; k < 5; ++k) {
-                small(8, 6, Vec2(targets[k].x, 850), Vec2(targets[k].x, targets[k].y) + J[k], fires);
+                small(8, Move::kMoveZigzag, Vec2(targets[k].x, 850), Vec2(targets[k].x, targets[k].y) + J[k], fires);
             }
             break;
         }
         case 30:
-            for (int k = 0; k < 6; ++k) small(9, 7, Vec2(540.0f + 100.0f * k, 680), none, false);
+            for (int k = 0; k < 6; ++k) small(9, Move::kMoveDriftLeft, Vec2(540.0f + 100.0f * k, 680), none, false);
             break;
         case 31:
-            for (int k = 0; k < 6; ++k) small(9, 8, Vec2(-60.0f - 100.0f * k, 470), none, false);
+            for (int k = 0; k < 6; ++k) small(9, Move::kMoveDriftRight, Vec2(-60.0f - 100.0f * k, 470), none, false);
             break;
         case 32:
         case 33: {
@@ -181,7 +182,8 @@ void KolEnemyManager::createGroup(int group, bool fires, bool jitter) {
             const float left = group == 32 ? 90.0f : 230.0f;
             for (int column = 0; column < 3; ++column) {
                 for (int row = 0; row < 3; ++row) {
-                    small(look, 1, Vec2(left + 80.0f * column, 850.0f + 80.0f * row), none, false);
+                    small(look, Move::kMoveStraightDown, Vec2(left + 80.0f * column, 850.0f + 80.0f * row), none,
+                          false);
                 }
             }
             break;
@@ -190,13 +192,13 @@ void KolEnemyManager::createGroup(int group, bool fires, bool jitter) {
             const float y1 = drawCoordinate(600, 700);
             const float y2 = drawCoordinate(450, 520);
             const float x1 = drawCoordinate(90, 390);
-            small(13, 17, Vec2(-60, y1), Vec2(x1, y1), false);
+            small(13, Move::kMoveChestVisit, Vec2(-60, y1), Vec2(x1, y1), false);
             const float x2 = drawCoordinate(90, 390);
-            small(13, 17, Vec2(-60, y2), Vec2(x2, y2), false);
+            small(13, Move::kMoveChestVisit, Vec2(-60, y2), Vec2(x2, y2), false);
             break;
         }
         case 666:
-            small(12, 15, Vec2(240, 850), none, false);
+            small(12, Move::kMoveChestSway, Vec2(240, 850), none, false);
             break;
         case 29:
         case 34:
@@ -224,10 +226,10 @@ void KolEnemyManager::createGroup(int group, bool fires, bool jitter) {
                 for (int k = 0; k < ring.count; ++k) {
                     const float angle = static_cast<float>(step * k) * static_cast<float>(M_PI) / 180.0f;
                     const Vec2 offset(-ring.radius * std::cos(angle), ring.radius * std::sin(angle));
-                    QOM_createNpc(kCollectable, kSmallCreature, 1, start + offset, target + offset, false, 0);
+                    QOM_createNpc(kEnemyCollectable, kSmallCreature, 1, start + offset, target + offset, false, 0);
                 }
             }
-            QOM_createNpc(kCollectable, kBomb, 1, start, target, false, 0);
+            QOM_createNpc(kEnemyCollectable, kBomb, 1, start, target, false, 0);
             break;
         }
         default:
@@ -241,7 +243,7 @@ void KolEnemyManager::createGroup(int group, bool fires, bool jitter) {
                         const int roll = currentLevelID > 20 ? engine::random(0, 3) : engine::random(2, 3);
                         kind = roll == 0 ? kCreature : roll == 1 ? kFruitBox : kWoodenChest;
                     }
-                    QOM_createNpc(kCollectable, kind, 1, Vec2(kColumns[k] + row.dx, row.fromY),
+                    QOM_createNpc(kEnemyCollectable, kind, 1, Vec2(kColumns[k] + row.dx, row.fromY),
                                   Vec2(kColumns[k], row.toY), false, 0);
                 }
             }
@@ -255,26 +257,28 @@ void KolEnemyManager::spawnTimed(int group, bool fires, const engine::Vec2& jitt
         case 29: {
             const float x = drawCoordinate(100, 380);
             const float y = drawCoordinate(600, 660);
-            QOM_createNpc(kSmallEnemy, 8, 6, Vec2(x, 850), Vec2(x, y) + jitter, fires, 0);
+            QOM_createNpc(kEnemySmall, 8, Move::kMoveZigzag, Vec2(x, 850), Vec2(x, y) + jitter, fires, 0);
             break;
         }
         case 34:
-            QOM_createNpc(kSmallEnemy, 10, 9, Vec2(-60, 450), Vec2(540, 450), false, 0);
+            QOM_createNpc(kEnemySmall, 10, Move::kMoveCurveRight, Vec2(-60, 450), Vec2(540, 450), false, 0);
             break;
         case 35:
-            QOM_createNpc(kSmallEnemy, 10, 10, Vec2(540, 350), Vec2(-60, 350), false, 0);
+            QOM_createNpc(kEnemySmall, 10, Move::kMoveCurveLeft, Vec2(540, 350), Vec2(-60, 350), false, 0);
             break;
         case 36:
-            QOM_createNpc(kSmallEnemy, 11, 11, Vec2(-60, 500), none, false, 0);
+            QOM_createNpc(kEnemySmall, 11, Move::kMoveHopRight, Vec2(-60, 500), none, false, 0);
             break;
         case 37:
-            QOM_createNpc(kSmallEnemy, 11, 12, Vec2(540, 600), none, false, 0);
+            QOM_createNpc(kEnemySmall, 11, Move::kMoveHopLeft, Vec2(540, 600), none, false, 0);
             break;
         case 38:
-            QOM_createNpc(kSmallEnemy, 10, 13, Vec2(-60, 550 + drawCoordinate(-150, 150)), none, false, 0);
+            QOM_createNpc(kEnemySmall, 10, Move::kMoveCrossRight, Vec2(-60, 550 + drawCoordinate(-150, 150)), none,
+                          false, 0);
             break;
         case 39:
-            QOM_createNpc(kSmallEnemy, 10, 14, Vec2(540, 550 + drawCoordinate(-150, 150)), none, false, 0);
+            QOM_createNpc(kEnemySmall, 10, Move::kMoveCrossLeft, Vec2(540, 550 + drawCoordinate(-150, 150)), none,
+                          false, 0);
             break;
         default:
             break;

@@ -130,13 +130,13 @@ void KolEnemyManager::closeRescueHint() {
 void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to,
                                     bool fires, int z) {
     ++serialCounter;
-    // The enemy kinds join this table as they are built.
+    // Category 2 and any number outside the table spawn nothing.
     KolEnemyBase* enemy = nullptr;
     bool built = true;
     switch (category) {
-        case 1: enemy = VEK_npcSmall::create(look, move, from, to, fires, serialCounter, z); break;
-        case 3: enemy = QOM_hummar::create(look, from, z); break;
-        case 4: enemy = QMO_NpcSmall_ShouJi::create(look, move, from, to, z); break;
+        case kEnemySmall: enemy = VEK_npcSmall::create(look, move, from, to, fires, serialCounter, z); break;
+        case kEnemyHammer: enemy = QOM_hummar::create(look, from, z); break;
+        case kEnemyCollectable: enemy = QMO_NpcSmall_ShouJi::create(look, move, from, to, z); break;
         default: built = false; break;
     }
     if (!enemy) {
@@ -161,9 +161,9 @@ void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engi
 void KolEnemyManager::QOM_createBoss(int category, int kind, int tag) {
     ++serialCounter;
     KolEnemyBase* enemy = nullptr;
-    if (category == 1) {
+    if (category == kBossElite) {
         enemy = QOM_jingYing::create(kind, serialCounter, tag);
-    } else if (category == 2) {
+    } else if (category == kBossBoss) {
         // Every boss brings its music back, even a second boss of the level.
         if (KolGameScene* battle = KolGameScene::getInstance()) battle->playMusic("qom_audio/Bgm/BGM_boss.mp3");
         enemy = Qom_boss::create(kind, serialCounter, 1);
@@ -230,19 +230,19 @@ void KolEnemyManager::externalCall() {
     int hammerKind = 0;
     switch (currentLevelID) {
         case 3:
-            hammerKind = 1;
+            hammerKind = kHammerBoss5;
             break;
         case 10:
-            hammerKind = 2;
+            hammerKind = kHammerTuq;
             break;
         case 18:
-            hammerKind = 3;
+            hammerKind = kHammerBoss2;
             break;
         case 25:
-            hammerKind = 5;
+            hammerKind = kHammerBoss6;
             break;
         case 28:
-            hammerKind = 4;
+            hammerKind = kHammerBoss1;
             break;
         case 7:
         case 13:

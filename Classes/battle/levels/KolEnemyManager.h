@@ -30,6 +30,30 @@ class KolHaemalStrandLayer;
 class LevelScriptActions;
 struct ScriptRow;
 
+// The enemy categories of QOM_createNpc, by the game's numbers (2 has no
+// enemy).
+enum EnemyCategory : int {
+    kEnemySmall = 1,        // VEK_npcSmall
+    kEnemyHammer = 3,       // QOM_hummar
+    kEnemyCollectable = 4,  // QMO_NpcSmall_ShouJi: collectables and carriers
+};
+
+// The categories of QOM_createBoss.
+enum BossCategory : int {
+    kBossElite = 1,  // QOM_jingYing
+    kBossBoss = 2,   // Qom_boss
+};
+
+// The hammer bosses, by the game's numbers, named after the armature each
+// wears; kinds 2 and 5 have hit points.
+enum HammerBossKind : int {
+    kHammerBoss5 = 1,  // "vek_boss5", level 3
+    kHammerTuq = 2,    // "vektuq", level 10
+    kHammerBoss2 = 3,  // "vek_boss2", level 18
+    kHammerBoss1 = 4,  // "vek_boss1", level 28
+    kHammerBoss6 = 5,  // "vek_boss6", level 25
+};
+
 class KolEnemyManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEnemyManager)
@@ -178,15 +202,15 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
     // Spawns an ordinary enemy: adds 1 to serialCounter (its new value is the
-    // enemy's serial), creates the enemy of the category (1 small enemy, 3
-    // hammer enemy, 4 collectable or carrier enemy) with the given look and
-    // movement from `from` toward `to`, adds it to this layer at z and lists
-    // it. Until a category's class joins the spawn table, a request for it
-    // creates nothing and is reported once.
-    void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to, bool fires,
-                       int z);
+    // enemy's serial), creates the enemy of the category (EnemyCategory: 1
+    // small enemy, 3 hammer enemy, 4 collectable or carrier enemy) with the
+    // given look and movement from `from` toward `to`, adds it to this layer
+    // at z and lists it. Any other category creates nothing and is reported
+    // once.
+    void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to,
+                       bool fires, int z);
 
-    // Spawns an elite (category 1) or a boss (category 2, which starts the
+    // Spawns an elite (kBossElite) or a boss (kBossBoss, which starts the
     // boss music again) of the kind: adds 1 to serialCounter (the enemy's
     // serial), adds it at z 1 and lists it. Other categories spawn nothing.
     void QOM_createBoss(int category, int kind, int tag);

@@ -186,7 +186,7 @@ void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
             // Hero select slides out first and ignores the press while its
             // input is off.
             if (XuanMurraLayer* heroSelect = global->xuanMurraLayer) {
-                heroSelect->close_Menu(2);
+                heroSelect->close_Menu(XuanMurraLayer::kCloseToTitle);
             } else {
                 hostMissing();
             }

@@ -567,7 +567,7 @@ void XuanMurraLayer::menuSpriteCallback(engine::Ref* sender) {
             int stars = 0;
             readProgress(frontHero(), &level, &stars);
             if (level >= 5) {
-                close_Menu(8);
+                close_Menu(kCloseToStarUp);
             } else {
                 showToast("MainUI/shengji/text_dengjibuzutishi.png", 999999999, 0.66f, 1.6f, false);
             }
@@ -617,7 +617,7 @@ bool XuanMurraLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         } else {
             playSound(kSoundClick);
             slideDone = true;
-            close_Menu(9);
+            close_Menu(kCloseToPets);
         }
     }
     return true;
@@ -837,19 +837,19 @@ void XuanMurraLayer::close_Menu(int code) {
 void XuanMurraLayer::navigateAfterCloseMenu(int code) {
     engine::Scene* next = nullptr;
     switch (code) {
-        case 2:
+        case kCloseToTitle:
             MainMenu_music_type = 1;
             next = MainScene::createScene();
             break;
-        case 7:
+        case kCloseToLevelUp:
             MainMenu_music_type = 0;
             ShengJiLayer_type = 1;
             next = ShengJiLayer::createScene();
             break;
-        case 8:
+        case kCloseToStarUp:
             next = ShengXingLayer::createScene();
             break;
-        case 9:
+        case kCloseToPets:
             next = ChongWuLayer::createScene();
             break;
         default:

@@ -6,7 +6,7 @@
 // it: buy while it is locked, level up, star up and start (on to the pet
 // screen). It also carries the activity, complaint, firing-preview and (never
 // shown) free-reward buttons. The top bar sits beside it in the scene; its
-// back button returns to the title through close_Menu(2).
+// back button returns to the title through close_Menu(kCloseToTitle).
 //
 // Input passes through three flags: touchEnabled (off for the first 0.66 s,
 // while a popup or a shortage toast is up, and once the screen is leaving),
@@ -64,8 +64,15 @@ public:
     void GouMaiJiaoSe_Succer();
     // Every button of the screen; the sender says which.
     void menuSpriteCallback(engine::Ref* sender);
-    // Slides the screen out, then opens by code: 2 the title, 7 level-up,
-    // 8 star-up, 9 the pet screen. Only while input is accepted, and once.
+    // Where close_Menu goes, by the game's numbers.
+    enum CloseCode : int {
+        kCloseToTitle = 2,
+        kCloseToLevelUp = 7,
+        kCloseToStarUp = 8,
+        kCloseToPets = 9,
+    };
+    // Slides the screen out, then opens the screen of the code (any other
+    // code opens nothing). Only while input is accepted, and once.
     void close_Menu(int code);
 
     // The slides of the strip: xuan0 wraps from hero 6 to 1, xuan7 from 1 to
