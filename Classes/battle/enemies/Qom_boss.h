@@ -8,6 +8,7 @@
 // lines, leaves the screen and removes itself: only then can the level end.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "battle/enemies/KolEnemyBase.h"
@@ -24,6 +25,47 @@ namespace Vantor {
 
 class KolGameScene;
 class KolHaemalStrandLayer;
+
+// One type-1 bullet of a boss (Qom_boss::fire adds the boss's bullet
+// strength and serial): its look, made by one of the four makers, then where
+// it starts, its heading in degrees and its speed, ramped over its first
+// updates from `speedStart` to `speedEnd`:
+//   fire(BossShot::spinning("bt_bone.png").from(at).heading(angle).speed(5.0f, 3.0f));
+struct BossShot {
+    std::string image;
+    engine::Vec2 position;
+    float angle = 0.0f;
+    float speedStart = 0.0f;
+    float speedEnd = 0.0f;
+    // An animated bullet plays `frames` numbered images of `image`.
+    bool animate = false;
+    int frames = 0;
+    bool spin = false;
+    bool pulse = false;
+
+    static BossShot animated(const std::string& image, int frames) { return {image, {}, 0, 0, 0, true, frames}; }
+    // The still looks; `frames` is passed on as the game has it, unused.
+    static BossShot spinning(const std::string& image) { return {image, {}, 0, 0, 0, false, 2, true, false}; }
+    static BossShot pulsing(const std::string& image) { return {image, {}, 0, 0, 0, false, 2, false, true}; }
+    static BossShot spinningAndPulsing(const std::string& image) { return {image, {}, 0, 0, 0, false, 0, true, true}; }
+
+    BossShot from(const engine::Vec2& at) const {
+        BossShot shot = *this;
+        shot.position = at;
+        return shot;
+    }
+    BossShot heading(float degrees) const {
+        BossShot shot = *this;
+        shot.angle = degrees;
+        return shot;
+    }
+    BossShot speed(float start, float end) const {
+        BossShot shot = *this;
+        shot.speedStart = start;
+        shot.speedEnd = end;
+        return shot;
+    }
+};
 
 class Qom_boss : public KolEnemyBase {
 public:
@@ -113,8 +155,7 @@ private:
 
     KolGameScene* battle() const;
     // One type-1 bullet of this boss.
-    void fire(const std::string& image, const engine::Vec2& at, float angle, float speedStart, float speedEnd,
-              bool animate, int frames, bool spin, bool pulse);
+    void fire(const BossShot& shot);
     // The angle of a bullet from `from` toward the hero.
     float aimAtHero(const engine::Vec2& from) const;
     // The ground-hit flash "vek_boss4_effect_0.png" on the boss node.

@@ -35,22 +35,21 @@ std::string flowerImage(int state) {
 
 }  // namespace
 
-void Qom_boss::fire(const std::string& image, const Vec2& at, float angle, float speedStart, float speedEnd,
-                    bool animate, int frames, bool spin, bool pulse) {
+void Qom_boss::fire(const BossShot& bossShot) {
     KolGameScene* scene = battle();
     if (!scene || !scene->enemyBulletManager) return;
     EnemyShot shot;
-    shot.image = image;
-    shot.position = at;
-    shot.angle = angle;
-    shot.speedStart = speedStart;
-    shot.speedEnd = speedEnd;
+    shot.image = bossShot.image;
+    shot.position = bossShot.position;
+    shot.angle = bossShot.angle;
+    shot.speedStart = bossShot.speedStart;
+    shot.speedEnd = bossShot.speedEnd;
     shot.param = bulletParam;
-    shot.animate = animate;
-    shot.frames = frames;
+    shot.animate = bossShot.animate;
+    shot.frames = bossShot.frames;
     shot.ownerSerial = serial;
-    shot.spin = spin;
-    shot.pulse = pulse;
+    shot.spin = bossShot.spin;
+    shot.pulse = bossShot.pulse;
     scene->enemyBulletManager->createEnemyBullet(shot);
 }
 
@@ -108,8 +107,10 @@ void Qom_boss::fireKind1Or7() {
             const int gap = engine::random(0, 4);
             for (int i = 0; i < 5; ++i) {
                 if (i == gap) continue;
-                fire(image, Vec2(240.0f + static_cast<float>(i - 2) * 80.0f, boss.y - 50.0f), 0.0f, 3.0f, 3.0f, true,
-                     frames, false, false);
+                fire(BossShot::animated(image, frames)
+                         .from(Vec2(240.0f + static_cast<float>(i - 2) * 80.0f, boss.y - 50.0f))
+                         .heading(0.0f)
+                         .speed(3.0f, 3.0f));
             }
         } else if (fireFrame == 300) {
             firePattern = 1;
@@ -119,10 +120,11 @@ void Qom_boss::fireKind1Or7() {
     } else if (firePattern == 1) {
         if (fireFrame < 300) {
             if (fireFrame % 150 == 2) {
-                for (int i = 0; i < 6; ++i) fire(image, boss, 60.0f * i, 5.0f, 2.0f, true, frames, false, false);
+                for (int i = 0; i < 6; ++i)
+                    fire(BossShot::animated(image, frames).from(boss).heading(60.0f * i).speed(5.0f, 2.0f));
             } else if (fireFrame % 150 == 30) {
                 for (int i = 0; i < 6; ++i)
-                    fire(image, boss, 60.0f * i + 30.0f, 5.0f, 2.0f, true, frames, false, false);
+                    fire(BossShot::animated(image, frames).from(boss).heading(60.0f * i + 30.0f).speed(5.0f, 2.0f));
             }
         } else if (fireFrame == 350) {
             firePattern = 0;
@@ -137,7 +139,7 @@ void Qom_boss::fireKind2() {
     if (firePattern == 0) {
         if (fireFrame == 52 || fireFrame == 70 || fireFrame == 202 || fireFrame == 220) {
             aimAngle = aimAtHero(cachedPosition);
-            fire("bt_bone.png", cachedPosition, aimAngle, 5.0f, 3.0f, false, 2, true, false);
+            fire(BossShot::spinning("bt_bone.png").from(cachedPosition).heading(aimAngle).speed(5.0f, 3.0f));
         } else if (fireFrame == 350) {
             firePattern = 1;
             fireFrame = 0;
@@ -187,14 +189,14 @@ void Qom_boss::fireKind3() {
                                  })));
         }
         if (trailFire && fireFrame % 15 == 1)
-            fire("bt_cat.png", cachedPosition, 0.0f, 6.0f, 3.0f, false, 2, false, true);
+            fire(BossShot::pulsing("bt_cat.png").from(cachedPosition).heading(0.0f).speed(6.0f, 3.0f));
     } else if (firePattern == 1) {
         if (fireFrame % 300 == 1) startKind3Dash(3.0f, 1);
         if (trailFire && fireFrame % 70 == 10) {
             aimAngle = aimAtHero(muzzle);
-            fire("bt_cat.png", muzzle, aimAngle + 10.0f, 6.0f, 4.0f, false, 2, false, true);
-            fire("bt_cat.png", muzzle, aimAngle, 8.0f, 4.0f, false, 2, false, true);
-            fire("bt_cat.png", muzzle, aimAngle - 10.0f, 6.0f, 4.0f, false, 2, false, true);
+            fire(BossShot::pulsing("bt_cat.png").from(muzzle).heading(aimAngle + 10.0f).speed(6.0f, 4.0f));
+            fire(BossShot::pulsing("bt_cat.png").from(muzzle).heading(aimAngle).speed(8.0f, 4.0f));
+            fire(BossShot::pulsing("bt_cat.png").from(muzzle).heading(aimAngle - 10.0f).speed(6.0f, 4.0f));
         }
     } else if (firePattern == 2) {
         if (fireFrame == 1) startKind3Dash(2.0f, 2);
@@ -203,7 +205,7 @@ void Qom_boss::fireKind3() {
             addImpactEffect(muzzle, 0.5f, 5, 0.07f, 0.35f);
             aimAngle += 10.0f;
             for (int i = 0; i < 6; ++i)
-                fire("bt_cat.png", muzzle, aimAngle + 60.0f * i, 6.0f, 3.0f, false, 2, false, true);
+                fire(BossShot::pulsing("bt_cat.png").from(muzzle).heading(aimAngle + 60.0f * i).speed(6.0f, 3.0f));
         }
     }
 }
@@ -268,8 +270,10 @@ void Qom_boss::fireKind4() {
             if (fireFrame % 90 == 89) {
                 aimAngle = static_cast<float>(engine::random(0, 360));
                 for (int i = 0; i < 5; ++i)
-                    fire(flowerImage(boss4State), boss + Vec2(43.0f, 61.0f), aimAngle + 72.0f * i, 5.0f, 2.0f, false, 2,
-                         false, true);
+                    fire(BossShot::pulsing(flowerImage(boss4State))
+                             .from(boss + Vec2(43.0f, 61.0f))
+                             .heading(aimAngle + 72.0f * i)
+                             .speed(5.0f, 2.0f));
             }
             break;
         case 1:
@@ -277,9 +281,18 @@ void Qom_boss::fireKind4() {
                 if (fireFrame % 180 == 30) {
                     aimAngle = 0.0f;
                     const Vec2 at = boss + Vec2(0.0f, -60.0f);
-                    fire(flowerImage(boss4State), at, aimAngle, 5.0f, 2.0f, false, 0, true, true);
-                    fire(flowerImage(boss4State), at, aimAngle + 30.0f, 4.0f, 2.0f, false, 0, true, true);
-                    fire(flowerImage(boss4State), at, aimAngle - 30.0f, 4.0f, 2.0f, false, 0, true, true);
+                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
+                             .from(at)
+                             .heading(aimAngle)
+                             .speed(5.0f, 2.0f));
+                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
+                             .from(at)
+                             .heading(aimAngle + 30.0f)
+                             .speed(4.0f, 2.0f));
+                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
+                             .from(at)
+                             .heading(aimAngle - 30.0f)
+                             .speed(4.0f, 2.0f));
                 }
                 if (fireFrame == 250) {
                     fireFrame = 0;
@@ -289,7 +302,7 @@ void Qom_boss::fireKind4() {
                 if (fireFrame % 120 == 1) {
                     const Vec2 at = boss + Vec2(42.0f, 110.0f);
                     aimAngle = aimAtHero(at);
-                    fire("bt_cacti.png", at, aimAngle, 6.0f, 4.0f, false, 0, true, true);
+                    fire(BossShot::spinningAndPulsing("bt_cacti.png").from(at).heading(aimAngle).speed(6.0f, 4.0f));
                 }
                 if (fireFrame == 240) {
                     fireFrame = 0;
@@ -303,8 +316,10 @@ void Qom_boss::fireKind4() {
                 if (phase == 30 || phase == 50) {
                     const float turn = phase == 30 ? 0.0f : 36.0f;
                     for (int i = 0; i < 5; ++i)
-                        fire(flowerImage(boss4State), boss + Vec2(44.0f, 86.0f), 72.0f * i + turn, 5.0f, 2.0f, false, 0,
-                             true, true);
+                        fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
+                                 .from(boss + Vec2(44.0f, 86.0f))
+                                 .heading(72.0f * i + turn)
+                                 .speed(5.0f, 2.0f));
                 }
                 if (fireFrame == 250) {
                     fireFrame = 0;
@@ -322,9 +337,18 @@ void Qom_boss::fireKind4() {
                     // flower passes beside the hero.
                     aimAngle = aimAtHero(boss + Vec2(42.0f, 110.0f));
                     const Vec2 at = boss + Vec2(100.0f, 180.0f);
-                    fire(flowerImage(boss4State), at, aimAngle - 45.0f, 4.0f, 2.0f, false, 0, true, true);
-                    fire(flowerImage(boss4State), at, aimAngle, 6.0f, 2.0f, false, 0, true, true);
-                    fire(flowerImage(boss4State), at, aimAngle + 45.0f, 4.0f, 2.0f, false, 0, true, true);
+                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
+                             .from(at)
+                             .heading(aimAngle - 45.0f)
+                             .speed(4.0f, 2.0f));
+                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
+                             .from(at)
+                             .heading(aimAngle)
+                             .speed(6.0f, 2.0f));
+                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
+                             .from(at)
+                             .heading(aimAngle + 45.0f)
+                             .speed(4.0f, 2.0f));
                 }
                 if (fireFrame == 250) {
                     fireFrame = 0;
@@ -454,7 +478,7 @@ void Qom_boss::stompLanding(Stomp member, const Vec2& offset) {
     for (int i = 0; i < fan.count; ++i) {
         const float fi = static_cast<float>(i);
         const Vec2 at(cachedPosition.x + fan.xStep * (fan.xCentre - fi), cachedPosition.y + offset.y);
-        fire(fan.image, at, fan.angleStep * (fi - fan.angleCentre), 5.0f, 3.0f, false, 2, true, false);
+        fire(BossShot::spinning(fan.image).from(at).heading(fan.angleStep * (fi - fan.angleCentre)).speed(5.0f, 3.0f));
     }
 }
 

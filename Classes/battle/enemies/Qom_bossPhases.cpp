@@ -102,7 +102,7 @@ void Qom_boss::boss5Fire(int mode) {
     addImpactEffect(impact, 1.0f, 6, 0.05f, 0.3f);
     shake(5.0f);
     auto banana = [this](const Vec2& at, float angle) {
-        fire("bt_banana.png", at, angle, 5.0f, 3.0f, false, 2, true, false);
+        fire(BossShot::spinning("bt_banana.png").from(at).heading(angle).speed(5.0f, 3.0f));
     };
     if (currentLevelID == 1) {
         // The first level's monkey is gentle: one banana, and none on a wide landing.
