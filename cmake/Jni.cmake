@@ -30,6 +30,6 @@ target_link_libraries(tarvoquest_jni PRIVATE
   tarvoquest_game)
 target_link_options(tarvoquest_jni PRIVATE -Wl,--no-undefined)
 
-if(TARVOQUEST_BUILD_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/tests/engine/host/JvmTest.cmake)
+if(TARVOQUEST_BUILD_TESTS)
   include(${CMAKE_SOURCE_DIR}/tests/engine/host/JvmTest.cmake)
 endif()
