@@ -14,7 +14,22 @@ std::condition_variable tasksIdle;
 int tasksRunning = 0;
 // The same count, readable without the lock: an idle frame only reads it.
 std::atomic<int> tasksRunningNow{0};
+
+// The process's end waits here for work still running on a detached thread:
+// that work's end() locks the mutex and signals the condition above, which
+// must outlive it. Made after them, this is destroyed before them.
+struct DrainAtExit {
+    ~DrainAtExit();
+} drainAtExit;
 }  // namespace
+
+DrainAtExit::~DrainAtExit() {
+    // Under the lock, never by the lock-free count: the count drops to 0
+    // before end() signals, and the signal must be over.
+    std::unique_lock<std::mutex> lock(tasksMutex);
+    if (!tasksIdle.wait_for(lock, std::chrono::seconds(5), [] { return tasksRunning == 0; }))
+        ENGINE_LOG_WARN("background work still running at exit after 5 s");
+}
 
 void BackgroundTasks::begin() {
     std::lock_guard<std::mutex> lock(tasksMutex);

@@ -2,6 +2,8 @@
 // the end of each frame until it is idle, so a worker always finishes within
 // the frame that started it and a run replays frame for frame; the window
 // backend does not wait (workers there run beside real time).
+// The process's end waits (up to 5 s) for work still running, so that no
+// worker signals the count's condition while it is being destroyed.
 #pragma once
 
 namespace engine {
