@@ -15,7 +15,7 @@ const char* usageText() {
            "  --assets DIR       the asset root (default: the project's assets/)\n"
            "  --seed N           seed the random sources\n"
            "  --input FILE       play a script of timed taps, drags and keys\n"
-           "  --trace            print one line per scene change, host call, sound and HTTP request\n"
+           "  --trace            print one line per event: scene, host, sound, music, http, level, hero, spend\n"
            "  --verbose          name every missing asset file (otherwise one line at the end counts them)\n"
            "  --screenshot FILE  write a PNG of the window after --seconds and exit\n"
            "  --help             show this text\n";

@@ -17,6 +17,8 @@ struct Options {
     std::string screenshot;
 };
 
-// Returns 0 on success; 2 with a message in error for a bad command line.
+// Returns 0 on success; 1 for --help (or -h), which asks for the usage text
+// and nothing else (error is left empty); 2 with a message in error for a bad
+// command line.
 int parseOptions(int argc, char** argv, Options& options, std::string& error);
 const char* usageText();

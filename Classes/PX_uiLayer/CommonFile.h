@@ -190,8 +190,8 @@ public:
     }
 
 private:
-    // One lookup "select value from toskData where key like ?"; returns the
-    // SQLite code, sets *found and *lastValue from the last row.
+    // Makes the key index of the table once per connection (lookups scan the
+    // table without it).
     void ensureKeyIndex();
     // Opens the store's file at dbPath anew (or keeps the connection on that
     // very file) with the checks of a start.
@@ -199,6 +199,8 @@ private:
     // Before SQLite is used in a batch: the file is still the one open (it is
     // opened anew otherwise). Whether there is a connection.
     bool checkToskFile();
+    // One lookup "select value from toskData where key like ?"; returns the
+    // SQLite code, sets *found and *lastValue from the last row.
     int lookupValue(const std::string& key, bool* found, std::string* lastValue, std::string* error);
 
     int dbBatchDepth = 0;

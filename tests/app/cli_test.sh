@@ -22,6 +22,13 @@ status=$?
 [ "$status" -eq 2 ] || fail "unknown flag exited $status, not 2"
 grep -q "usage" "$work/err" || fail "unknown flag did not print the usage"
 
+# --help prints the usage on stdout, exits 0, and names every trace kind.
+"$app" --help >"$work/help" 2>"$work/err" || fail "--help exited $?"
+trace_line=$(grep -e '--trace' "$work/help")
+for kind in scene host sound music http level hero spend; do
+    echo "$trace_line" | grep -qw "$kind" || fail "--help's --trace line does not name '$kind': $trace_line"
+done
+
 # What the program cannot honour is refused with a message and status 2.
 mkdir -p "$work/folder"
 printf 'wait 1e300\ntap 1 1\n' > "$work/far.txt"

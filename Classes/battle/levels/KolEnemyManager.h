@@ -340,8 +340,9 @@ public:
     LevelScriptActions* scriptActions = nullptr;
 
 private:
-    // Runs the script of the current level; a level whose script is not in
-    // this build runs nothing and is reported once.
+    // Runs the script of the current level (levels 3 and 10 have none: their
+    // hammer mode drives them); a level number of no level runs nothing and
+    // is reported once.
     void runLevelScript();
     void runScript(const std::vector<ScriptRow>& script);
     // Steps of checkNow's and checkWin's sequences.

@@ -4,8 +4,8 @@
 // wingman). A prop is made by category through createProp, kept in `props`
 // and removes itself (from `props` and from the layer) when it is done.
 //
-// A category whose class is not part of this build creates nothing and says
-// so once in the log.
+// A category with no prop (103, or any number outside the table) creates
+// nothing and says so once in the log.
 #pragma once
 
 #include "engine.h"
