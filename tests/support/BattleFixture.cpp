@@ -64,21 +64,6 @@ void resetGlobal() {
     while (g->getToskBatchDepth() > 0) g->closeToskSql();
 }
 
-void writeStore(const std::string& key, const std::string& value) {
-    Global* global = Global::getInstance();
-    global->openToskSql();
-    global->setDataValue(key, value);
-    global->closeToskSql();
-}
-
-std::string readStore(const std::string& key) {
-    Global* global = Global::getInstance();
-    global->openToskSql();
-    std::string value = global->searchDataFromTable(key);
-    global->closeToskSql();
-    return value;
-}
-
 Vantor::KolGameScene* startBattle(engine::test::Fixture& fixture, const BattleSetup& setup) {
     if (setup.writeHeroKeys) {
         writeStore("LevelNum" + std::to_string(setup.hero), std::to_string(setup.heroLevel));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "StoreHelpers.h"
 #include "battle/enemies/KolEnemyBulletManager.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
 
@@ -29,9 +30,9 @@ namespace battletest {
 // excepted) as a fresh launch has it, and closes any batch left open.
 void resetGlobal();
 
-// One store batch around a single write or read.
-void writeStore(const std::string& key, const std::string& value);
-std::string readStore(const std::string& key);
+// One store batch around a single write or read (StoreHelpers.h).
+using storetest::readStore;
+using storetest::writeStore;
 
 struct BattleSetup {
     int level = 1;  // Game_GuanKa

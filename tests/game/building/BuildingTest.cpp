@@ -16,6 +16,7 @@
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "ScreenFixture.h"
+#include "StoreHelpers.h"
 #include "armature/Armature.h"
 #include "battle/scene/BattleGlobals.h"
 #include "menus/levelflow/NewShengLiLayer.h"
@@ -45,15 +46,9 @@ const engine::Vec2 kRightArrow(450, 374);
 const engine::Vec2 kBack(35, 762);
 const engine::Vec2 kTuDiSpotlight(227, 326);
 
-int prefs(const char* key) {
-    return engine::UserDefault::getInstance()->getIntegerForKey(key, 0);
-}
-void setPrefs(const char* key, int value) {
-    engine::UserDefault::getInstance()->setIntegerForKey(key, value);
-}
-int storeInt(const std::string& key) {
-    return std::atoi(readStore(key).c_str());
-}
+using storetest::prefs;
+using storetest::setPrefs;
+using storetest::storeInt;
 int keys() {
     return storeInt(SavedKeys::Game_YaoShi);
 }

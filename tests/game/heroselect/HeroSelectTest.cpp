@@ -13,6 +13,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "ScreenFixture.h"
+#include "StoreHelpers.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "menus/progression/ChongWuLayer.h"
 #include "menus/progression/NewDanMuZanShiLayer.h"
@@ -29,25 +30,10 @@
 
 namespace {
 
-void setPrefs(const char* key, int value) {
-    engine::UserDefault::getInstance()->setIntegerForKey(key, value);
-}
-int prefs(const char* key) {
-    return engine::UserDefault::getInstance()->getIntegerForKey(key, 0);
-}
-void setStore(const std::string& key, int value) {
-    Global* g = Global::getInstance();
-    g->openToskSql();
-    g->setDataValue(key, std::to_string(value));
-    g->closeToskSql();
-}
-int storeInt(const std::string& key) {
-    Global* g = Global::getInstance();
-    g->openToskSql();
-    const int v = std::atoi(g->searchDataFromTable(key).c_str());
-    g->closeToskSql();
-    return v;
-}
+using storetest::prefs;
+using storetest::setPrefs;
+using storetest::setStore;
+using storetest::storeInt;
 
 // Where the controls rest once the screen has come in (no banner).
 const engine::Vec2 kStart(240, 78);

@@ -14,6 +14,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "ScreenFixture.h"
+#include "StoreHelpers.h"
 #include "armature/Armature.h"
 #include "assets/Texture2D.h"
 #include "battle/scene/KolGameScene.h"
@@ -27,18 +28,10 @@
 
 namespace {
 
-void setPrefs(const char* key, int value) {
-    engine::UserDefault::getInstance()->setIntegerForKey(key, value);
-}
-int prefs(const char* key) {
-    return engine::UserDefault::getInstance()->getIntegerForKey(key, 0);
-}
-void setStore(const std::string& key, int value) {
-    battletest::writeStore(key, std::to_string(value));
-}
-int storeInt(const std::string& key) {
-    return std::atoi(battletest::readStore(key).c_str());
-}
+using storetest::prefs;
+using storetest::setPrefs;
+using storetest::setStore;
+using storetest::storeInt;
 std::string unlockKey(int pet) {
     return "CW_JieSuo" + std::to_string(pet);
 }

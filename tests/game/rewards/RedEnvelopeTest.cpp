@@ -16,6 +16,7 @@
 #include "PX_uiLayer/SavedKeys.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "ScreenFixture.h"
+#include "StoreHelpers.h"
 #include "assets/Texture2D.h"
 #include "base/Random.h"
 #include "battle/scene/BattleGlobals.h"
@@ -37,9 +38,7 @@ const engine::Vec2 kEnvelope(352, 407);
 const engine::Vec2 kClaim(240, 191);
 const engine::Vec2 kHelpWithBanner(428, 647);
 
-int preference(const char* key) {
-    return engine::UserDefault::getInstance()->getIntegerForKey(key, 0);
-}
+using storetest::prefs;
 
 std::string textureOf(const engine::Sprite* sprite) {
     return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
@@ -63,8 +62,7 @@ const Grant kGrants[14] = {
 // Every store value a prize can change.
 std::map<std::string, int> prizeStores() {
     std::map<std::string, int> values;
-    for (const Grant& g : kGrants)
-        values[g.key] = g.preference ? preference(g.key) : SavedKeys::storedInt(readStore(g.key));
+    for (const Grant& g : kGrants) values[g.key] = g.preference ? prefs(g.key) : SavedKeys::storedInt(readStore(g.key));
     return values;
 }
 
@@ -386,7 +384,7 @@ TEST_F(RedEnvelopeTest, TheVictoryTutorialStepOpensTheScreenAndUnlocksItsEntry) 
     fixture.tap(engine::Vec2(64, 56));
     fixture.step(2);
     EXPECT_TRUE(onScreen("NewHongBaoLayer"));
-    EXPECT_EQ(preference(SavedKeys::HongBaoGongNeng), 1);
+    EXPECT_EQ(prefs(SavedKeys::HongBaoGongNeng), 1);
     const auto music = fixture.events("music");
     ASSERT_GT(music.size(), musicBefore);
     EXPECT_EQ(music.back().details, "play MainUI/sound/xuanrenMusic.ogg loop");

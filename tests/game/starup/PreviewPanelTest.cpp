@@ -11,6 +11,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "ScreenFixture.h"
+#include "StoreHelpers.h"
 #include "battle/weapons/QOM_zhanShiLayer.h"
 #include "menus/progression/NewDanMuZanShiLayer.h"
 #include "menus/title/UpTiaoLayer.h"
@@ -21,9 +22,7 @@ namespace {
 
 using Vantor::QOM_zhanShiLayer;
 
-void setStore(const std::string& key, int value) {
-    battletest::writeStore(key, std::to_string(value));
-}
+using storetest::setStore;
 
 const engine::Vec2 kPreviewButton(420, 590);
 // The close tap area over the panel's header once it has slid in.

@@ -15,6 +15,7 @@
 #include "PX_uiLayer/SaveGrant.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "ScreenFixture.h"
+#include "StoreHelpers.h"
 #include "assets/Texture2D.h"
 #include "battle/weapons/KolPlayerBulletManager.h"
 #include "battle/weapons/QOM_zhanShiLayer.h"
@@ -28,18 +29,10 @@ namespace {
 
 using Vantor::QOM_zhanShiLayer;
 
-void setPrefs(const char* key, int value) {
-    engine::UserDefault::getInstance()->setIntegerForKey(key, value);
-}
-int prefs(const char* key) {
-    return engine::UserDefault::getInstance()->getIntegerForKey(key, 0);
-}
-void setStore(const std::string& key, int value) {
-    battletest::writeStore(key, std::to_string(value));
-}
-int storeInt(const std::string& key) {
-    return std::atoi(battletest::readStore(key).c_str());
-}
+using storetest::prefs;
+using storetest::setPrefs;
+using storetest::setStore;
+using storetest::storeInt;
 std::string key(const char* name, int number) {
     return name + std::to_string(number);
 }

@@ -8,6 +8,7 @@
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/ScreenGlobals.h"
 #include "ScreenFixture.h"
+#include "StoreHelpers.h"
 #include "battle/scene/BattleGlobals.h"
 #include "menus/title/GongGaoLayer.h"
 #include "menus/title/GuanYuLayer.h"
@@ -19,20 +20,8 @@
 
 namespace {
 
-int storeInt(const char* key) {
-    Global* g = Global::getInstance();
-    g->openToskSql();
-    const int v = std::atoi(g->searchDataFromTable(key).c_str());
-    g->closeToskSql();
-    return v;
-}
-
-void setStore(const char* key, int value) {
-    Global* g = Global::getInstance();
-    g->openToskSql();
-    g->setDataValue(key, std::to_string(value));
-    g->closeToskSql();
-}
+using storetest::setStore;
+using storetest::storeInt;
 
 void setLastClaim(int year, int month, int day, int streak) {
     setStore("yearMr", year);

@@ -8,6 +8,7 @@
 
 #include "Fixture.h"
 #include "PX_uiLayer/CommonFile.h"
+#include "StoreHelpers.h"
 #include "menus/title/DaoJiShiPackLayer.h"
 
 namespace {
@@ -25,19 +26,6 @@ protected:
     static void resetCountdowns() {
         Global* g = Global::getInstance();
         g->coinGiftMinutes = g->coinGiftSeconds = g->staminaMinutes = g->staminaSeconds = 0;
-    }
-    static int stored(const char* key) {
-        Global* g = Global::getInstance();
-        g->openToskSql();
-        int value = std::atoi(g->searchDataFromTable(key).c_str());
-        g->closeToskSql();
-        return value;
-    }
-    static void store(const char* key, int value) {
-        Global* g = Global::getInstance();
-        g->openToskSql();
-        g->setDataValue(key, std::to_string(value));
-        g->closeToskSql();
     }
     DaoJiShiPackLayer* addTick() {
         DaoJiShiPackLayer* tick = DaoJiShiPackLayer::create();
@@ -71,25 +59,25 @@ TEST_F(StaminaTimerTest, OneTickOfTheStaminaCountdown) {
         SCOPED_TRACE(std::to_string(c.stamina) + " at " + std::to_string(c.minutes) + ":" +
                      std::to_string(c.seconds));
         for (const char* key : {"TiLi_Nian", "TiLi_Yue", "TiLi_Ri", "TiLi_Shi", "TiLi_Fen", "TiLi_Miao"})
-            store(key, 0);
-        store("GameTiLi", c.stamina);
+            storetest::setStore(key, 0);
+        storetest::setStore("GameTiLi", c.stamina);
         Global* g = Global::getInstance();
         g->staminaMinutes = c.minutes;
         g->staminaSeconds = c.seconds;
         tick->_update(1.0f);
-        EXPECT_EQ(stored("GameTiLi"), c.staminaAfter);
+        EXPECT_EQ(storetest::storeInt("GameTiLi"), c.staminaAfter);
         EXPECT_EQ(g->staminaMinutes, c.minutesAfter);
         EXPECT_EQ(g->staminaSeconds, c.secondsAfter);
-        EXPECT_EQ(stored("TiliFenNum"), c.savedMinutes);
-        EXPECT_EQ(stored("TiliMiaoNum"), c.savedSeconds);
+        EXPECT_EQ(storetest::storeInt("TiliFenNum"), c.savedMinutes);
+        EXPECT_EQ(storetest::storeInt("TiliMiaoNum"), c.savedSeconds);
         if (c.clockWritten) {
             // The fixture's local clock: 2026-03-14 12:00:00.
-            EXPECT_EQ(stored("TiLi_Nian"), 2026);
-            EXPECT_EQ(stored("TiLi_Yue"), 3);
-            EXPECT_EQ(stored("TiLi_Ri"), 14);
-            EXPECT_EQ(stored("TiLi_Shi"), 12);
+            EXPECT_EQ(storetest::storeInt("TiLi_Nian"), 2026);
+            EXPECT_EQ(storetest::storeInt("TiLi_Yue"), 3);
+            EXPECT_EQ(storetest::storeInt("TiLi_Ri"), 14);
+            EXPECT_EQ(storetest::storeInt("TiLi_Shi"), 12);
         } else {
-            EXPECT_EQ(stored("TiLi_Nian"), 0);
+            EXPECT_EQ(storetest::storeInt("TiLi_Nian"), 0);
         }
     }
 }
@@ -99,7 +87,7 @@ TEST_F(StaminaTimerTest, OneTickOfTheCoinGift) {
         int minutes, seconds, minutesAfter, secondsAfter;
     };
     const Case cases[] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 59}, {2, 30, 2, 29}};
-    store("GameTiLi", 120);
+    storetest::setStore("GameTiLi", 120);
     DaoJiShiPackLayer* tick = addTick();
     Global* g = Global::getInstance();
     for (const Case& c : cases) {
@@ -120,7 +108,7 @@ TEST_F(StaminaTimerTest, OneTickOfTheCoinGift) {
 }
 
 TEST_F(StaminaTimerTest, TicksOnceASecondAndGrantsAPointEvery301Ticks) {
-    store("GameTiLi", 50);
+    storetest::setStore("GameTiLi", 50);
     Global* g = Global::getInstance();
     g->coinGiftMinutes = 0;
     g->coinGiftSeconds = 10;
@@ -128,13 +116,13 @@ TEST_F(StaminaTimerTest, TicksOnceASecondAndGrantsAPointEvery301Ticks) {
     fixture.stepSeconds(3.0);
     EXPECT_EQ(g->coinGiftSeconds, 7) << "three seconds, three ticks";
     // The first tick found 0:00 and granted; 300 more bring it to 0:00 again.
-    EXPECT_EQ(stored("GameTiLi"), 51);
+    EXPECT_EQ(storetest::storeInt("GameTiLi"), 51);
     fixture.stepSeconds(298.0);
     EXPECT_EQ(g->staminaMinutes, 0);
     EXPECT_EQ(g->staminaSeconds, 0);
-    EXPECT_EQ(stored("GameTiLi"), 51);
+    EXPECT_EQ(storetest::storeInt("GameTiLi"), 51);
     fixture.stepSeconds(1.0);
-    EXPECT_EQ(stored("GameTiLi"), 52);
+    EXPECT_EQ(storetest::storeInt("GameTiLi"), 52);
     EXPECT_EQ(g->staminaMinutes, 5);
 }
 
