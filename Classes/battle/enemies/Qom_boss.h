@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/enemies/KolEnemyBase.h"
+#include "battle/enemies/KolEnemyBulletManager.h"
 #include "engine.h"
 
 namespace engine {
@@ -26,44 +27,47 @@ namespace Vantor {
 class KolGameScene;
 class KolHaemalStrandLayer;
 
-// One type-1 bullet of a boss (Qom_boss::fire adds the boss's bullet
-// strength and serial): its look, made by one of the four makers, then where
-// it starts, its heading in degrees and its speed, ramped over its first
-// updates from `speedStart` to `speedEnd`:
+// One type-1 bullet of a boss, as the enemy-bullet factory takes it
+// (Qom_boss::fire adds the boss's bullet strength and serial): its look,
+// from one of the four makers, then where it starts, its heading in degrees
+// and its speed, ramped over its first updates from `start` to `end`:
 //   fire(BossShot::spinning("bt_bone.png").from(at).heading(angle).speed(5.0f, 3.0f));
 struct BossShot {
-    std::string image;
-    engine::Vec2 position;
-    float angle = 0.0f;
-    float speedStart = 0.0f;
-    float speedEnd = 0.0f;
-    // An animated bullet plays `frames` numbered images of `image`.
-    bool animate = false;
-    int frames = 0;
-    bool spin = false;
-    bool pulse = false;
+    EnemyShot shot;
 
-    static BossShot animated(const std::string& image, int frames) { return {image, {}, 0, 0, 0, true, frames}; }
-    // The still looks; `frames` is passed on as the game has it, unused.
-    static BossShot spinning(const std::string& image) { return {image, {}, 0, 0, 0, false, 2, true, false}; }
-    static BossShot pulsing(const std::string& image) { return {image, {}, 0, 0, 0, false, 2, false, true}; }
-    static BossShot spinningAndPulsing(const std::string& image) { return {image, {}, 0, 0, 0, false, 0, true, true}; }
+    // An animation of `frames` numbered images of `image`.
+    static BossShot animated(const std::string& image, int frames) { return look(image, true, frames, false, false); }
+    // The still looks (their `frames` is passed on as the game has it).
+    static BossShot spinning(const std::string& image) { return look(image, false, 2, true, false); }
+    static BossShot pulsing(const std::string& image) { return look(image, false, 2, false, true); }
+    static BossShot spinningAndPulsing(const std::string& image) { return look(image, false, 0, true, true); }
 
     BossShot from(const engine::Vec2& at) const {
-        BossShot shot = *this;
-        shot.position = at;
-        return shot;
+        BossShot next = *this;
+        next.shot.position = at;
+        return next;
     }
     BossShot heading(float degrees) const {
-        BossShot shot = *this;
-        shot.angle = degrees;
-        return shot;
+        BossShot next = *this;
+        next.shot.angle = degrees;
+        return next;
     }
     BossShot speed(float start, float end) const {
-        BossShot shot = *this;
-        shot.speedStart = start;
-        shot.speedEnd = end;
-        return shot;
+        BossShot next = *this;
+        next.shot.speedStart = start;
+        next.shot.speedEnd = end;
+        return next;
+    }
+
+private:
+    static BossShot look(const std::string& image, bool animate, int frames, bool spin, bool pulse) {
+        BossShot made;
+        made.shot.image = image;
+        made.shot.animate = animate;
+        made.shot.frames = frames;
+        made.shot.spin = spin;
+        made.shot.pulse = pulse;
+        return made;
     }
 };
 

@@ -38,18 +38,9 @@ std::string flowerImage(int state) {
 void Qom_boss::fire(const BossShot& bossShot) {
     KolGameScene* scene = battle();
     if (!scene || !scene->enemyBulletManager) return;
-    EnemyShot shot;
-    shot.image = bossShot.image;
-    shot.position = bossShot.position;
-    shot.angle = bossShot.angle;
-    shot.speedStart = bossShot.speedStart;
-    shot.speedEnd = bossShot.speedEnd;
+    EnemyShot shot = bossShot.shot;
     shot.param = bulletParam;
-    shot.animate = bossShot.animate;
-    shot.frames = bossShot.frames;
     shot.ownerSerial = serial;
-    shot.spin = bossShot.spin;
-    shot.pulse = bossShot.pulse;
     scene->enemyBulletManager->createEnemyBullet(shot);
 }
 
@@ -280,19 +271,11 @@ void Qom_boss::fireKind4() {
             if (firePattern == 0) {
                 if (fireFrame % 180 == 30) {
                     aimAngle = 0.0f;
-                    const Vec2 at = boss + Vec2(0.0f, -60.0f);
-                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
-                             .from(at)
-                             .heading(aimAngle)
-                             .speed(5.0f, 2.0f));
-                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
-                             .from(at)
-                             .heading(aimAngle + 30.0f)
-                             .speed(4.0f, 2.0f));
-                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
-                             .from(at)
-                             .heading(aimAngle - 30.0f)
-                             .speed(4.0f, 2.0f));
+                    const BossShot flower =
+                        BossShot::spinningAndPulsing(flowerImage(boss4State)).from(boss + Vec2(0.0f, -60.0f));
+                    fire(flower.heading(aimAngle).speed(5.0f, 2.0f));
+                    fire(flower.heading(aimAngle + 30.0f).speed(4.0f, 2.0f));
+                    fire(flower.heading(aimAngle - 30.0f).speed(4.0f, 2.0f));
                 }
                 if (fireFrame == 250) {
                     fireFrame = 0;
@@ -336,19 +319,11 @@ void Qom_boss::fireKind4() {
                     // Aimed from the stem but fired from the crown: the middle
                     // flower passes beside the hero.
                     aimAngle = aimAtHero(boss + Vec2(42.0f, 110.0f));
-                    const Vec2 at = boss + Vec2(100.0f, 180.0f);
-                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
-                             .from(at)
-                             .heading(aimAngle - 45.0f)
-                             .speed(4.0f, 2.0f));
-                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
-                             .from(at)
-                             .heading(aimAngle)
-                             .speed(6.0f, 2.0f));
-                    fire(BossShot::spinningAndPulsing(flowerImage(boss4State))
-                             .from(at)
-                             .heading(aimAngle + 45.0f)
-                             .speed(4.0f, 2.0f));
+                    const BossShot flower =
+                        BossShot::spinningAndPulsing(flowerImage(boss4State)).from(boss + Vec2(100.0f, 180.0f));
+                    fire(flower.heading(aimAngle - 45.0f).speed(4.0f, 2.0f));
+                    fire(flower.heading(aimAngle).speed(6.0f, 2.0f));
+                    fire(flower.heading(aimAngle + 45.0f).speed(4.0f, 2.0f));
                 }
                 if (fireFrame == 250) {
                     fireFrame = 0;
