@@ -205,8 +205,8 @@ public:
     // enemy's serial), creates the enemy of the category (EnemyCategory: 1
     // small enemy, 3 hammer enemy, 4 collectable or carrier enemy) with the
     // given look and movement from `from` toward `to`, adds it to this layer
-    // at z and lists it. Any other category creates nothing and is reported
-    // once.
+    // at z and lists it. Any other category, or an enemy that cannot be
+    // made, creates nothing; each cause is reported once.
     void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to,
                        bool fires, int z);
 
