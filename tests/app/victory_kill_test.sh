@@ -54,7 +54,7 @@ cp -r "$template" "$work/record"
     >/dev/null 2>"$work/record.err" || fail "the recorder did not win: $(grep tq_record "$work/record.err" | tail -2)"
 cp "$work/won.txt" "$work/input.txt"
 cat >>"$work/input.txt" <<'IN'
-wait 4
+wait 600         # ten game minutes on the victory screen: enough real time for kills to land there
 tap 240 190      # the first three-star reward: collect
 wait 6
 IN
