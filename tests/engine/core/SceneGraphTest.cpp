@@ -285,6 +285,10 @@ TEST_F(SceneGraphTest, AScenePassedOverBeforeItRanIsCleanedUpAndFreed) {
     EXPECT_FALSE(gone);
     EXPECT_EQ(
         Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(again->getChildren().at(0)), 1u);
+    // Gone while the flag it writes to lives.
+    Director::getInstance()->replaceScene(Scene::create());
+    fx.step();
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(SceneGraphTest, AFadeWithABadDurationEndsAtItsFirstStepAndGivesInputBack) {
