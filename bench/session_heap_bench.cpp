@@ -1,5 +1,6 @@
 // The heap of a long session: 100 cycles of the road a player takes, in one
-// director, with the recorder kept as the app keeps it (nothing):
+// director, with the recorder and the desktop host's call list kept as the
+// app keeps them (nothing):
 // the level select, level 1's pre-battle popup and its start, the loading
 // screen, the battle (flown by the level harness's pilot,
 // tests/support/LevelPilot.h) to its victory screen, and that screen's button
@@ -32,6 +33,7 @@
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
 #include "engine.h"
+#include "host/DesktopHost.h"
 #include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/XuanGuanLayer.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -69,6 +71,7 @@ public:
         engine::FileUtils::getInstance()->setWritablePath(_dataDir);
         engine::setLogSink([](engine::LogLevel, const std::string&) {});
         engine::Recorder::instance().setCapacity(0);
+        engine::DesktopHost::instance().setKeepCalls(false);
         engine::seedRandom(7);
         Global* global = Global::getInstance();
         global->bannerAdsEnabled = false;
@@ -77,7 +80,7 @@ public:
         writeStore(SavedKeys::GameZhiYin, "17");
         writeStore(SavedKeys::LevelUnlock, "1");
         engine::Director::getInstance()->runWithScene(XuanGuanLayer::createScene());
-        backend.stepFrames(2);
+        backend.stepSeconds(0.5);
     }
     ~Session() {
         engine::Director::reset();
@@ -85,6 +88,7 @@ public:
         engine::FileUtils::reset();
         engine::setLogSink(nullptr);
         engine::Recorder::instance().setCapacity(engine::Recorder::kDefaultCapacity);
+        engine::DesktopHost::instance().reset();
         std::error_code ec;
         if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
     }
@@ -95,7 +99,10 @@ public:
     bool cycle() {
         if (sceneName() != "XuanGuanLayer") return fail("not on the level select");
         writeStore(SavedKeys::GameTiLi, "60");  // a player's stamina, kept up
-        backend.tap(kLevelOne);
+        XuanGuanLayer* levelSelect = Global::getInstance()->xuanGuanLayer;
+        if (!levelSelect || !levelSelect->levelIcons[0]) return fail("no level icons");
+        engine::Sprite* icon = levelSelect->levelIcons[0];
+        backend.tap(icon->getParent()->convertToWorldSpace(icon->getPosition()));
         backend.stepSeconds(2.5);
         tapToChange(kStart);
         if (!stepUntil([] { return Vantor::KolGameScene::getInstance() != nullptr; }, 20 * 60))
@@ -111,7 +118,7 @@ public:
         }
         if (!stepUntil([victory] { return victory->inputEnabled; }, 20 * 60)) return fail("the victory stayed closed");
         tapToChange(kLevelSelect);
-        backend.stepFrames(2);
+        backend.stepSeconds(2.0);
         return true;
     }
 
