@@ -20,6 +20,7 @@
 #endif
 
 #include "assets/FileUtils.h"
+#include "host/DesktopHost.h"
 
 using namespace engine;
 
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     // Nothing in the program reads past events: keep none (--trace prints
     // each one as it comes).
     Recorder::instance().setCapacity(0);
+    DesktopHost::instance().setKeepCalls(false);
     if (options.trace) {
         Recorder::instance().setListener([](const RecordedEvent& e) {
             std::printf("%ld %s %s\n", e.frame, e.kind.c_str(), e.details.c_str());

@@ -3,11 +3,21 @@
 // (tests/support/LevelPilot.h) to find the frame with the most live enemies,
 // bullets and props; each iteration then replays that
 // level up to it (untimed) and times that one frame.
+//
+// The real-time ratio of every level: each level is flown by the same pilot
+// from its opening until the battle has gone (won) or is lost, timing the
+// game's step alone (the pilot's own walks are left out) in CPU time of the
+// thread; the ratio is game seconds per CPU second, the median of three
+// flights.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "LevelPilot.h"
 #include "PX_uiLayer/CommonFile.h"
@@ -110,5 +120,55 @@ void BM_LevelHarnessBusiestFrame(benchmark::State& state) {
     state.SetLabel("one frame, headless");
 }
 BENCHMARK(BM_LevelHarnessBusiestFrame)->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Flight {
+    long frames = 0;
+    double stepSeconds = 0.0;
+    double ratio() const { return stepSeconds > 0.0 ? frames / 60.0 / stepSeconds : 0.0; }
+};
+
+// One whole flight of the level, the game's step timed alone.
+Flight timedFlight(engine::HeadlessBackend& backend, int level) {
+    openLevel(backend, level);
+    battletest::LevelPilot pilot;
+    Flight flight;
+    for (long i = 0; i < 20L * 60 * 60; ++i) {
+        if (!Vantor::KolGameScene::getInstance() || defeatShown()) break;
+        pilot.beforeFrame();
+        const double start = threadSeconds();
+        backend.step();
+        flight.stepSeconds += threadSeconds() - start;
+        ++flight.frames;
+    }
+    return flight;
+}
+
+void BM_LevelRealTimeRatio(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    engine::HeadlessBackend backend;
+    std::vector<double> ratios;
+    long frames = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < 3; ++run) {
+            const Flight flight = timedFlight(backend, level);
+            frames = flight.frames;
+            ratios.push_back(flight.ratio());
+        }
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["game_seconds"] = frames / 60.0;
+    state.counters["ratio"] = median;
+    std::printf("level %2d: %6.1f game seconds, %5.0fx real time (median of %zu, step alone, thread CPU)\n", level,
+                frames / 60.0, median, ratios.size());
+    engine::Director::reset();
+}
+BENCHMARK(BM_LevelRealTimeRatio)->DenseRange(1, 30)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,9 +35,13 @@ uint8_t toByte(float value) {
     return static_cast<uint8_t>(value);
 }
 
-Vec2 lerp(const Vec2& from, const Vec2& to, float t) { return from + (to - from) * t; }
+Vec2 lerp(const Vec2& from, const Vec2& to, float t) {
+    return from + (to - from) * t;
+}
 
-float lerp(float from, float to, float t) { return from + (to - from) * t; }
+float lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
 
 Vec2 bezierAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float t) {
     float u = 1.0f - t;
@@ -54,7 +58,9 @@ Vec2 stackedStart(Node* target, const Vec2& start, const Vec2& previous) {
     return start + (target->getPosition() - previous);
 }
 
-FiniteTimeAction* cloneOf(const FiniteTimeAction* action) { return action ? action->clone() : nullptr; }
+FiniteTimeAction* cloneOf(const FiniteTimeAction* action) {
+    return action ? action->clone() : nullptr;
+}
 
 }  // namespace
 
@@ -65,11 +71,17 @@ DelayTime* DelayTime::create(float duration) {
     return finishCreate(action, action && action->initWithDuration(checkedDuration(duration, "DelayTime")));
 }
 
-DelayTime* DelayTime::clone() const { return DelayTime::create(_duration); }
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(_duration);
+}
 
-DelayTime* DelayTime::reverse() const { return DelayTime::create(_duration); }
+DelayTime* DelayTime::reverse() const {
+    return DelayTime::create(_duration);
+}
 
-void DelayTime::update(float t) { (void)t; }
+void DelayTime::update(float t) {
+    (void)t;
+}
 
 // =================================================================== MoveBy
 
@@ -83,9 +95,13 @@ bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "MoveBy"));
 }
 
-MoveBy* MoveBy::clone() const { return MoveBy::create(_duration, _delta); }
+MoveBy* MoveBy::clone() const {
+    return MoveBy::create(_duration, _delta);
+}
 
-MoveBy* MoveBy::reverse() const { return MoveBy::create(_duration, -_delta); }
+MoveBy* MoveBy::reverse() const {
+    return MoveBy::create(_duration, -_delta);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -112,7 +128,9 @@ bool MoveTo::initWithDuration(float duration, const Vec2& position) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "MoveTo"));
 }
 
-MoveTo* MoveTo::clone() const { return MoveTo::create(_duration, _endPosition); }
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(_duration, _endPosition);
+}
 
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -126,7 +144,9 @@ void MoveTo::update(float t) {
 
 // ================================================================== ScaleTo
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* action = new (std::nothrow) ScaleTo();
@@ -139,7 +159,9 @@ bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "ScaleTo"));
 }
 
-ScaleTo* ScaleTo::clone() const { return ScaleTo::create(_duration, _endScaleX, _endScaleY); }
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(_duration, _endScaleX, _endScaleY);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -159,7 +181,9 @@ void ScaleTo::update(float t) {
 
 // ================================================================== ScaleBy
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return create(duration, factor, factor);
+}
 
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     auto* action = new (std::nothrow) ScaleBy();
@@ -172,7 +196,9 @@ bool ScaleBy::initWithDuration(float duration, float factorX, float factorY) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "ScaleBy"));
 }
 
-ScaleBy* ScaleBy::clone() const { return ScaleBy::create(_duration, _factorX, _factorY); }
+ScaleBy* ScaleBy::clone() const {
+    return ScaleBy::create(_duration, _factorX, _factorY);
+}
 
 ScaleBy* ScaleBy::reverse() const {
     if (_factorX == 0.0f || _factorY == 0.0f) {
@@ -212,7 +238,9 @@ bool RotateTo::initWithDuration(float duration, float degrees) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "RotateTo"));
 }
 
-RotateTo* RotateTo::clone() const { return RotateTo::create(_duration, _endAngle); }
+RotateTo* RotateTo::clone() const {
+    return RotateTo::create(_duration, _endAngle);
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -241,9 +269,13 @@ bool RotateBy::initWithDuration(float duration, float degrees) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "RotateBy"));
 }
 
-RotateBy* RotateBy::clone() const { return RotateBy::create(_duration, _angle); }
+RotateBy* RotateBy::clone() const {
+    return RotateBy::create(_duration, _angle);
+}
 
-RotateBy* RotateBy::reverse() const { return RotateBy::create(_duration, -_angle); }
+RotateBy* RotateBy::reverse() const {
+    return RotateBy::create(_duration, -_angle);
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -267,7 +299,9 @@ bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "FadeTo"));
 }
 
-FadeTo* FadeTo::clone() const { return FadeTo::create(_duration, _toOpacity); }
+FadeTo* FadeTo::clone() const {
+    return FadeTo::create(_duration, _toOpacity);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -288,18 +322,26 @@ FadeIn* FadeIn::create(float duration) {
     return finishCreate(action, action && action->initWithDuration(duration, 255));
 }
 
-FadeIn* FadeIn::clone() const { return FadeIn::create(_duration); }
+FadeIn* FadeIn::clone() const {
+    return FadeIn::create(_duration);
+}
 
-FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(_duration);
+}
 
 FadeOut* FadeOut::create(float duration) {
     auto* action = new (std::nothrow) FadeOut();
     return finishCreate(action, action && action->initWithDuration(duration, 0));
 }
 
-FadeOut* FadeOut::clone() const { return FadeOut::create(_duration); }
+FadeOut* FadeOut::clone() const {
+    return FadeOut::create(_duration);
+}
 
-FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(_duration);
+}
 
 // =================================================================== TintTo
 
@@ -317,7 +359,9 @@ bool TintTo::initWithDuration(float duration, const Color3B& color) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "TintTo"));
 }
 
-TintTo* TintTo::clone() const { return TintTo::create(_duration, _to); }
+TintTo* TintTo::clone() const {
+    return TintTo::create(_duration, _to);
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -330,8 +374,8 @@ void TintTo::update(float t) {
         _target->setColor(_to);
         return;
     }
-    _target->setColor(Color3B(toByte(lerp(_from.r, _to.r, t)), toByte(lerp(_from.g, _to.g, t)),
-                              toByte(lerp(_from.b, _to.b, t))));
+    _target->setColor(
+        Color3B(toByte(lerp(_from.r, _to.r, t)), toByte(lerp(_from.g, _to.g, t)), toByte(lerp(_from.b, _to.b, t))));
 }
 
 // =================================================================== TintBy
@@ -348,7 +392,9 @@ bool TintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGre
     return ActionInterval::initWithDuration(checkedDuration(duration, "TintBy"));
 }
 
-TintBy* TintBy::clone() const { return TintBy::create(_duration, _deltaR, _deltaG, _deltaB); }
+TintBy* TintBy::clone() const {
+    return TintBy::create(_duration, _deltaR, _deltaG, _deltaB);
+}
 
 TintBy* TintBy::reverse() const {
     return TintBy::create(_duration, static_cast<int16_t>(-_deltaR), static_cast<int16_t>(-_deltaG),
@@ -362,8 +408,8 @@ void TintBy::startWithTarget(Node* target) {
 
 void TintBy::update(float t) {
     if (!_target) return;
-    _target->setColor(Color3B(toByte(_from.r + _deltaR * t), toByte(_from.g + _deltaG * t),
-                              toByte(_from.b + _deltaB * t)));
+    _target->setColor(
+        Color3B(toByte(_from.r + _deltaR * t), toByte(_from.g + _deltaG * t), toByte(_from.b + _deltaB * t)));
 }
 
 // =================================================================== JumpBy
@@ -384,9 +430,13 @@ bool JumpBy::initWithDuration(float duration, const Vec2& delta, float height, i
     return ActionInterval::initWithDuration(checkedDuration(duration, "JumpBy"));
 }
 
-JumpBy* JumpBy::clone() const { return JumpBy::create(_duration, _delta, _height, _jumps); }
+JumpBy* JumpBy::clone() const {
+    return JumpBy::create(_duration, _delta, _height, _jumps);
+}
 
-JumpBy* JumpBy::reverse() const { return JumpBy::create(_duration, -_delta, _height, _jumps); }
+JumpBy* JumpBy::reverse() const {
+    return JumpBy::create(_duration, -_delta, _height, _jumps);
+}
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -422,7 +472,9 @@ bool JumpTo::initWithDuration(float duration, const Vec2& position, float height
     return JumpBy::initWithDuration(duration, Vec2::ZERO, height, jumps);
 }
 
-JumpTo* JumpTo::clone() const { return JumpTo::create(_duration, _endPosition, _height, _jumps); }
+JumpTo* JumpTo::clone() const {
+    return JumpTo::create(_duration, _endPosition, _height, _jumps);
+}
 
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
@@ -446,7 +498,9 @@ bool BezierBy::initWithDuration(float duration, const BezierConfig& config) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "BezierBy"));
 }
 
-BezierBy* BezierBy::clone() const { return BezierBy::create(_duration, _config); }
+BezierBy* BezierBy::clone() const {
+    return BezierBy::create(_duration, _config);
+}
 
 BezierBy* BezierBy::reverse() const {
     // The same curve walked from its end: relative to the end point.
@@ -465,9 +519,9 @@ void BezierBy::startWithTarget(Node* target) {
 void BezierBy::update(float t) {
     if (!_target) return;
     _startPosition = stackedStart(_target, _startPosition, _previousPosition);
-    Vec2 offset = t == 1.0f ? _config.endPosition
-                            : bezierAt(Vec2::ZERO, _config.controlPoint_1, _config.controlPoint_2,
-                                       _config.endPosition, t);
+    Vec2 offset = t == 1.0f
+                      ? _config.endPosition
+                      : bezierAt(Vec2::ZERO, _config.controlPoint_1, _config.controlPoint_2, _config.endPosition, t);
     _target->setPosition(_startPosition + offset);
     _previousPosition = _target->getPosition();
 }
@@ -484,7 +538,9 @@ bool BezierTo::initWithDuration(float duration, const BezierConfig& config) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "BezierTo"));
 }
 
-BezierTo* BezierTo::clone() const { return BezierTo::create(_duration, _toConfig); }
+BezierTo* BezierTo::clone() const {
+    return BezierTo::create(_duration, _toConfig);
+}
 
 void BezierTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -520,9 +576,13 @@ bool Blink::initWithDuration(float duration, int blinks) {
     return ActionInterval::initWithDuration(checkedDuration(duration, "Blink"));
 }
 
-Blink* Blink::clone() const { return Blink::create(_duration, _blinks); }
+Blink* Blink::clone() const {
+    return Blink::create(_duration, _blinks);
+}
 
-Blink* Blink::reverse() const { return Blink::create(_duration, _blinks); }
+Blink* Blink::reverse() const {
+    return Blink::create(_duration, _blinks);
+}
 
 void Blink::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -557,14 +617,22 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
 }
 
 Sequence* Sequence::createFromList(FiniteTimeAction* const* actions, size_t count) {
-    Vector<FiniteTimeAction*> list;
-    for (size_t i = 0; i < count && actions[i]; ++i) list.pushBack(actions[i]);
-    return create(list);
+    auto* action = new (std::nothrow) Sequence();
+    if (action) {
+        action->_actions.reserve(count);
+        for (size_t i = 0; i < count && actions[i]; ++i) action->_actions.pushBack(actions[i]);
+    }
+    return finishCreate(action, action && action->initWithOwnActions());
 }
 
 bool Sequence::initWithActions(const Vector<FiniteTimeAction*>& actions) {
     _actions = actions;
+    return initWithOwnActions();
+}
+
+bool Sequence::initWithOwnActions() {
     _ends.clear();
+    _ends.reserve(_actions.size());
     _total = 0.0;
     for (FiniteTimeAction* action : _actions) {
         _total += static_cast<double>(action->getDuration());
@@ -614,8 +682,14 @@ void Sequence::stop() {
 }
 
 void Sequence::step(float dt) {
+    // ActionInterval::step, with the update called directly: the frame's
+    // walk steps a great many sequences.
     _inStep = true;
-    ActionInterval::step(dt);
+    _elapsed += dt;
+    double t = 1.0;
+    if (_duration > 0.0f && _elapsed + ACTION_TIME_EPSILON < _duration) t = std::max(0.0, _elapsed / _duration);
+    if (t >= 1.0) _done = true;
+    Sequence::update(static_cast<float>(t));
     _inStep = false;
 }
 
@@ -668,6 +742,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* se
 
 Spawn* Spawn::createFromList(FiniteTimeAction* const* actions, size_t count) {
     Vector<FiniteTimeAction*> list;
+    list.reserve(count);
     for (size_t i = 0; i < count && actions[i]; ++i) list.pushBack(actions[i]);
     return create(list);
 }
@@ -778,7 +853,9 @@ Repeat::~Repeat() {
     if (_inner) _inner->release();
 }
 
-Repeat* Repeat::clone() const { return Repeat::create(cloneOf(_inner), _times); }
+Repeat* Repeat::clone() const {
+    return Repeat::create(cloneOf(_inner), _times);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = _inner->reverse();
@@ -844,8 +921,7 @@ void Repeat::update(float t) {
             if (run != _run) return;
         }
     }
-    if (_completed < _times && _innerStarted)
-        _inner->update(static_cast<float>((now - cycle * _completed) / cycle));
+    if (_completed < _times && _innerStarted) _inner->update(static_cast<float>((now - cycle * _completed) / cycle));
 }
 
 // ============================================================ RepeatForever
@@ -870,7 +946,9 @@ RepeatForever::~RepeatForever() {
     if (_inner) _inner->release();
 }
 
-RepeatForever* RepeatForever::clone() const { return RepeatForever::create(_inner->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return RepeatForever::create(_inner->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = _inner->reverse();
@@ -948,7 +1026,9 @@ ReverseTime::~ReverseTime() {
     if (_inner) _inner->release();
 }
 
-ReverseTime* ReverseTime::clone() const { return ReverseTime::create(cloneOf(_inner)); }
+ReverseTime* ReverseTime::clone() const {
+    return ReverseTime::create(cloneOf(_inner));
+}
 
 void ReverseTime::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

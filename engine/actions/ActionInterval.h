@@ -26,8 +26,12 @@ namespace engine {
 namespace detail {
 // Turns one argument of the variadic Sequence/Spawn factories into an action:
 // nullptr, NULL and 0 end the list, as in the C-style "..., nullptr" form.
-inline FiniteTimeAction* toFiniteAction(FiniteTimeAction* action) { return action; }
-inline FiniteTimeAction* toFiniteAction(std::nullptr_t) { return nullptr; }
+inline FiniteTimeAction* toFiniteAction(FiniteTimeAction* action) {
+    return action;
+}
+inline FiniteTimeAction* toFiniteAction(std::nullptr_t) {
+    return nullptr;
+}
 template <class I, std::enable_if_t<std::is_integral<I>::value, int> = 0>
 FiniteTimeAction* toFiniteAction(I) {
     return nullptr;
@@ -323,6 +327,9 @@ public:
     const Vector<FiniteTimeAction*>& getActions() const { return _actions; }
 
 protected:
+    // initWithActions on the members already in _actions.
+    bool initWithOwnActions();
+
     Vector<FiniteTimeAction*> _actions;
     std::vector<double> _ends;  // where each member ends, in seconds from the start
     double _total = 0.0;

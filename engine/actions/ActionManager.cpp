@@ -9,7 +9,10 @@ namespace engine {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); compact(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    compact();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = _byTarget.find(target);
@@ -20,7 +23,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Element* element = find(target);
     if (!element) {
-        element = new Element{target, {}, paused};
+        element = new Element{target, {}, paused, false};
         target->retain();
         _elements.push_back(element);
         _byTarget[target] = element;
@@ -36,6 +39,8 @@ void ActionManager::markRemoved(Element& element, size_t index) {
     Entry& entry = element.actions[index];
     if (entry.removed) return;
     entry.removed = true;
+    element.hasRemoved = true;
+    _needsCompact = true;
     Action* action = entry.action;
     // A stopped action hears of it at once, so that a sequence stopped by its
     // own call-back runs nothing more in that frame.
@@ -43,7 +48,8 @@ void ActionManager::markRemoved(Element& element, size_t index) {
     action->release();
     // An element with no live action is forgotten at once, so that a new
     // action on the target starts from the target's own running state.
-    bool anyLeft = std::any_of(element.actions.begin(), element.actions.end(), [](const Entry& e) { return !e.removed; });
+    bool anyLeft =
+        std::any_of(element.actions.begin(), element.actions.end(), [](const Entry& e) { return !e.removed; });
     if (!anyLeft) {
         _byTarget.erase(element.target);
         Node* target = element.target;
@@ -153,10 +159,14 @@ void ActionManager::update(float dt, long frame) {
 }
 
 void ActionManager::compact() {
+    if (!_needsCompact) return;
+    _needsCompact = false;
     for (Element* element : _elements) {
-        element->actions.erase(std::remove_if(element->actions.begin(), element->actions.end(),
-                                              [](const Entry& e) { return e.removed; }),
-                               element->actions.end());
+        if (!element->hasRemoved) continue;
+        element->hasRemoved = false;
+        element->actions.erase(
+            std::remove_if(element->actions.begin(), element->actions.end(), [](const Entry& e) { return e.removed; }),
+            element->actions.end());
     }
     auto dead = std::remove_if(_elements.begin(), _elements.end(), [](Element* e) {
         if (e->target) return false;

@@ -47,6 +47,7 @@ private:
         Node* target;
         std::vector<Entry> actions;
         bool paused;
+        bool hasRemoved = false;  // entries marked removed wait for compact()
     };
     Element* find(const Node* target) const;
     void markRemoved(Element& element, size_t index);
@@ -56,6 +57,7 @@ private:
     std::unordered_map<const Node*, Element*> _byTarget;
     long _frame = 0;
     bool _updating = false;
+    bool _needsCompact = false;  // an entry or an element waits to be dropped
 };
 
 }  // namespace engine

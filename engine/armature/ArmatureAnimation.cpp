@@ -149,9 +149,13 @@ void ArmatureAnimation::stop() {
     _list.clear();
 }
 
-void ArmatureAnimation::pause() { _paused = true; }
+void ArmatureAnimation::pause() {
+    _paused = true;
+}
 
-void ArmatureAnimation::resume() { _paused = false; }
+void ArmatureAnimation::resume() {
+    _paused = false;
+}
 
 void ArmatureAnimation::setSpeedScale(float speedScale) {
     if (!std::isfinite(speedScale) || speedScale < 0.0f) {
@@ -225,14 +229,18 @@ void ArmatureAnimation::update(float dt) {
     // this step is working through.
     const int duration = std::max(1, movement->duration);
     const int last = duration - 1;
-    const std::string name = _movementName;
+    // Taken before any handler of this step runs, and only when an event of
+    // this step will name it (most steps only move the frame on).
+    std::string name;
 
     if (_firstStep) {
         _firstStep = false;
+        name = _movementName;
         if (!emitMovementEvent(MovementEventType::START, name, serial)) return;
     } else {
         double rate = static_cast<double>(_armature->getArmatureData()->frameRate) * _speedScale * movement->scale;
         if (dt > 0.0f && rate > 0.0) _frame += static_cast<double>(dt) * rate;
+        if (static_cast<int>(std::floor(_frame + kFrameEpsilon)) >= last) name = _movementName;
     }
 
     for (int pass = 0;; ++pass) {

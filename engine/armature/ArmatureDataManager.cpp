@@ -45,13 +45,17 @@ ArmatureDataManager* ArmatureDataManager::getInstance() {
 void ArmatureDataManager::reset() {
     ArmatureDataManager* instance = getInstance();
     unsigned generation = instance->_generation + 1;
+    bool keepHistories = instance->_keepHistories;
     *instance = ArmatureDataManager();
     instance->_generation = generation;
+    instance->_keepHistories = keepHistories;
 }
 
 // ------------------------------------------------------------------ loading
 
-void ArmatureDataManager::addArmatureFileInfo(const std::string& exportPath) { loadExport(exportPath); }
+void ArmatureDataManager::addArmatureFileInfo(const std::string& exportPath) {
+    loadExport(exportPath);
+}
 
 void ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath,
                                               const std::string& exportPath) {
@@ -105,7 +109,7 @@ void ArmatureDataManager::loadExport(const std::string& exportPath) {
     }
     for (const ArmatureDataPtr& data : record.armatures) _byName[data->name] = data;
     _exports[exportPath] = std::move(record);
-    _loadHistory.push_back(exportPath);
+    if (_keepHistories) _loadHistory.push_back(exportPath);
 }
 
 void ArmatureDataManager::queueAsync(const std::string& imagePath, const std::string& plistPath,
@@ -155,21 +159,19 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
 }
 
 void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
-                                                   const std::string& exportPath, Ref* target,
-                                                   SEL_SCHEDULE selector) {
+                                                   const std::string& exportPath, Ref* target, SEL_SCHEDULE selector) {
     auto hold = std::make_shared<TargetHold>(target);
     queueAsync(imagePath, plistPath, exportPath, [hold, selector](float progress) {
         if (hold->target && selector) (hold->target->*selector)(progress);
     });
 }
 
-void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& exportPath, Ref* target,
-                                                   SEL_SCHEDULE selector) {
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& exportPath, Ref* target, SEL_SCHEDULE selector) {
     addArmatureFileInfoAsync("", "", exportPath, target, selector);
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& exportPath) {
-    _removeHistory.push_back(exportPath);
+    if (_keepHistories) _removeHistory.push_back(exportPath);
     auto it = _exports.find(exportPath);
     if (it == _exports.end()) return;
     for (const ArmatureDataPtr& data : it->second.armatures) {
@@ -218,8 +220,7 @@ const PlaceholderTable& ArmatureDataManager::placeholderTable() {
 void ArmatureDataManager::setPlaceholderTableText(const std::string& text) {
     std::vector<std::string> problems;
     _placeholders = parsePlaceholderTable(text, problems);
-    for (const std::string& problem : problems)
-        ENGINE_LOG_WARN("placeholder armature table: %s", problem.c_str());
+    for (const std::string& problem : problems) ENGINE_LOG_WARN("placeholder armature table: %s", problem.c_str());
     _placeholdersLoaded = true;
 }
 

@@ -35,8 +35,7 @@ public:
     // armatures come from the placeholder table); a damaged one is logged.
     void addArmatureFileInfo(const std::string& exportPath);
     // The same, with the export's sheet and its image given.
-    void addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath,
-                             const std::string& exportPath);
+    void addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath, const std::string& exportPath);
 
     // Queues a load; at the start of the next frame it is done and the
     // completion runs with the share of queued requests finished (0 to 1].
@@ -69,7 +68,11 @@ public:
     void reportUnknownArmature(const std::string& name);
 
     // Every export path as it became loaded, and every removal asked for, in
-    // order (the release lists that tests compare).
+    // order (the release lists that tests compare). Kept only while
+    // keepHistories(true) is in force (the test fixture turns it on; reset()
+    // empties the lists and leaves the setting): a session loads and removes
+    // the battle's exports every battle, so unkept they would only grow.
+    void keepHistories(bool keep) { _keepHistories = keep; }
     const std::vector<std::string>& getLoadHistory() const { return _loadHistory; }
     const std::vector<std::string>& getRemoveHistory() const { return _removeHistory; }
     int getPendingAsyncCount() const { return _asyncRequested - _asyncDone; }
@@ -100,6 +103,7 @@ private:
     std::unordered_set<std::string> _reported;
     std::vector<std::string> _loadHistory;
     std::vector<std::string> _removeHistory;
+    bool _keepHistories = false;
     int _asyncRequested = 0;
     int _asyncDone = 0;
     std::unordered_set<std::string> _heldExports;

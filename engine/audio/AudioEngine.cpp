@@ -54,8 +54,14 @@ int AudioEngine::play2d(const std::string& file, bool loop, float volume) {
     e._nextId = e._nextId == INT_MAX ? 1 : e._nextId + 1;
     Sound sound;
     sound.file = file;
+    sound.loop = loop;
     if (auto backend = getAudioBackend()) sound.voice = backend->playSound(file, loop, volume, 0.0f, 1.0f);
     e._sounds[id] = sound;
+    if (sound.voice <= 0 && !loop)
+        if (int gone = e._voiceless.add(id)) {
+            auto it = e._sounds.find(gone);
+            if (it != e._sounds.end() && it->second.voice <= 0 && !it->second.loop) e._sounds.erase(it);
+        }
     return id;
 }
 
@@ -75,6 +81,7 @@ void AudioEngine::stopAllLocked() {
         for (auto& entry : _sounds)
             if (entry.second.voice > 0) backend->stopSound(entry.second.voice);
     _sounds.clear();
+    _voiceless.clear();
 }
 
 void AudioEngine::stopAll() {

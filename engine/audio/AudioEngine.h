@@ -10,7 +10,8 @@
 // SimpleAudioEngine.h.) Numbers are printed with %g.
 //
 // Playback goes to the installed AudioBackend; headless, a sound stays active
-// until it is stopped. preload and uncache are safe from any thread; the other
+// until it is stopped (of the sounds that play once without a voice, only the
+// newest 128 are kept active, see AudioValues.h). preload and uncache are safe from any thread; the other
 // calls belong to the engine thread (they are locked all the same).
 #pragma once
 
@@ -18,6 +19,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+
+#include "audio/AudioValues.h"
 
 namespace engine {
 
@@ -52,6 +55,7 @@ private:
     struct Sound {
         std::string file;
         int voice = 0;
+        bool loop = false;
         bool paused = false;
     };
     static AudioEngine& self();
@@ -62,6 +66,7 @@ private:
     std::mutex _mutex;
     int _nextId = 1;
     std::map<int, Sound> _sounds;
+    audio_detail::VoicelessIds<int> _voiceless;
     std::set<std::string> _preloaded;
 };
 

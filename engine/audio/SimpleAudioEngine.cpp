@@ -15,8 +15,12 @@ using audio_detail::checked;
 using audio_detail::number;
 
 namespace {
-void recordSound(const std::string& details) { Recorder::instance().record("sound", "effect " + details); }
-void recordMusic(const std::string& details) { Recorder::instance().record("music", details); }
+void recordSound(const std::string& details) {
+    Recorder::instance().record("sound", "effect " + details);
+}
+void recordMusic(const std::string& details) {
+    Recorder::instance().record("music", details);
+}
 }  // namespace
 
 SimpleAudioEngine* SimpleAudioEngine::getInstance() {
@@ -38,6 +42,7 @@ void SimpleAudioEngine::resetLocked() {
         if (_musicPlaying) backend->stopMusic(true);
     }
     _effects.clear();
+    _voiceless.clear();
     _preloaded.clear();
     _nextId = 1;
     _music.clear();
@@ -60,8 +65,7 @@ void SimpleAudioEngine::pruneFinishedLocked() {
     }
 }
 
-unsigned int SimpleAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
-                                           float gain) {
+unsigned int SimpleAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     std::string details = "play " + file;
     if (loop) details += " loop";
     if (pitch != 1.0f) details += " pitch " + number(pitch);
@@ -88,9 +92,15 @@ unsigned int SimpleAudioEngine::playEffect(const std::string& file, bool loop, f
     Effect effect;
     effect.file = file;
     effect.gain = gain;
+    effect.loop = loop;
     if (auto backend = getAudioBackend())
         effect.voice = backend->playSound(file, loop, gain * _effectsVolume, pan, pitch);
     _effects[id] = effect;
+    if (effect.voice <= 0 && !loop)
+        if (unsigned int gone = _voiceless.add(id)) {
+            auto it = _effects.find(gone);
+            if (it != _effects.end() && it->second.voice <= 0 && !it->second.loop) _effects.erase(it);
+        }
     return id;
 }
 
@@ -111,6 +121,7 @@ void SimpleAudioEngine::stopAllEffects() {
         for (auto& entry : _effects)
             if (entry.second.voice > 0) backend->stopSound(entry.second.voice);
     _effects.clear();
+    _voiceless.clear();
 }
 
 void SimpleAudioEngine::pauseEffect(unsigned int soundId) {

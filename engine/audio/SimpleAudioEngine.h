@@ -18,8 +18,9 @@
 //
 // Playback goes to the installed AudioBackend (silence without one). The
 // player's own state (active ids, music state) is kept the same either way:
-// headless, an effect stays active until it is stopped and music plays until
-// it is stopped; with a backend they also end when the sound ends.
+// headless, an effect stays active until it is stopped (of the effects that
+// play once without a voice, only the newest 128 are kept active, see
+// AudioValues.h) and music plays until it is stopped; with a backend they also end when the sound ends.
 // preloadEffect and preloadBackgroundMusic are safe from any thread; the other
 // calls belong to the engine thread (they are locked all the same).
 #pragma once
@@ -28,6 +29,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+
+#include "audio/AudioValues.h"
 
 namespace engine {
 
@@ -40,8 +43,8 @@ public:
 
     // Effects. Ids start at 1 and are never reused within a run; 0 means no
     // effect was started (empty file name).
-    unsigned int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
-                            float pan = 0.0f, float gain = 1.0f);
+    unsigned int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                            float gain = 1.0f);
     void stopEffect(unsigned int soundId);
     void stopAllEffects();
     void pauseEffect(unsigned int soundId);
@@ -79,6 +82,7 @@ private:
         std::string file;
         int voice = 0;
         float gain = 1.0f;
+        bool loop = false;
         bool paused = false;
     };
     void pruneFinishedLocked();
@@ -87,6 +91,7 @@ private:
     mutable std::mutex _mutex;
     unsigned int _nextId = 1;
     std::map<unsigned int, Effect> _effects;
+    audio_detail::VoicelessIds<unsigned int> _voiceless;
     std::set<std::string> _preloaded;
     std::string _music;
     bool _musicPlaying = false;

@@ -7,13 +7,6 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++_referenceCount; }
-
-void Ref::release() {
-    assert(_referenceCount > 0);
-    if (--_referenceCount == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::instance().add(this);
     return this;
@@ -27,11 +20,14 @@ AutoreleasePool& AutoreleasePool::instance() {
 void AutoreleasePool::drain() {
     // Releasing may destroy objects whose destructors autorelease others; keep
     // draining until the pool is empty.
+    std::vector<Ref*> batch;
     while (!_objects.empty()) {
-        std::vector<Ref*> batch;
         batch.swap(_objects);
         for (Ref* object : batch) object->release();
+        batch.clear();
     }
+    // The next frame fills the larger of the two buffers without growing it.
+    if (batch.capacity() > _objects.capacity()) _objects.swap(batch);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

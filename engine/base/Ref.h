@@ -2,6 +2,7 @@
 // the frame loop drains at the end of each frame.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -11,9 +12,14 @@ class Ref {
 public:
     virtual ~Ref();
 
-    void retain();
+    // Inline: the frame's walks retain and release every action and node
+    // they step.
+    void retain() { ++_referenceCount; }
     // Drops one reference; deletes the object when none is left.
-    void release();
+    void release() {
+        assert(_referenceCount > 0);
+        if (--_referenceCount == 0) delete this;
+    }
     // Hands one reference to the current frame's pool: it is released when the
     // pool drains at the end of the frame.
     Ref* autorelease();
@@ -45,8 +51,12 @@ private:
 // remove their own owner).
 class RefGuard {
 public:
-    explicit RefGuard(Ref* object) : _object(object) { if (_object) _object->retain(); }
-    ~RefGuard() { if (_object) _object->release(); }
+    explicit RefGuard(Ref* object) : _object(object) {
+        if (_object) _object->retain();
+    }
+    ~RefGuard() {
+        if (_object) _object->release();
+    }
     RefGuard(const RefGuard&) = delete;
     RefGuard& operator=(const RefGuard&) = delete;
 

@@ -22,16 +22,22 @@ std::vector<std::function<void()>>& resetHooks() {
 }
 }  // namespace
 
-void Director::addResetHook(std::function<void()> hook) { resetHooks().push_back(std::move(hook)); }
+void Director::addResetHook(std::function<void()> hook) {
+    resetHooks().push_back(std::move(hook));
+}
 
-bool Director::hasInstance() { return instance != nullptr; }
+bool Director::hasInstance() {
+    return instance != nullptr;
+}
 
 Director* Director::getInstance() {
     if (!instance) instance = new Director();
     return instance;
 }
 
-long Director::currentFrame() { return instance ? instance->_frame.load() : 0; }
+long Director::currentFrame() {
+    return instance ? instance->_frame.load() : 0;
+}
 
 Director::Director()
     : _scheduler(std::make_unique<Scheduler>()),
@@ -50,7 +56,7 @@ void Director::reset() {
     d->_eventDispatcher->cancelAllTouches();
     if (Scene* next = d->_nextScene) {
         d->_nextScene = nullptr;
-        next->release();
+        d->discardPendingScene(next, nullptr);
     }
     if (Scene* running = d->_runningScene) {
         d->_runningScene = nullptr;
@@ -73,11 +79,17 @@ void Director::reset() {
     Recorder::instance().clear();
 }
 
-void Director::setTimeScale(float scale) { _scheduler->setTimeScale(scale); }
+void Director::setTimeScale(float scale) {
+    _scheduler->setTimeScale(scale);
+}
 
-float Director::getTimeScale() const { return _scheduler->getTimeScale(); }
+float Director::getTimeScale() const {
+    return _scheduler->getTimeScale();
+}
 
-void Director::runOnEngineThread(std::function<void()> fn) { _scheduler->performFunctionInEngineThread(std::move(fn)); }
+void Director::runOnEngineThread(std::function<void()> fn) {
+    _scheduler->performFunctionInEngineThread(std::move(fn));
+}
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
@@ -91,8 +103,26 @@ void Director::runWithScene(Scene* scene) {
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
     scene->retain();
-    if (_nextScene) _nextScene->release();
+    Scene* displaced = _nextScene;
     _nextScene = scene;
+    if (displaced) discardPendingScene(displaced, scene);
+}
+
+void Director::discardPendingScene(Scene* displaced, Scene* replacement) {
+    // A scene that never ran still holds what its layers set up in init():
+    // actions (which keep their targets alive), timers and, through those
+    // nodes, touch listeners. Clean it up like any scene that leaves, unless
+    // it is also the replacement or already running (the scene a running
+    // transition brought in, which that transition ends itself).
+    auto discardable = [&](Scene* s) { return s && s != replacement && !s->isRunning(); };
+    if (discardable(displaced)) {
+        displaced->cleanup();
+        if (auto* transition = dynamic_cast<TransitionScene*>(displaced)) {
+            Scene* in = transition->getInScene();
+            if (discardable(in) && in != _runningScene) in->cleanup();
+        }
+    }
+    displaced->release();
 }
 
 namespace {

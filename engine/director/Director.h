@@ -78,6 +78,9 @@ private:
     Director();
     ~Director();
     void applyPendingScene();
+    // Releases a pending scene that a newer request (or a reset) displaced
+    // before it ever ran, cleaning it up first.
+    void discardPendingScene(Scene* displaced, Scene* replacement);
     void setRunningScene(Scene* scene, bool sendEnter);
     friend class TransitionScene;
 

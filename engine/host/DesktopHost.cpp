@@ -10,15 +10,14 @@ DesktopHost& DesktopHost::instance() {
     return host;
 }
 
-DesktopHost::DesktopHost() { restoreDefaultAnswersLocked(); }
+DesktopHost::DesktopHost() {
+    restoreDefaultAnswersLocked();
+}
 
 void DesktopHost::restoreDefaultAnswersLocked() {
     _answers = {
-        {"getIMEI", "000000000000000"},
-        {"getIMSI", "000000000000000"},
-        {"getMAC", "02:00:00:00:00:00"},
-        {"getVersionCode", "1"},
-        {"getChannelID", "desktop"},
+        {"getIMEI", "000000000000000"}, {"getIMSI", "000000000000000"}, {"getMAC", "02:00:00:00:00:00"},
+        {"getVersionCode", "1"},        {"getChannelID", "desktop"},
     };
 }
 
@@ -44,8 +43,10 @@ std::string DesktopHost::answerFor(const std::string& methodName) const {
 DesktopHost::Handler DesktopHost::dispatch(const HostCall& call, std::string& answer) {
     Recorder::instance().record("host", call.describe());
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_calls.size() >= kKeptCalls) _calls.erase(_calls.begin(), _calls.begin() + kKeptCalls / 2);
-    _calls.push_back(call);
+    if (_keepCalls) {
+        if (_calls.size() >= kKeptCalls) _calls.erase(_calls.begin(), _calls.begin() + kKeptCalls / 2);
+        _calls.push_back(call);
+    }
     auto answerIt = _answers.find(call.methodName);
     if (answerIt != _answers.end()) answer = answerIt->second;
     auto handlerIt = _handlers.find(call.methodName);
@@ -72,8 +73,15 @@ std::vector<HostCall> DesktopHost::calls() const {
     return _calls;
 }
 
+void DesktopHost::setKeepCalls(bool keep) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _keepCalls = keep;
+    if (!keep) std::vector<HostCall>().swap(_calls);
+}
+
 void DesktopHost::reset() {
     std::lock_guard<std::mutex> lock(_mutex);
+    _keepCalls = true;
     _calls.clear();
     _handlers.clear();
     restoreDefaultAnswersLocked();

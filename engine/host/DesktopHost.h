@@ -40,7 +40,11 @@ public:
     // ones are let go in halves, so a long run stays small).
     static constexpr size_t kKeptCalls = 4096;
     std::vector<HostCall> calls() const;
-    // Forgets the calls and handlers and restores the default answers.
+    // Whether calls() keeps them (the default, for tests); the program keeps
+    // none, as it keeps no recorded events: nothing in it reads them back.
+    void setKeepCalls(bool keep);
+    // Forgets the calls and handlers, restores the default answers and keeps
+    // calls again.
     void reset();
 
 private:
@@ -50,6 +54,7 @@ private:
 
     mutable std::mutex _mutex;
     std::vector<HostCall> _calls;
+    bool _keepCalls = true;
     std::map<std::string, Handler> _handlers;
     std::map<std::string, std::string> _answers;
 };

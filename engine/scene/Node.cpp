@@ -33,9 +33,45 @@ std::string selectorKey(SEL_SCHEDULE selector) {
     return key;
 }
 
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
-EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+// The children as a walk starts, each held until the walk ends (a hook may
+// remove a sibling): a Vector copy, without its allocation for the few
+// children most nodes have.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const Vector<Node*>& children) : _count(children.size()) {
+        if (_count > kInline) {
+            _heap.assign(children.begin(), children.end());
+            _list = _heap.data();
+        } else {
+            std::copy(children.begin(), children.end(), _inline);
+        }
+        for (size_t i = 0; i < _count; ++i) _list[i]->retain();
+    }
+    ~ChildSnapshot() {
+        for (size_t i = 0; i < _count; ++i) _list[i]->release();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    Node* const* begin() const { return _list; }
+    Node* const* end() const { return _list + _count; }
+
+private:
+    static constexpr size_t kInline = 8;
+    size_t _count;
+    Node* _inline[kInline];
+    std::vector<Node*> _heap;
+    Node** _list = _inline;
+};
+
+Scheduler* scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* actionManager() {
+    return Director::getInstance()->getActionManager();
+}
+EventDispatcher* dispatcher() {
+    return Director::getInstance()->getEventDispatcher();
+}
 
 }  // namespace
 
@@ -47,11 +83,15 @@ Node::~Node() {
     if (dispatcher()->hasListenersFor(this)) dispatcher()->removeEventListenersForTarget(this);
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // ---------------------------------------------------------------- children
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->_localZOrder : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) {
@@ -105,7 +145,9 @@ void Node::detachChild(Node* child, bool doCleanup) {
     _children.eraseObject(child);
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
@@ -119,7 +161,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name)) removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     const Vector<Node*> children = _children;  // holds them: an exit hook may remove a sibling
@@ -147,11 +191,17 @@ const Vector<Node*>& Node::getChildren() const {
 
 void Node::sortAllChildren() const {
     if (!_reorderChildDirty) return;
-    std::vector<Node*> sorted = _children.snapshot();
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
+    auto before = [](const Node* a, const Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
-    });
+    };
+    // Most additions land in order already (a new child arrives last).
+    if (std::is_sorted(_children.begin(), _children.end(), before)) {
+        _reorderChildDirty = false;
+        return;
+    }
+    std::vector<Node*> sorted = _children.snapshot();
+    std::stable_sort(sorted.begin(), sorted.end(), before);
     Vector<Node*> reordered;
     reordered.reserve(sorted.size());
     for (Node* n : sorted) reordered.pushBack(n);
@@ -176,9 +226,15 @@ void Node::setLocalZOrder(int z) {
 
 // --------------------------------------------------------------- transform
 
-void Node::setPosition(const Vec2& position) { _position = position; }
-void Node::setAnchorPoint(const Vec2& anchor) { _anchorPoint = anchor; }
-void Node::setContentSize(const Size& size) { _contentSize = size; }
+void Node::setPosition(const Vec2& position) {
+    _position = position;
+}
+void Node::setAnchorPoint(const Vec2& anchor) {
+    _anchorPoint = anchor;
+}
+void Node::setContentSize(const Size& size) {
+    _contentSize = size;
+}
 void Node::setScale(float scale) {
     setScaleX(scale);
     setScaleY(scale);
@@ -187,9 +243,15 @@ void Node::setScale(float scaleX, float scaleY) {
     setScaleX(scaleX);
     setScaleY(scaleY);
 }
-void Node::setScaleX(float scaleX) { _scaleX = scaleX; }
-void Node::setScaleY(float scaleY) { _scaleY = scaleY; }
-void Node::setRotation(float degrees) { _rotation = degrees; }
+void Node::setScaleX(float scaleX) {
+    _scaleX = scaleX;
+}
+void Node::setScaleY(float scaleY) {
+    _scaleY = scaleY;
+}
+void Node::setRotation(float degrees) {
+    _rotation = degrees;
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
     // parent <- translate(position) * rotate(-rotation) * scale * translate(-anchor)
@@ -215,11 +277,17 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -229,9 +297,13 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
-Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
+    return convertToNodeSpaceAR(touch->getLocation());
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyRect(Rect(0, 0, _contentSize.width, _contentSize.height));
@@ -282,21 +354,21 @@ void Node::onEnter() {
     _running = true;
     // Resuming on entry lets a popup added over a paused screen run.
     resume();
-    const Vector<Node*> children = _children;
+    const ChildSnapshot children(_children);
     for (Node* child : children)
         if (child->_parent == this && !child->_running) child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     RefGuard guard(this);
-    const Vector<Node*> children = _children;
+    const ChildSnapshot children(_children);
     for (Node* child : children)
         if (child->_parent == this) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
     RefGuard guard(this);
-    const Vector<Node*> children = _children;
+    const ChildSnapshot children(_children);
     for (Node* child : children)
         if (child->_parent == this) child->onExitTransitionDidStart();
 }
@@ -305,7 +377,7 @@ void Node::onExit() {
     RefGuard guard(this);
     pause();
     _running = false;
-    const Vector<Node*> children = _children;
+    const ChildSnapshot children(_children);
     for (Node* child : children)
         if (child->_parent == this && child->_running) child->onExit();
 }
@@ -314,7 +386,7 @@ void Node::cleanup() {
     RefGuard guard(this);
     stopAllActions();
     unscheduleAllCallbacks();
-    const Vector<Node*> children = _children;
+    const ChildSnapshot children(_children);
     for (Node* child : children)
         if (child->_parent == this) child->cleanup();
 }
@@ -327,44 +399,72 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    actionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { actionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager()->removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) { actionManager()->removeAllActionsByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+    actionManager()->removeAllActionsByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager()->getActionByTag(tag, this);
+}
 
-size_t Node::getNumberOfRunningActions() const { return actionManager()->getNumberOfRunningActionsInTarget(this); }
+size_t Node::getNumberOfRunningActions() const {
+    return actionManager()->getNumberOfRunningActionsInTarget(this);
+}
 
 // -------------------------------------------------------------- scheduling
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     scheduler()->scheduleUpdate(this, priority, !_running, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
-
-void Node::update(float dt) { (void)dt; }
-
-void Node::schedule(SEL_SCHEDULE selector) { schedule(selector, 0.0f, REPEAT_FOREVER, 0.0f); }
-
-void Node::schedule(SEL_SCHEDULE selector, float interval) { schedule(selector, interval, REPEAT_FOREVER, 0.0f); }
-
-void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay) {
-    scheduler()->schedule([this, selector](float dt) { (this->*selector)(dt); }, this, selectorKey(selector),
-                          interval, repeat, delay, !_running);
+void Node::unscheduleUpdate() {
+    scheduler()->unscheduleUpdate(this);
 }
 
-void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0.0f, 0, delay); }
+void Node::update(float dt) {
+    (void)dt;
+}
 
-void Node::unschedule(SEL_SCHEDULE selector) { scheduler()->unschedule(selectorKey(selector), this); }
+void Node::schedule(SEL_SCHEDULE selector) {
+    schedule(selector, 0.0f, REPEAT_FOREVER, 0.0f);
+}
 
-bool Node::isScheduled(SEL_SCHEDULE selector) const { return scheduler()->isScheduled(selectorKey(selector), this); }
+void Node::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, REPEAT_FOREVER, 0.0f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay) {
+    scheduler()->schedule([this, selector](float dt) { (this->*selector)(dt); }, this, selectorKey(selector), interval,
+                          repeat, delay, !_running);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+    schedule(selector, 0.0f, 0, delay);
+}
+
+void Node::unschedule(SEL_SCHEDULE selector) {
+    scheduler()->unschedule(selectorKey(selector), this);
+}
+
+bool Node::isScheduled(SEL_SCHEDULE selector) const {
+    return scheduler()->isScheduled(selectorKey(selector), this);
+}
 
 void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
     schedule(callback, 0.0f, REPEAT_FOREVER, 0.0f, key);
@@ -383,11 +483,17 @@ void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
     schedule(callback, 0.0f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    scheduler()->unschedule(key, this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler()->isScheduled(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    scheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
     scheduler()->pauseTarget(this);

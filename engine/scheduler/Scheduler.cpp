@@ -11,7 +11,9 @@ constexpr double TIME_EPSILON = 1e-5;
 
 Scheduler::Scheduler() = default;
 
-Scheduler::~Scheduler() { unscheduleAll(); }
+Scheduler::~Scheduler() {
+    unscheduleAll();
+}
 
 // ------------------------------------------------------------------ updates
 
@@ -19,29 +21,34 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, std::func
     auto before = [](const std::unique_ptr<UpdateEntry>& a, const std::unique_ptr<UpdateEntry>& b) {
         return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
     };
-    for (auto& e : _updates) {
-        if (e->target == target && !e->removed) {
-            if (e->priority != priority) {
-                e->priority = priority;
-                std::stable_sort(_updates.begin(), _updates.end(), before);
-            }
-            return;
+    if (UpdateEntry* e = liveUpdate(target)) {
+        if (e->priority != priority) {
+            e->priority = priority;
+            std::stable_sort(_updates.begin(), _updates.end(), before);
         }
+        return;
     }
     if (target) target->retain();
     auto entry = std::make_unique<UpdateEntry>(
-        UpdateEntry{target, priority, paused, false, _frame, ++_updateOrder, std::move(callback)});
+        UpdateEntry{target, priority, paused, false, _frame, ++_updateOrder,
+                    std::make_shared<const std::function<void(float)>>(std::move(callback))});
+    _updateOf[target] = entry.get();
     auto pos = std::upper_bound(_updates.begin(), _updates.end(), entry, before);
     _updates.insert(pos, std::move(entry));
 }
 
+Scheduler::UpdateEntry* Scheduler::liveUpdate(const Ref* target) const {
+    auto it = _updateOf.find(target);
+    return it == _updateOf.end() ? nullptr : it->second;
+}
+
 void Scheduler::unscheduleUpdate(Ref* target) {
-    for (auto& e : _updates)
-        if (e->target == target && !e->removed) retireUpdate(*e);
+    if (UpdateEntry* e = liveUpdate(target)) retireUpdate(*e);
     if (!_ticking) compact();
 }
 
 void Scheduler::retireUpdate(UpdateEntry& e) {
+    _updateOf.erase(e.target);
     e.removed = true;
     e.callback = nullptr;
     if (e.target) e.target->release();
@@ -49,9 +56,7 @@ void Scheduler::retireUpdate(UpdateEntry& e) {
 }
 
 bool Scheduler::hasUpdate(Ref* target) const {
-    for (const auto& e : _updates)
-        if (e->target == target && !e->removed) return true;
-    return false;
+    return liveUpdate(target) != nullptr;
 }
 
 // ------------------------------------------------------------------- timers
@@ -71,7 +76,10 @@ void Scheduler::schedule(std::function<void(float)> callback, Ref* target, const
     }
     state->second.count++;
     if (target) target->retain();
-    Timer timer{target, key, std::move(callback), interval, delay, 0.0, delay > 0.0f, repeat, 0, false, _frame};
+    Timer timer{target,       key,    std::make_shared<const std::function<void(float)>>(std::move(callback)),
+                interval,     delay,  0.0,
+                delay > 0.0f, repeat, 0,
+                false,        _frame};
     _timers.push_back(std::move(timer));
 }
 
@@ -101,8 +109,9 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     if (!target) return;
     RefGuard guard(target);
-    for (size_t i = 0; i < _timers.size(); ++i)
-        if (!_timers[i].removed && _timers[i].target == target) removeTimerAt(i);
+    if (_timerTargets.count(target))
+        for (size_t i = 0; i < _timers.size(); ++i)
+            if (!_timers[i].removed && _timers[i].target == target) removeTimerAt(i);
     unscheduleUpdate(target);
     if (!_ticking) compact();
 }
@@ -120,22 +129,19 @@ void Scheduler::unscheduleAll() {
 void Scheduler::pauseTarget(Ref* target) {
     auto state = _timerTargets.find(target);
     if (state != _timerTargets.end()) state->second.paused = true;
-    for (auto& e : _updates)
-        if (e->target == target && !e->removed) e->paused = true;
+    if (UpdateEntry* e = liveUpdate(target)) e->paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {
     auto state = _timerTargets.find(target);
     if (state != _timerTargets.end()) state->second.paused = false;
-    for (auto& e : _updates)
-        if (e->target == target && !e->removed) e->paused = false;
+    if (UpdateEntry* e = liveUpdate(target)) e->paused = false;
 }
 
 bool Scheduler::isTargetPaused(Ref* target) const {
     auto state = _timerTargets.find(target);
     if (state != _timerTargets.end()) return state->second.paused;
-    for (const auto& e : _updates)
-        if (e->target == target && !e->removed) return e->paused;
+    if (const UpdateEntry* e = liveUpdate(target)) return e->paused;
     return false;
 }
 
@@ -154,8 +160,8 @@ void Scheduler::tick(float dt, long frame) {
     for (UpdateEntry* e : updates) {
         if (e->removed || e->paused) continue;
         RefGuard guard(e->target);
-        std::function<void(float)> callback = e->callback;
-        callback(dt);
+        std::shared_ptr<const std::function<void(float)>> callback = e->callback;
+        (*callback)(dt);
     }
 
     // Timers, in the order they were scheduled. New timers are appended, so a
@@ -186,10 +192,10 @@ void Scheduler::tick(float dt, long frame) {
         bool last = t.repeat != REPEAT_FOREVER && t.timesExecuted > t.repeat;
         Ref* target = t.target;
         RefGuard guard(target);
-        std::function<void(float)> callback = t.callback;
+        std::shared_ptr<const std::function<void(float)>> callback = t.callback;
         float firedDt = static_cast<float>(t.interval > 0.0 ? t.interval : dt);
         if (last) removeTimerAt(i);
-        callback(firedDt);
+        (*callback)(firedDt);
     }
 
     _ticking = false;

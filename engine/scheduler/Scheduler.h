@@ -68,12 +68,14 @@ private:
         bool removed;
         long sinceFrame;
         unsigned long order;
-        std::function<void(float)> callback;
+        std::shared_ptr<const std::function<void(float)>> callback;  // shared: see Timer
     };
     struct Timer {
         Ref* target;
         std::string key;
-        std::function<void(float)> callback;
+        // Shared, so that a firing holds it alive (against its own unschedule
+        // or the list growing) without copying the function each time.
+        std::shared_ptr<const std::function<void(float)>> callback;
         double interval;
         double delay;
         double elapsed;
@@ -90,9 +92,12 @@ private:
 
     void removeTimerAt(size_t index);
     void retireUpdate(UpdateEntry& entry);
+    // The target's update that is not retired, or null.
+    UpdateEntry* liveUpdate(const Ref* target) const;
     void compact();
 
-    std::vector<std::unique_ptr<UpdateEntry>> _updates;  // sorted by priority, then order
+    std::vector<std::unique_ptr<UpdateEntry>> _updates;      // sorted by priority, then order
+    std::unordered_map<const Ref*, UpdateEntry*> _updateOf;  // each target's live update
     std::vector<Timer> _timers;
     std::unordered_map<const Ref*, TimerTargetState> _timerTargets;
     unsigned long _updateOrder = 0;

@@ -40,6 +40,7 @@ void resetEngine() {
     SimpleAudioEngine::end();
     AudioEngine::end();
     ArmatureDataManager::reset();
+    ArmatureDataManager::getInstance()->keepHistories(true);
     AnimationCache::reset();
     SpriteFrameCache::reset();
     TextureCache::reset();

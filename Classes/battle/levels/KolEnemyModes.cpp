@@ -44,7 +44,14 @@ void playFlash(engine::Sprite*& flash) {
 void showTwoDigits(engine::Label* label, int value) {
     if (!label) return;
     char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
+    if (value >= 0 && value < 100) {
+        // The countdown sets its labels every frame: "%02d" by hand.
+        text[0] = static_cast<char>('0' + value / 10);
+        text[1] = static_cast<char>('0' + value % 10);
+        text[2] = '\0';
+    } else {
+        std::snprintf(text, sizeof text, "%02d", value);
+    }
     label->setString(text);
 }
 

@@ -1,6 +1,8 @@
 // The data manager: asynchronous reports (once each, on the engine thread,
 // also for missing files and repeated exports), exports read from files,
-// damaged files, removal while armatures play, and the game's resource lists.
+// damaged files, removal while armatures play, and the load and removal
+// histories. (That every armature of the game's lists resolves is checked
+// with the game's loading tests.)
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,123 +11,14 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "actions/ActionInterval.h"
 #include "armature/Armature.h"
 #include "armature/ArmatureDataManager.h"
-#include "actions/ActionInterval.h"
 #include "assets/FileUtils.h"
 
 using namespace engine;
 
 namespace {
-
-// The boot loading's three batches: folder/name and sheet count.
-struct BootLoad {
-    const char* path;
-    int sheets;
-};
-
-const BootLoad kBootBatch1[] = {
-    {"MainUI/vek_xin_shoup_sz/vek_xin_shoup_sz", 1},
-    {"MainUI/Juqingdonghua/Juqingdonghua", 5},
-    {"MainUI/TouSu/tousujianyi1", 1},
-    {"MainUI/jiaose1/Zhan_kq", 1},
-    {"MainUI/jiaose2/Zhan_kz", 2},
-    {"MainUI/jiaose3/Wex_zhanshi1", 1},
-    {"MainUI/jiaose4/Wex_zhanshi3", 1},
-    {"MainUI/jiaose5/Wex_zhanshi4", 3},
-    {"MainUI/jiaose6/Wex_zhanshi2", 1},
-    {"MainUI/anniujihe", 1},
-    {"MainUI/shengji", 1},
-    {"MainUI/gugeTX/daojutanchuguang", 2},
-    {"MainUI/ChongWu/guge/vek_youxizhong_xiaohuoban", 3},
-    {"MainUI/shengji/vek_shengjitx/vek_shengjitx", 1},
-    {"MainUI/shengji/Juese_jinjie_tx/Juese_jinjie_tx", 1},
-};
-
-const BootLoad kBootBatch2[] = {
-    {"MainUI/xuanguan/vek_x_xg_lb/vek_x_xg_lb", 1},
-    {"MainUI/xuanguan/xianshi_libao/xianshi_libao", 1},
-    {"MainUI/xuanguan/vekxinxuanguan1/vekxinxuanguan1", 1},
-    {"MainUI/xuanguan/vekxinxuanguan2/vekxinxuanguan2", 3},
-    {"MainUI/xuanguan/vekxinxuanguan3/vekxinxuanguan3", 1},
-    {"MainUI/xuanguan/vekxinxuanguan4/vekxinxuanguan4", 1},
-    {"MainUI/xuanguan/vekxinxuanguan5/vekxinxuanguan5", 2},
-    {"MainUI/xuanguan/vekxinxuanguan6/vekxinxuanguan6", 2},
-    {"MainUI/xuanguan/Yun/Yun", 2},
-    {"MainUI/xuanguan/vek_weikaiqi/vek_weikaiqi", 1},
-    {"MainUI/XingJiJiangLi/xingjijiangli_libao", 1},
-    {"MainUI/zhanqian_shengli_shibai/zhanqian_shengli_shibai0", 2},
-    {"MainUI/zhanqian_shengli_shibai/zhanlibuzu_tishi/zhanlibuzu_tishi", 1},
-    {"MainUI/JiesuoMianfei/JiesuoMianfei", 1},
-    {"MainUI/Xiaohuoban_Gusto/Xiaohuoban_Gusto", 2},
-    {"MainUI/Kaishiyouxi_anniu/Kaishiyouxi_anniu", 1},
-    {"MainUI/xuanguan/daojishi_lingjinbi/daojishi_lingjinbi", 1},
-    {"MainUI/hongbao/qhb_UI_yxz/qhb_UI_yxz", 1},
-    {"MainUI/hongbao/gongxihuode_hongbao_01/gongxihuode_hongbao_01", 1},
-    {"MainUI/gongxihuode_xin_01/gongxihuode_xin_01", 1},
-};
-
-const BootLoad kBootBatch3[] = {
-    {"MainUI/JianZao/Quell_jianzao_shumuzhalan/Quell_jianzao_shumuzhalan", 1},
-    {"MainUI/JianZao/Quell_jianzao_zuidiceng/Quell_jianzao_zuidiceng", 1},
-    {"MainUI/JianZao/Quell_jianzao_chitang/Quell_jianzao_chitang", 1},
-    {"MainUI/JianZao/Quell_jianzao_fengche01/Quell_jianzao_fengche01", 1},
-    {"MainUI/JianZao/quell_jianzao_tudi/quell_jianzao_tudi", 1},
-    {"MainUI/JianZao/quell_jianzao_Btn/quell_jianzao_Btn", 1},
-    {"MainUI/JianZao/quell_daocaoren/quell_daocaoren", 1},
-    {"MainUI/JianZao/Quell_jianzao_tanchu/Quell_jianzao_tanchu", 3},
-    {"MainUI/JianZao/vekcloud01/vekcloud01", 1},
-    {"MainUI/yxz_bcdc/yxz_bcdc", 1},
-    {"MainUI/XingJiJiangLi/xx_jiangli_xin/xx_jiangli_xin", 1},
-    {"MainUI/zhanqian_shengli_shibai/3xingjiangli_xin_01/3xingjiangli_xin_01", 1},
-    {"MainUI/TiLi/zhanqian_dianch/zhanqian_dianch", 1},
-    {"MainUI/xuanguan/success_ui/success_ui", 1},
-    {"MainUI/JianZao/jianzao_xxys/jianzao_xxys", 1},
-    {"MainUI/JianZao/Haiyang_jianzao_ditu/Haiyang_jianzao_ditu", 1},
-    {"MainUI/JianZao/Haiyang_jianzao_huahuati/Haiyang_jianzao_huahuati", 1},
-    {"MainUI/JianZao/Haiyang_jianzao_xiguachuan/Haiyang_jianzao_xiguachuan", 1},
-    {"MainUI/JianZao/Haiyang_jianzao_zhangyu/Haiyang_jianzao_zhangyu", 1},
-    {"MainUI/buy/libao_quellbrandt/libao_quellbrandt", 5},
-    {"MainUI/buy/libao_shenlinlihe/libao_shenlinlihe", 1},
-    {"MainUI/mirn_hd_btn/mirn_hd_btn", 1},
-    {"MainUI/meiri/xx_mrjl_xint/xx_mrjl_xint", 1},
-};
-
-// The battle list, 67 exports in load order.
-std::vector<std::string> battleExports() {
-    std::vector<std::string> list;
-    auto add = [&](const std::string& folder, std::vector<std::string> names) {
-        for (const std::string& n : names) list.push_back("Vek_Qom/" + folder + "/" + n + ".ExportJson");
-    };
-    add("qom_npc", {"longniao", "vek_jiejiu1", "vek_jiejiu2", "vek_jiejiu3", "vek_jiejiu4"});
-    add("qom_prop", {"vek_daojutishi", "vekrescue"});
-    std::vector<std::string> npc;
-    for (int i = 1; i <= 20; ++i) npc.push_back("vek_xiaoguai" + std::to_string(i));
-    for (const char* n : {"vek_baoxiang", "vekfruitbox", "vekballoon", "muxiang", "daoju2"}) npc.push_back(n);
-    for (int i = 1; i <= 4; ++i) npc.push_back("vek_jingying" + std::to_string(i));
-    for (int i = 1; i <= 6; ++i) npc.push_back("vek_boss" + std::to_string(i));
-    add("qom_npc", npc);
-    add("qom_JiJuXie", {"vektuq", "chuizi"});
-    add("qom_bg", {"vekbg03", "vekbg04", "beijing_shamo", "vekbg02", "vekbg05_wind", "snow"});
-    add("qom_effect", {"vekwind", "baozha2", "baozha3", "baozha4", "Daoju_1", "vekcloud", "veknewboom"});
-    add("qom_gameUI", {"warning", "quell_tuichu", "Quell_yxz_tx"});
-    add("qom_DaZhao", {"Dazhao_texture", "Dazhaobianshen"});
-    add("qom_gameUI", {"successbuling", "renwutishi", "quell_fuhuo"});
-    add("qom_WinFailTips", {"Quell_yxz_shenglishibai"});
-    add("qom_gameUI", {"youxizhong_daojishi"});
-    return list;
-}
-
-// Exports the splash and the loading screen load outside the lists, and
-// armatures the battle creates from exports of other names.
-const char* const kOtherArmatures[] = {"Shouzhi", "Role_1", "Role_2", "Role_3", "Role_4", "Role_5",
-                                       "Role_6", "Fuwuqi", "xiaohuoban", "loadingloading", "daoju1"};
-
-std::string baseName(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    size_t dot = name.find('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 // A report target that notes, outside itself, when it is called and freed.
 struct TargetLog {
@@ -221,8 +114,8 @@ TEST_F(ArmatureDataManagerTest, EveryRequestForTheSameExportReports) {
 TEST_F(ArmatureDataManagerTest, TargetIsKeptAliveUntilItsReport) {
     TargetLog log;
     Target* target = new Target(&log);
-    ArmatureDataManager::getInstance()->addArmatureFileInfoAsync(
-        "a0.png", "a0.plist", "nowhere.ExportJson", target, schedule_selector(Target::onLoaded));
+    ArmatureDataManager::getInstance()->addArmatureFileInfoAsync("a0.png", "a0.plist", "nowhere.ExportJson", target,
+                                                                 schedule_selector(Target::onLoaded));
     target->release();  // only the request holds it now
     EXPECT_FALSE(log.destroyed);
     fixture.step(1);
@@ -257,9 +150,8 @@ TEST_F(ArmatureDataManagerTest, ExportFileGivesItsArmaturesAndRemovalLeavesLivin
             EXPECT_EQ(n, "walk");
         }
     });
-    armature->getAnimation()->setFrameEventCallFunc([&](Bone* bone, const std::string& e, int, int) {
-        events.push_back(bone->getName() + ":" + e);
-    });
+    armature->getAnimation()->setFrameEventCallFunc(
+        [&](Bone* bone, const std::string& e, int, int) { events.push_back(bone->getName() + ":" + e); });
     armature->getAnimation()->playWithIndex(0);
     fixture.step(5);
 
@@ -318,57 +210,25 @@ TEST_F(ArmatureDataManagerTest, DamagedExportIsLoggedAndFallsBackToThePlaceholde
     EXPECT_FALSE(wind->isEmptyPlaceholder());
 }
 
-TEST_F(ArmatureDataManagerTest, EveryArmatureOfTheBootAndBattleListsResolves) {
+TEST_F(ArmatureDataManagerTest, HistoriesAreKeptOnlyWhenAskedFor) {
+    // A session loads and removes the battle's exports every battle: the
+    // game keeps no history of it, tests ask for one.
     auto* manager = ArmatureDataManager::getInstance();
-    // The boot loading: one asynchronous load per sheet, all naming their
-    // export; every one reports.
-    int started = 0, reported = 0;
-    std::vector<std::string> names;
-    const std::pair<const BootLoad*, size_t> batches[] = {
-        {kBootBatch1, std::size(kBootBatch1)}, {kBootBatch2, std::size(kBootBatch2)},
-        {kBootBatch3, std::size(kBootBatch3)}};
-    const int expectedLoads[] = {25, 27, 29};
-    for (size_t b = 0; b < 3; ++b) {
-        int loads = 0;
-        for (size_t i = 0; i < batches[b].second; ++i) {
-            const BootLoad& load = batches[b].first[i];
-            names.push_back(baseName(load.path));
-            for (int k = 0; k < load.sheets; ++k, ++loads, ++started)
-                manager->addArmatureFileInfoAsync(std::string(load.path) + std::to_string(k) + ".png",
-                                                  std::string(load.path) + std::to_string(k) + ".plist",
-                                                  std::string(load.path) + ".ExportJson",
-                                                  [&](float) { ++reported; });
+    write("testbot.ExportJson", kSmallExport);
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        manager->keepHistories(keep);
+        ArmatureDataManager::reset();
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            manager->addArmatureFileInfo("testbot.ExportJson");
+            manager->addArmatureFileInfo("missing.ExportJson");
+            manager->removeArmatureFileInfo("testbot.ExportJson");
+            manager->removeArmatureFileInfo("missing.ExportJson");
         }
-        EXPECT_EQ(loads, expectedLoads[b]);
-        fixture.step(1);
+        EXPECT_EQ(manager->getLoadHistory().size(), keep ? 6u : 0u);
+        EXPECT_EQ(manager->getRemoveHistory().size(), keep ? 6u : 0u);
+        EXPECT_FALSE(manager->isExportLoaded("testbot.ExportJson"));
     }
-    EXPECT_EQ(started, 81);
-    EXPECT_EQ(reported, 81);
-    EXPECT_EQ(names.size(), 58u);
-
-    // The battle loading: synchronous, then released in the same order.
-    std::vector<std::string> battle = battleExports();
-    ASSERT_EQ(battle.size(), 67u);
-    for (const std::string& path : battle) {
-        manager->addArmatureFileInfo(path);
-        names.push_back(baseName(path));
-    }
-    for (const char* other : kOtherArmatures) names.push_back(other);
-
-    fixture.clearLogs();
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        Armature* armature = Armature::create(name);
-        ASSERT_NE(armature, nullptr);
-        EXPECT_FALSE(armature->isEmptyPlaceholder());
-        EXPECT_GE(armature->getAnimation()->getMovementCount(), 1);
-        EXPECT_EQ(armature->getArmatureName(), name);
-    }
-    EXPECT_TRUE(fixture.logs().empty());
-
-    for (const std::string& path : battle) manager->removeArmatureFileInfo(path);
-    EXPECT_EQ(manager->getRemoveHistory(), battle);
-    for (const std::string& path : battle) EXPECT_FALSE(manager->isExportLoaded(path));
 }
 
 TEST_F(ArmatureDataManagerTest, ArmatureIsANodeWithItsOriginAtTheSkeletonRoot) {

@@ -5,12 +5,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "Fixture.h"
@@ -216,6 +216,45 @@ TEST_F(AudioPlayersTest, IdsStayUniqueAndStopsActOnlyOnTheirOwnSound) {
     EXPECT_EQ(AudioEngine::getState(battleSound), AudioState::Error);
 }
 
+TEST_F(AudioPlayersTest, OfTheOneShotsWithoutAVoiceOnlyTheNewestStayActive) {
+    // Headless, or with its file missing, a sound that plays once never ends
+    // by itself: a session plays thousands, and the players keep only the
+    // newest of them (and every loop) active.
+    constexpr int kPlays = 2000;
+    constexpr int kKept = static_cast<int>(engine::audio_detail::kVoicelessKept);
+    for (bool withBackend : {false, true}) {
+        SCOPED_TRACE(withBackend ? "files missing" : "headless");
+        auto backend = std::make_shared<RecordingBackend>();
+        backend->missing.insert("hit.ogg");
+        if (withBackend) engine::setAudioBackend(backend);
+        auto* menu = SimpleAudioEngine::getInstance();
+        unsigned menuLoop = menu->playEffect("hit.ogg", true);
+        int battleLoop = AudioEngine::play2d("hit.ogg", true);
+        std::vector<unsigned> effects;
+        std::vector<int> sounds;
+        for (int i = 0; i < kPlays; ++i) {
+            effects.push_back(menu->playEffect("hit.ogg"));
+            sounds.push_back(AudioEngine::play2d("hit.ogg"));
+        }
+        EXPECT_TRUE(menu->isEffectActive(menuLoop));
+        EXPECT_EQ(AudioEngine::getState(battleLoop), AudioState::Playing);
+        EXPECT_EQ(AudioEngine::getActiveCount(), 1 + kKept);
+        EXPECT_TRUE(menu->isEffectActive(effects[kPlays - kKept]));
+        EXPECT_FALSE(menu->isEffectActive(effects[kPlays - kKept - 1]));
+        EXPECT_EQ(AudioEngine::getState(sounds[kPlays - kKept]), AudioState::Playing);
+        EXPECT_EQ(AudioEngine::getState(sounds[kPlays - kKept - 1]), AudioState::Error);
+        // Calls naming a forgotten sound are recorded as they always were.
+        Recorder::instance().clear();
+        AudioEngine::stop(sounds.front());
+        menu->pauseEffect(effects.front());
+        EXPECT_EQ(soundAndMusic(), (std::vector<std::string>{"sound stop " + std::to_string(sounds.front()),
+                                                             "sound effect pause " + std::to_string(effects.front())}));
+        engine::setAudioBackend(nullptr);
+        SimpleAudioEngine::end();
+        AudioEngine::end();
+    }
+}
+
 TEST_F(AudioPlayersTest, BackgroundMusicState) {
     auto* menu = SimpleAudioEngine::getInstance();
     EXPECT_FALSE(menu->isBackgroundMusicPlaying());
@@ -302,7 +341,7 @@ TEST_F(AudioPlayersTest, TheBackendPlaysWhatThePlayersAreAskedAndEndsFinishedSou
         calls = backend->calls;
     }
     const std::vector<std::string> expected = {
-        "playSound a.ogg", "playSound missing.ogg", "playSound loop.ogg", "pauseSound 2", "resumeSound 2",
+        "playSound a.ogg", "playSound missing.ogg", "playSound loop.ogg", "pauseSound 2",      "resumeSound 2",
         "stopSound 2",     "playMusic m.mp3 loop",  "pauseMusic",         "stopMusic release",
     };
     EXPECT_EQ(calls, expected);

@@ -7,6 +7,7 @@
 
 #include "Fixture.h"
 #include "TestActions.h"
+#include "actions/ActionInterval.h"
 
 using namespace engine;
 
@@ -221,9 +222,73 @@ TEST_F(SceneGraphTest, TheNewestFadeWinsAndEverySceneThatEnteredExitsOnce) {
     second->scheduleOnce([fourth](float) { Director::getInstance()->replaceScene(fourth); }, 31.0f / 60.0f, "early");
     fx.stepSeconds(2.0);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), fourth);
-    EXPECT_EQ(log, (std::vector<std::string>{"third.enter", "second.exit", "third.exit", "fourth.enter",
-                                             "fourth.finished"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"third.enter", "second.exit", "third.exit", "fourth.enter", "fourth.finished"}));
     fourth->release();
+}
+
+// A screen as init() leaves it before it ever runs: its layer has a running
+// action (which retains the layer), a timer and a touch listener.
+Scene* setUpScreen(const std::string& name, std::vector<std::string>* log, bool* destroyed) {
+    auto* scene = Scene::create();
+    auto* layer = Hooked::create();
+    layer->setName(name);
+    layer->log = log;
+    layer->destroyed = destroyed;
+    scene->addChild(layer);
+    layer->runAction(RepeatForever::create(MoveBy::create(1.0f, Vec2(1, 0))));
+    layer->schedule([](float) {}, "tick");
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [log, name](Touch*, Event*) {
+        log->push_back(name + ".touched");
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    return scene;
+}
+
+TEST_F(SceneGraphTest, AScenePassedOverBeforeItRanIsCleanedUpAndFreed) {
+    // Two requests in one frame (a double tap, two fingers), plain or faded:
+    // the newest wins and the one it displaced goes with all it set up.
+    struct Case {
+        const char* name;
+        bool fadeFirst;
+        bool fadeSecond;
+    };
+    for (const Case& c : {Case{"plain, plain", false, false}, Case{"fade, plain", true, false},
+                          Case{"plain, fade", false, true}, Case{"fade, fade", true, true}}) {
+        SCOPED_TRACE(c.name);
+        bool firstGone = false, secondGone = false;
+        Scene* first = setUpScreen("first", &log, &firstGone);
+        Scene* second = setUpScreen("second", &log, &secondGone);
+        Director* director = Director::getInstance();
+        director->replaceScene(c.fadeFirst ? TransitionFade::create(0.2f, first) : first);
+        director->replaceScene(c.fadeSecond ? TransitionFade::create(0.2f, second) : second);
+        fx.stepSeconds(1.0);
+        EXPECT_EQ(director->getRunningScene(), second);
+        EXPECT_TRUE(firstGone);
+        EXPECT_FALSE(secondGone);
+        fx.tap(Vec2(240, 400));
+        EXPECT_EQ(log, (std::vector<std::string>{"second.enter", "second.finished", "second.touched"}));
+        director->replaceScene(Scene::create());
+        fx.step();
+        EXPECT_TRUE(secondGone);
+        log.clear();
+    }
+    // A request displaced by the same scene asked for again stays whole.
+    bool gone = false;
+    Scene* again = setUpScreen("again", &log, &gone);
+    Director::getInstance()->replaceScene(again);
+    Director::getInstance()->replaceScene(again);
+    fx.step();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), again);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(
+        Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(again->getChildren().at(0)), 1u);
+    // Gone while the flag it writes to lives.
+    Director::getInstance()->replaceScene(Scene::create());
+    fx.step();
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(SceneGraphTest, AFadeWithABadDurationEndsAtItsFirstStepAndGivesInputBack) {

@@ -31,7 +31,8 @@ TEST_F(DesktopHostTest, CallsAreRecordedInOrderWithTheirArguments) {
     JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "getIMEI", "()V");
     JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "UmengLevel", "(II)V", 0, 1);
     JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "GuangGaoTanChu_ChaPing", "(I)V", -7);
-    JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "note", "(Ljava/lang/String;Z)V", std::string("h\xc3\xa9"), true);
+    JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "note", "(Ljava/lang/String;Z)V", std::string("h\xc3\xa9"),
+                                    true);
     JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "getChannelID", "()V");
 
     const std::vector<std::string> expected = {
@@ -137,6 +138,20 @@ TEST_F(DesktopHostTest, TheRecordOfALongRunStaysBounded) {
     EXPECT_LE(calls.size(), DesktopHost::kKeptCalls);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().describe(), "UmengLevel(" + std::to_string(DesktopHost::kKeptCalls + 9) + ", 1)");
+
+    // The program keeps no calls; their handlers and answers work as before.
+    DesktopHost::instance().setKeepCalls(false);
+    EXPECT_TRUE(DesktopHost::instance().calls().empty());
+    int handled = 0;
+    DesktopHost::instance().onCall("getIMEI", [&](const engine::HostCall&, const std::string&) { ++handled; });
+    EXPECT_EQ(JniHelper::callStaticStringMethod(ENGINE_HOST_CLASS, "getIMEI", "()Ljava/lang/String;"),
+              "000000000000000");
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(DesktopHost::instance().calls().empty());
+    EXPECT_EQ(hostEvents().back(), "getIMEI()");
+    DesktopHost::instance().reset();
+    JniHelper::callStaticVoidMethod(ENGINE_HOST_CLASS, "getMAC", "()V");
+    EXPECT_EQ(DesktopHost::instance().calls().size(), 1u) << "a reset keeps calls again";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // and 28 in a run of their own), and the tutorial, played headless from the
 // first wave to the victory screen by the pilot of LevelPilot.h (a hero that
 // cannot be hurt and whose shots hit), each meeting its goal. Prints
-// each level's length in game seconds, each run's wall time and its game
-// seconds per wall second.
+// each level's length in game seconds and its game seconds per second of the
+// game's step alone (the pilot's and this harness's own walks left out), and
+// each run's wall time. (The speed goal is checked by tarvoquest_bench's
+// BM_LevelRealTimeRatio, in CPU time.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,13 +25,14 @@ namespace {
 
 struct Played {
     bool won = false;
-    long frames = 0;  // from the battle's opening to the victory screen
-    int rescued = 0;  // rescue rings filled
-    int freed = 0;    // captives freed
-    int escaped = 0;  // enemies that got away
-    int balloons = 0; // balloons collected
+    long frames = 0;   // from the battle's opening to the victory screen
+    int rescued = 0;   // rescue rings filled
+    int freed = 0;     // captives freed
+    int escaped = 0;   // enemies that got away
+    int balloons = 0;  // balloons collected
     int busiestLoad = 0;
     long busiestFrame = 0;
+    double stepSeconds = 0.0;  // wall time spent in the game's step
 };
 
 Played play(int level, int heroLevel, int hero) {
@@ -50,7 +53,9 @@ Played play(int level, int heroLevel, int hero) {
     // Twenty game minutes at most.
     for (long frame = 0; frame < 20 * 60 * 60; ++frame) {
         pilot.beforeFrame();
+        const auto stepStart = std::chrono::steady_clock::now();
         fixture.step();
+        played.stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
         ++played.frames;
         if (fixture.findByType<NewShiBaiLayer>()) break;
         if (battletest::screenName(fixture) == "NewShengLiLayer") {
@@ -88,8 +93,10 @@ void playAndReport(const char* name, const std::vector<Case>& cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
         const Played played = play(c.level, c.heroLevel, c.hero);
         totalFrames += played.frames;
-        std::printf("  level %d: %.1f s, busiest frame %ld (%d), escaped %d, balloons %d\n", c.level,
-                    played.frames / 60.0, played.busiestFrame, played.busiestLoad, played.escaped, played.balloons);
+        std::printf(
+            "  level %d: %.1f s, %.0fx real time (step alone), busiest frame %ld (%d), escaped %d, balloons %d\n",
+            c.level, played.frames / 60.0, played.stepSeconds > 0.0 ? played.frames / 60.0 / played.stepSeconds : 0.0,
+            played.busiestFrame, played.busiestLoad, played.escaped, played.balloons);
         EXPECT_TRUE(played.won);
         EXPECT_EQ(played.rescued, c.rescued);
         EXPECT_EQ(played.freed, c.freed);
@@ -104,7 +111,8 @@ void playAndReport(const char* name, const std::vector<Case>& cases) {
 }
 
 TEST(LevelHarness, LevelsOneToNinePlayToTheirVictoryScreen) {
-    playAndReport("levels 1-9", {{1, 0, 0}, {2, 0, 2}, {4, 4, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}, {8, 4, 0}, {9, 0, 2}});
+    playAndReport("levels 1-9",
+                  {{1, 0, 0}, {2, 0, 2}, {4, 4, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}, {8, 4, 0}, {9, 0, 2}});
 }
 
 TEST(LevelHarness, TheTutorialPlaysToItsVictoryScreen) {
@@ -117,13 +125,8 @@ TEST(LevelHarness, TheTutorialPlaysToItsVictoryScreen) {
 // captives leave.
 
 TEST(LevelHarness, LevelsElevenToSeventeenPlayToTheirVictoryScreenMeetingTheirGoals) {
-    playAndReport("levels 11-17", {{11, 0, 0, -1, 30, 10},
-                                   {12, 0, 0},
-                                   {13, 0, 0, 4},
-                                   {14, 4, 1},
-                                   {15, 0, 0},
-                                   {16, 0, 0},
-                                   {17, 0, 2}});
+    playAndReport("levels 11-17",
+                  {{11, 0, 0, -1, 30, 10}, {12, 0, 0}, {13, 0, 0, 4}, {14, 4, 1}, {15, 0, 0}, {16, 0, 0}, {17, 0, 2}});
 }
 
 // Levels 19 and 22 fill their four rescue rings and 29 its five, 21 lets at

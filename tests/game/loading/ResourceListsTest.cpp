@@ -5,6 +5,7 @@
 
 #include "LoadingResourceLists.h"
 #include "LoadingTestSupport.h"
+#include "armature/Armature.h"
 #include "assets/TextureCache.h"
 #include "menus/levelflow/NewShengLiLayer.h"
 #include "menus/levelflow/NewShiBaiLayer.h"
@@ -13,6 +14,17 @@ namespace {
 
 using loadingtest::LoadingTest;
 namespace lists = LoadingResourceLists;
+
+// Animations the splash and the loading screen load outside the lists, and
+// armatures the battle creates from exports of other names.
+const char* const kOtherArmatures[] = {"Shouzhi", "Role_1", "Role_2",     "Role_3",         "Role_4", "Role_5",
+                                       "Role_6",  "Fuwuqi", "xiaohuoban", "loadingloading", "daoju1"};
+
+std::string baseName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
 
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -136,6 +148,47 @@ TEST_F(BootCountTest, TheBarWaitsForEveryListedLoadAndEachIsLoaded) {
     // Each animation is read once, however many sheets it has.
     std::vector<std::string> history(manager->getLoadHistory());
     for (const std::string& path : exports) EXPECT_EQ(std::count(history.begin(), history.end(), path), 1) << path;
+}
+
+TEST_F(LoadingTest, EveryArmatureOfTheBootAndBattleListsResolves) {
+    // Without the real asset tree every animation of the lists comes from the
+    // shipped placeholder table: none may stand in empty.
+    engine::ArmatureDataManager* manager = engine::ArmatureDataManager::getInstance();
+    int started = 0, reported = 0;
+    std::vector<std::string> names;
+    for (int batch = 1; batch <= lists::kBootArmatureBatchCount; ++batch) {
+        for (const lists::ArmatureLoad& load : lists::bootArmatureBatch(batch)) {
+            const std::string name = baseName(load.exportPath);
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            ++started;
+            manager->addArmatureFileInfoAsync(load.imagePath, load.plistPath, load.exportPath,
+                                              [&](float) { ++reported; });
+        }
+        fixture.step(1);
+    }
+    EXPECT_EQ(reported, started);
+    EXPECT_EQ(names.size(), 58u);
+
+    const std::vector<std::string>& battle = lists::battleArmatureExports();
+    for (const std::string& path : battle) {
+        manager->addArmatureFileInfo(path);
+        names.push_back(baseName(path));
+    }
+    for (const char* other : kOtherArmatures) names.push_back(other);
+
+    fixture.clearLogs();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        engine::Armature* armature = engine::Armature::create(name);
+        ASSERT_NE(armature, nullptr);
+        EXPECT_FALSE(armature->isEmptyPlaceholder());
+        EXPECT_GE(armature->getAnimation()->getMovementCount(), 1);
+        EXPECT_EQ(armature->getArmatureName(), name);
+    }
+    EXPECT_TRUE(fixture.logs().empty());
+
+    lists::releaseBattleArmatures();
+    for (const std::string& path : battle) EXPECT_FALSE(manager->isExportLoaded(path)) << path;
 }
 
 class BattleReleaseTest : public LoadingTest {};
