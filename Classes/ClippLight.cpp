@@ -11,8 +11,7 @@
 
 using namespace engine;
 
-ClippLight* ClippLight::create(std::string stencilFile, std::string lightFile, float duration, float angle,
-                               bool flip) {
+ClippLight* ClippLight::create(std::string stencilFile, std::string lightFile, float duration, float angle, bool flip) {
     ClippLight* sweep = new (std::nothrow) ClippLight();
     if (sweep && sweep->init(stencilFile, lightFile, duration, angle, flip)) {
         sweep->autorelease();

@@ -20,8 +20,7 @@ public:
     // the stripe's slant: turned by angle - 90 degrees, and the same number
     // read as radians sets the line it travels. `flip` runs the line the other
     // way.
-    static ClippLight* create(std::string stencilFile, std::string lightFile, float duration, float angle,
-                              bool flip);
+    static ClippLight* create(std::string stencilFile, std::string lightFile, float duration, float angle, bool flip);
     ~ClippLight() override;
 
     using engine::Node::init;

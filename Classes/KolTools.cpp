@@ -21,8 +21,7 @@ namespace {
 // huge) is logged and read as 0.
 int wholeCell(float value, const char* what, const std::string& file) {
     if (!(value >= 0.0f) || value > static_cast<float>(std::numeric_limits<int>::max() / 2)) {
-        ENGINE_LOG_WARN("KolTools: bad cell %s %g for \"%s\", using 0", what, static_cast<double>(value),
-                        file.c_str());
+        ENGINE_LOG_WARN("KolTools: bad cell %s %g for \"%s\", using 0", what, static_cast<double>(value), file.c_str());
         return 0;
     }
     return static_cast<int>(value);
@@ -30,8 +29,7 @@ int wholeCell(float value, const char* what, const std::string& file) {
 
 }  // namespace
 
-void KolTools::createSpriteAnimation(Sprite*& sprite, std::string fileName, int frameCount, int loops,
-                                     float delay) {
+void KolTools::createSpriteAnimation(Sprite*& sprite, std::string fileName, int frameCount, int loops, float delay) {
     if (!sprite) {
         ENGINE_LOG_WARN("KolTools: no sprite to animate with \"%s\"", fileName.c_str());
         return;
@@ -98,8 +96,7 @@ Label* KolTools::createLabelNum(const std::string& file, const Vec2& position, c
     return label;
 }
 
-bool KolTools::isCollsionWithRect(const Vec2& centre1, const Size& size1, const Vec2& centre2,
-                                  const Size& size2) {
+bool KolTools::isCollsionWithRect(const Vec2& centre1, const Size& size1, const Vec2& centre2, const Size& size2) {
     if (std::fabs(centre1.x - centre2.x) < size1.width / 2 + size2.width / 2) {
         return std::fabs(centre1.y - centre2.y) < size1.height / 2 + size2.height / 2;
     }

@@ -41,8 +41,8 @@ public:
 
     // True when two axis-aligned boxes given by their centres and full sizes
     // overlap; boxes whose edges only touch do not.
-    static bool isCollsionWithRect(const engine::Vec2& centre1, const engine::Size& size1,
-                                   const engine::Vec2& centre2, const engine::Size& size2);
+    static bool isCollsionWithRect(const engine::Vec2& centre1, const engine::Size& size1, const engine::Vec2& centre2,
+                                   const engine::Size& size2);
 
     // The clockwise rotation in degrees that turns art pointing right (+x)
     // from `from` toward `target`: 0 right, -90 up, 90 down, -180 left.

@@ -11,7 +11,9 @@ void Action::startWithTarget(Node* target) {
     _target = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() {
+    _target = nullptr;
+}
 
 bool ActionInterval::initWithDuration(float duration) {
     _duration = duration;
@@ -34,7 +36,9 @@ void ActionInterval::step(float dt) {
     update(static_cast<float>(t));
 }
 
-bool ActionInterval::isDone() const { return _done; }
+bool ActionInterval::isDone() const {
+    return _done;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

@@ -22,10 +22,14 @@ T* finishCreate(T* action, bool ok) {
 }
 
 // The ends are fixed whatever the curve's rounding.
-bool isEnd(float t) { return t == 0.0f || t == 1.0f; }
+bool isEnd(float t) {
+    return t == 0.0f || t == 1.0f;
+}
 
 // t^rate that keeps its sign, so that an overshooting outer ease gives no NaN.
-double signedPow(double t, double rate) { return t < 0.0 ? -std::pow(-t, rate) : std::pow(t, rate); }
+double signedPow(double t, double rate) {
+    return t < 0.0 ? -std::pow(-t, rate) : std::pow(t, rate);
+}
 
 double bounceOut(double t) {
     if (t < 1.0 / 2.75) return 7.5625 * t * t;
@@ -99,35 +103,45 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     return finishCreate(ease, ease && ease->initWithAction(action, rate));
 }
 
-EaseIn* EaseIn::clone() const { return EaseIn::create(_inner->clone(), _rate); }
+EaseIn* EaseIn::clone() const {
+    return EaseIn::create(_inner->clone(), _rate);
+}
 
 EaseIn* EaseIn::reverse() const {
     ActionInterval* r = reverseOf(_inner, "EaseIn");
     return r ? EaseIn::create(r, 1.0f / _rate) : nullptr;
 }
 
-float EaseIn::easeTime(float t) const { return isEnd(t) ? t : static_cast<float>(signedPow(t, _rate)); }
+float EaseIn::easeTime(float t) const {
+    return isEnd(t) ? t : static_cast<float>(signedPow(t, _rate));
+}
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
     auto* ease = new (std::nothrow) EaseOut();
     return finishCreate(ease, ease && ease->initWithAction(action, rate));
 }
 
-EaseOut* EaseOut::clone() const { return EaseOut::create(_inner->clone(), _rate); }
+EaseOut* EaseOut::clone() const {
+    return EaseOut::create(_inner->clone(), _rate);
+}
 
 EaseOut* EaseOut::reverse() const {
     ActionInterval* r = reverseOf(_inner, "EaseOut");
     return r ? EaseOut::create(r, 1.0f / _rate) : nullptr;
 }
 
-float EaseOut::easeTime(float t) const { return isEnd(t) ? t : static_cast<float>(signedPow(t, 1.0 / _rate)); }
+float EaseOut::easeTime(float t) const {
+    return isEnd(t) ? t : static_cast<float>(signedPow(t, 1.0 / _rate));
+}
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
     auto* ease = new (std::nothrow) EaseInOut();
     return finishCreate(ease, ease && ease->initWithAction(action, rate));
 }
 
-EaseInOut* EaseInOut::clone() const { return EaseInOut::create(_inner->clone(), _rate); }
+EaseInOut* EaseInOut::clone() const {
+    return EaseInOut::create(_inner->clone(), _rate);
+}
 
 EaseInOut* EaseInOut::reverse() const {
     ActionInterval* r = reverseOf(_inner, "EaseInOut");
@@ -143,15 +157,17 @@ float EaseInOut::easeTime(float t) const {
 
 // ============================================================ simple eases
 
-#define ENGINE_DEFINE_EASE(Name, Reverse)                                             \
-    Name* Name::create(ActionInterval* action) {                                      \
-        auto* ease = new (std::nothrow) Name();                                       \
-        return finishCreate(ease, ease && ease->initWithAction(action));              \
-    }                                                                                 \
-    Name* Name::clone() const { return Name::create(_inner->clone()); }               \
-    ActionEase* Name::reverse() const {                                               \
-        ActionInterval* r = reverseOf(_inner, #Name);                                 \
-        return r ? static_cast<ActionEase*>(Reverse::create(r)) : nullptr;            \
+#define ENGINE_DEFINE_EASE(Name, Reverse)                                  \
+    Name* Name::create(ActionInterval* action) {                           \
+        auto* ease = new (std::nothrow) Name();                            \
+        return finishCreate(ease, ease && ease->initWithAction(action));   \
+    }                                                                      \
+    Name* Name::clone() const {                                            \
+        return Name::create(_inner->clone());                              \
+    }                                                                      \
+    ActionEase* Name::reverse() const {                                    \
+        ActionInterval* r = reverseOf(_inner, #Name);                      \
+        return r ? static_cast<ActionEase*>(Reverse::create(r)) : nullptr; \
     }
 
 ENGINE_DEFINE_EASE(EaseSineIn, EaseSineOut)
@@ -173,7 +189,9 @@ float EaseSineIn::easeTime(float t) const {
     return isEnd(t) ? t : static_cast<float>(1.0 - std::cos(t * kPi / 2.0));
 }
 
-float EaseSineOut::easeTime(float t) const { return isEnd(t) ? t : static_cast<float>(std::sin(t * kPi / 2.0)); }
+float EaseSineOut::easeTime(float t) const {
+    return isEnd(t) ? t : static_cast<float>(std::sin(t * kPi / 2.0));
+}
 
 float EaseSineInOut::easeTime(float t) const {
     return isEnd(t) ? t : static_cast<float>(-0.5 * (std::cos(kPi * t) - 1.0));
@@ -217,9 +235,13 @@ float EaseBackInOut::easeTime(float t) const {
     return static_cast<float>(0.5 * (x * x * ((s + 1.0) * x + s) + 2.0));
 }
 
-float EaseBounceIn::easeTime(float t) const { return isEnd(t) ? t : static_cast<float>(1.0 - bounceOut(1.0 - t)); }
+float EaseBounceIn::easeTime(float t) const {
+    return isEnd(t) ? t : static_cast<float>(1.0 - bounceOut(1.0 - t));
+}
 
-float EaseBounceOut::easeTime(float t) const { return isEnd(t) ? t : static_cast<float>(bounceOut(t)); }
+float EaseBounceOut::easeTime(float t) const {
+    return isEnd(t) ? t : static_cast<float>(bounceOut(t));
+}
 
 float EaseBounceInOut::easeTime(float t) const {
     if (isEnd(t)) return t;
@@ -244,7 +266,9 @@ EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period) {
     return finishCreate(ease, ease && ease->initWithAction(action, period));
 }
 
-EaseElasticIn* EaseElasticIn::clone() const { return EaseElasticIn::create(_inner->clone(), _period); }
+EaseElasticIn* EaseElasticIn::clone() const {
+    return EaseElasticIn::create(_inner->clone(), _period);
+}
 
 EaseElastic* EaseElasticIn::reverse() const {
     ActionInterval* r = reverseOf(_inner, "EaseElasticIn");
@@ -264,7 +288,9 @@ EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
     return finishCreate(ease, ease && ease->initWithAction(action, period));
 }
 
-EaseElasticOut* EaseElasticOut::clone() const { return EaseElasticOut::create(_inner->clone(), _period); }
+EaseElasticOut* EaseElasticOut::clone() const {
+    return EaseElasticOut::create(_inner->clone(), _period);
+}
 
 EaseElastic* EaseElasticOut::reverse() const {
     ActionInterval* r = reverseOf(_inner, "EaseElasticOut");
@@ -284,7 +310,9 @@ EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period)
     return finishCreate(ease, ease && ease->initWithAction(action, period));
 }
 
-EaseElasticInOut* EaseElasticInOut::clone() const { return EaseElasticInOut::create(_inner->clone(), _period); }
+EaseElasticInOut* EaseElasticInOut::clone() const {
+    return EaseElasticInOut::create(_inner->clone(), _period);
+}
 
 EaseElastic* EaseElasticInOut::reverse() const {
     ActionInterval* r = reverseOf(_inner, "EaseElasticInOut");

@@ -60,13 +60,13 @@ public:
 };
 
 // The simple eases have one family of three each: in, out and in-out.
-#define ENGINE_DECLARE_EASE(Name)                               \
-    class Name : public ActionEase {                            \
-    public:                                                     \
-        static Name* create(ActionInterval* action);            \
-        Name* clone() const override;                           \
-        ActionEase* reverse() const override;                   \
-        float easeTime(float t) const override;                 \
+#define ENGINE_DECLARE_EASE(Name)                    \
+    class Name : public ActionEase {                 \
+    public:                                          \
+        static Name* create(ActionInterval* action); \
+        Name* clone() const override;                \
+        ActionEase* reverse() const override;        \
+        float easeTime(float t) const override;      \
     };
 
 ENGINE_DECLARE_EASE(EaseSineIn)

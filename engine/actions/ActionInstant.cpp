@@ -17,11 +17,17 @@ T* autoreleased(T* action) {
 
 // ===================================================================== Show
 
-Show* Show::create() { return autoreleased(new (std::nothrow) Show()); }
+Show* Show::create() {
+    return autoreleased(new (std::nothrow) Show());
+}
 
-Show* Show::clone() const { return Show::create(); }
+Show* Show::clone() const {
+    return Show::create();
+}
 
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
 void Show::update(float t) {
     (void)t;
@@ -30,11 +36,17 @@ void Show::update(float t) {
 
 // ===================================================================== Hide
 
-Hide* Hide::create() { return autoreleased(new (std::nothrow) Hide()); }
+Hide* Hide::create() {
+    return autoreleased(new (std::nothrow) Hide());
+}
 
-Hide* Hide::clone() const { return Hide::create(); }
+Hide* Hide::clone() const {
+    return Hide::create();
+}
 
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
 void Hide::update(float t) {
     (void)t;
@@ -43,11 +55,17 @@ void Hide::update(float t) {
 
 // ========================================================= ToggleVisibility
 
-ToggleVisibility* ToggleVisibility::create() { return autoreleased(new (std::nothrow) ToggleVisibility()); }
+ToggleVisibility* ToggleVisibility::create() {
+    return autoreleased(new (std::nothrow) ToggleVisibility());
+}
 
-ToggleVisibility* ToggleVisibility::clone() const { return ToggleVisibility::create(); }
+ToggleVisibility* ToggleVisibility::clone() const {
+    return ToggleVisibility::create();
+}
 
-ToggleVisibility* ToggleVisibility::reverse() const { return ToggleVisibility::create(); }
+ToggleVisibility* ToggleVisibility::reverse() const {
+    return ToggleVisibility::create();
+}
 
 void ToggleVisibility::update(float t) {
     (void)t;
@@ -62,9 +80,13 @@ Place* Place::create(const Vec2& position) {
     return autoreleased(action);
 }
 
-Place* Place::clone() const { return Place::create(_position); }
+Place* Place::clone() const {
+    return Place::create(_position);
+}
 
-Place* Place::reverse() const { return Place::create(_position); }
+Place* Place::reverse() const {
+    return Place::create(_position);
+}
 
 void Place::update(float t) {
     (void)t;
@@ -79,9 +101,13 @@ RemoveSelf* RemoveSelf::create(bool cleanup) {
     return autoreleased(action);
 }
 
-RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(_cleanup); }
+RemoveSelf* RemoveSelf::clone() const {
+    return RemoveSelf::create(_cleanup);
+}
 
-RemoveSelf* RemoveSelf::reverse() const { return RemoveSelf::create(_cleanup); }
+RemoveSelf* RemoveSelf::reverse() const {
+    return RemoveSelf::create(_cleanup);
+}
 
 void RemoveSelf::update(float t) {
     (void)t;
@@ -99,9 +125,13 @@ CallFunc* CallFunc::create(const std::function<void()>& callback) {
     return autoreleased(action);
 }
 
-CallFunc* CallFunc::clone() const { return CallFunc::create(_callback); }
+CallFunc* CallFunc::clone() const {
+    return CallFunc::create(_callback);
+}
 
-CallFunc* CallFunc::reverse() const { return clone(); }
+CallFunc* CallFunc::reverse() const {
+    return clone();
+}
 
 void CallFunc::update(float t) {
     (void)t;
@@ -125,9 +155,13 @@ CallFuncN* CallFuncN::create(const std::function<void(Node*)>& callback) {
     return autoreleased(action);
 }
 
-CallFuncN* CallFuncN::clone() const { return CallFuncN::create(_callbackN); }
+CallFuncN* CallFuncN::clone() const {
+    return CallFuncN::create(_callbackN);
+}
 
-CallFuncN* CallFuncN::reverse() const { return clone(); }
+CallFuncN* CallFuncN::reverse() const {
+    return clone();
+}
 
 void CallFuncN::execute() {
     if (!_callbackN) return;

@@ -32,7 +32,9 @@ Speed::~Speed() {
     if (_inner) _inner->release();
 }
 
-Speed* Speed::clone() const { return Speed::create(_inner->clone(), _speed); }
+Speed* Speed::clone() const {
+    return Speed::create(_inner->clone(), _speed);
+}
 
 Speed* Speed::reverse() const {
     ActionInterval* r = _inner->reverse();
@@ -72,6 +74,8 @@ void Speed::step(float dt) {
     _inner->step(dt * _speed);
 }
 
-bool Speed::isDone() const { return _inner->isDone(); }
+bool Speed::isDone() const {
+    return _inner->isDone();
+}
 
 }  // namespace engine

@@ -52,7 +52,9 @@ void Bone::changeDisplayWithIndex(int index, bool force) {
     refreshDisplay();
 }
 
-Node* Bone::getDisplayRenderNode() const { return _shown; }
+Node* Bone::getDisplayRenderNode() const {
+    return _shown;
+}
 
 void Bone::refreshDisplay() {
     Node* wanted = (_displayIndex >= 0) ? _displays.at(static_cast<size_t>(_displayIndex)) : nullptr;

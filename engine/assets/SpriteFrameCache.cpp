@@ -1,9 +1,7 @@
 #include "assets/SpriteFrameCache.h"
 
-#include <cmath>
-
 #include <algorithm>
-
+#include <cmath>
 #include <vector>
 
 #include "assets/FileUtils.h"

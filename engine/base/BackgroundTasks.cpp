@@ -52,8 +52,8 @@ int BackgroundTasks::running() {
 bool BackgroundTasks::waitIdle(double timeoutSeconds) {
     if (tasksRunningNow.load(std::memory_order_acquire) == 0) return true;  // nothing to wait for: no lock, no clock
     std::unique_lock<std::mutex> lock(tasksMutex);
-    bool idle = tasksIdle.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                                   [] { return tasksRunning == 0; });
+    bool idle =
+        tasksIdle.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [] { return tasksRunning == 0; });
     if (!idle) ENGINE_LOG_WARN("background work still running after %.1f s; the frame goes on", timeoutSeconds);
     return idle;
 }

@@ -48,8 +48,12 @@ void Clock::advance(int64_t seconds) {
     fixedSeconds.fetch_add(seconds);
 }
 
-void Clock::useRealTime() { fixedClock.store(false); }
+void Clock::useRealTime() {
+    fixedClock.store(false);
+}
 
-bool Clock::isFixed() { return fixedClock.load(); }
+bool Clock::isFixed() {
+    return fixedClock.load();
+}
 
 }  // namespace engine

@@ -24,10 +24,14 @@ LogLevel& minimumLevel() {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -74,6 +78,8 @@ LogSink setLogSink(LogSink sink) {
     return old;
 }
 
-void setLogLevel(LogLevel level) { minimumLevel() = level; }
+void setLogLevel(LogLevel level) {
+    minimumLevel() = level;
+}
 
 }  // namespace engine

@@ -35,10 +35,16 @@ float random(float min, float max) {
     return dist(generator());
 }
 
-float random01() { return random(0.0f, 1.0f); }
+float random01() {
+    return random(0.0f, 1.0f);
+}
 
-int rand() { return static_cast<int>(cGenerator()() & ENGINE_RAND_MAX); }
+int rand() {
+    return static_cast<int>(cGenerator()() & ENGINE_RAND_MAX);
+}
 
-void srand(uint32_t seed) { cGenerator().seed(seed == 0 ? 1u : seed); }
+void srand(uint32_t seed) {
+    cGenerator().seed(seed == 0 ? 1u : seed);
+}
 
 }  // namespace engine

@@ -18,9 +18,21 @@ struct Vec2 {
     Vec2 operator-() const { return {-x, -y}; }
     Vec2 operator*(float s) const { return {x * s, y * s}; }
     Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -184,7 +196,11 @@ inline Rect AffineTransform::applyRect(const Rect& rect) const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-constexpr float degreesToRadians(float deg) { return deg * 0.01745329252f; }
-constexpr float radiansToDegrees(float rad) { return rad * 57.29577951f; }
+constexpr float degreesToRadians(float deg) {
+    return deg * 0.01745329252f;
+}
+constexpr float radiansToDegrees(float rad) {
+    return rad * 57.29577951f;
+}
 
 }  // namespace engine

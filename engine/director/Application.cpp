@@ -6,16 +6,24 @@ Application* currentApplication = nullptr;
 GLContextAttrs contextAttrs;
 }  // namespace
 
-Application::Application() { currentApplication = this; }
+Application::Application() {
+    currentApplication = this;
+}
 
 Application::~Application() {
     if (currentApplication == this) currentApplication = nullptr;
 }
 
-Application* Application::getInstance() { return currentApplication; }
+Application* Application::getInstance() {
+    return currentApplication;
+}
 
-void Application::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs = attrs; }
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
+    contextAttrs = attrs;
+}
 
-GLContextAttrs Application::getGLContextAttrs() { return contextAttrs; }
+GLContextAttrs Application::getGLContextAttrs() {
+    return contextAttrs;
+}
 
 }  // namespace engine

@@ -19,7 +19,10 @@ public:
 protected:
     friend class Director;
     bool initWithDuration(float duration, Scene* inScene);
-    virtual void drawOverlay(Renderer* renderer, float progress) { (void)renderer; (void)progress; }
+    virtual void drawOverlay(Renderer* renderer, float progress) {
+        (void)renderer;
+        (void)progress;
+    }
     void finish();
     static void endScene(Scene* scene);
 

@@ -68,7 +68,9 @@ bool callIsValid(const HostCall& call, bool wantString, std::string& params) {
 
 #ifndef HAVE_JNI
 
-bool JniHelper::hasJavaVM() { return false; }
+bool JniHelper::hasJavaVM() {
+    return false;
+}
 void JniHelper::callStatic(const HostCall& call) {
     std::string params;
     if (callIsValid(call, false, params)) DesktopHost::instance().call(call);
@@ -148,14 +150,30 @@ bool fillArguments(JNIEnv* env, const HostCall& call, const std::string& params,
                 v.l = JniHelper::newString(env, arg.stringValue);
                 if (!v.l) return false;
                 break;
-            case 'I': v.i = arg.intValue; break;
-            case 'Z': v.z = arg.intValue ? JNI_TRUE : JNI_FALSE; break;
-            case 'B': v.b = static_cast<jbyte>(arg.intValue); break;
-            case 'S': v.s = static_cast<jshort>(arg.intValue); break;
-            case 'C': v.c = static_cast<jchar>(arg.intValue); break;
-            case 'J': v.j = arg.intValue; break;
-            case 'F': v.f = static_cast<jfloat>(arg.intValue); break;
-            case 'D': v.d = arg.intValue; break;
+            case 'I':
+                v.i = arg.intValue;
+                break;
+            case 'Z':
+                v.z = arg.intValue ? JNI_TRUE : JNI_FALSE;
+                break;
+            case 'B':
+                v.b = static_cast<jbyte>(arg.intValue);
+                break;
+            case 'S':
+                v.s = static_cast<jshort>(arg.intValue);
+                break;
+            case 'C':
+                v.c = static_cast<jchar>(arg.intValue);
+                break;
+            case 'J':
+                v.j = arg.intValue;
+                break;
+            case 'F':
+                v.f = static_cast<jfloat>(arg.intValue);
+                break;
+            case 'D':
+                v.d = arg.intValue;
+                break;
         }
     }
     return true;
@@ -193,8 +211,10 @@ bool invoke(const HostCall& call, bool wantString, std::string* text) {
                 const jvalue* argv = values.empty() ? nullptr : values.data();
                 if (wantString) {
                     auto returned = static_cast<jstring>(env->CallStaticObjectMethodA(cls, method, argv));
-                    if (!clearException(env)) *text = JniHelper::jstringToString(env, returned);
-                    else ENGINE_LOG_WARN("host: %s threw an exception", call.methodName.c_str());
+                    if (!clearException(env))
+                        *text = JniHelper::jstringToString(env, returned);
+                    else
+                        ENGINE_LOG_WARN("host: %s threw an exception", call.methodName.c_str());
                 } else {
                     env->CallStaticVoidMethodA(cls, method, argv);
                     if (clearException(env)) ENGINE_LOG_WARN("host: %s threw an exception", call.methodName.c_str());
@@ -209,11 +229,17 @@ bool invoke(const HostCall& call, bool wantString, std::string* text) {
 
 }  // namespace
 
-bool JniHelper::hasJavaVM() { return javaVM.load() != nullptr; }
+bool JniHelper::hasJavaVM() {
+    return javaVM.load() != nullptr;
+}
 
-void JniHelper::setJavaVM(JavaVM* vm) { javaVM.store(vm); }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    javaVM.store(vm);
+}
 
-JavaVM* JniHelper::getJavaVM() { return javaVM.load(); }
+JavaVM* JniHelper::getJavaVM() {
+    return javaVM.load();
+}
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = javaVM.load();
@@ -263,7 +289,8 @@ std::string JniHelper::jstringToString(JNIEnv* env, jstring text) {
     jclass stringClass = env->GetObjectClass(text);
     jmethodID getBytes = env->GetMethodID(stringClass, "getBytes", "(Ljava/lang/String;)[B");
     jstring charset = env->NewStringUTF("UTF-8");
-    auto bytes = static_cast<jbyteArray>(getBytes && charset ? env->CallObjectMethod(text, getBytes, charset) : nullptr);
+    auto bytes =
+        static_cast<jbyteArray>(getBytes && charset ? env->CallObjectMethod(text, getBytes, charset) : nullptr);
     if (clearException(env) || !bytes) {
         ENGINE_LOG_WARN("host: a string from the host could not be read");
     } else {

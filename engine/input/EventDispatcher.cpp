@@ -129,7 +129,8 @@ void EventDispatcher::dispatchTouch(EventTouch::Phase phase, Touch* touch) {
     const bool last = phase == EventTouch::Phase::Ended || phase == EventTouch::Phase::Cancelled;
     // A finger id starts afresh: no claim of an earlier touch survives.
     if (phase == EventTouch::Phase::Began) dropClaims(touch);
-    std::vector<EventListener*> listeners = listenersInDrawingOrder(static_cast<int>(EventListener::Type::TouchOneByOne));
+    std::vector<EventListener*> listeners =
+        listenersInDrawingOrder(static_cast<int>(EventListener::Type::TouchOneByOne));
     for (EventListener* l : listeners) l->retain();
     EventTouch event(phase);
     for (EventListener* base : listeners) {

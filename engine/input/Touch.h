@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Types.h"
 #include "base/Ref.h"
+#include "base/Types.h"
 
 namespace engine {
 

@@ -11,10 +11,14 @@ HttpRequest* HttpRequest::create() {
 
 const char* HttpRequest::getMethodName() const {
     switch (_type) {
-        case Type::GET: return "GET";
-        case Type::POST: return "POST";
-        case Type::PUT: return "PUT";
-        case Type::DELETE: return "DELETE";
+        case Type::GET:
+            return "GET";
+        case Type::POST:
+            return "POST";
+        case Type::PUT:
+            return "PUT";
+        case Type::DELETE:
+            return "DELETE";
     }
     return "GET";
 }

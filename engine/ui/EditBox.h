@@ -39,7 +39,10 @@ public:
     void setPlaceHolder(const std::string& text) { _placeholder = text; }
     const std::string& getPlaceHolder() const { return _placeholder; }
 
-    void setFont(const std::string& name, float size) { _fontName = name; _fontSize = size; }
+    void setFont(const std::string& name, float size) {
+        _fontName = name;
+        _fontSize = size;
+    }
     void setFontName(const std::string& name) { _fontName = name; }
     void setFontSize(float size) { _fontSize = size; }
     const std::string& getFontName() const { return _fontName; }
@@ -47,7 +50,10 @@ public:
     void setFontColor(const Color3B& color) { _fontColor = Color4B(color, 255); }
     void setFontColor(const Color4B& color) { _fontColor = color; }
     const Color4B& getFontColor() const { return _fontColor; }
-    void setPlaceholderFont(const std::string& name, float size) { _placeholderFontName = name; _placeholderFontSize = size; }
+    void setPlaceholderFont(const std::string& name, float size) {
+        _placeholderFontName = name;
+        _placeholderFontSize = size;
+    }
     void setPlaceholderFontName(const std::string& name) { _placeholderFontName = name; }
     void setPlaceholderFontSize(float size) { _placeholderFontSize = size; }
     void setPlaceholderFontColor(const Color3B& color) { _placeholderColor = Color4B(color, 255); }

@@ -288,11 +288,16 @@ void Builder::applySpecific(Node* node, const Value& obj) {
     }
     if (auto* scroll = dynamic_cast<ScrollView*>(node); scroll && !dynamic_cast<PageView*>(node)) {
         if (readString(obj, "direction", text)) {
-            if (text == "vertical") scroll->setDirection(ScrollView::Direction::VERTICAL);
-            else if (text == "horizontal") scroll->setDirection(ScrollView::Direction::HORIZONTAL);
-            else if (text == "both") scroll->setDirection(ScrollView::Direction::BOTH);
-            else if (text == "none") scroll->setDirection(ScrollView::Direction::NONE);
-            else problem(_where, "direction");
+            if (text == "vertical")
+                scroll->setDirection(ScrollView::Direction::VERTICAL);
+            else if (text == "horizontal")
+                scroll->setDirection(ScrollView::Direction::HORIZONTAL);
+            else if (text == "both")
+                scroll->setDirection(ScrollView::Direction::BOTH);
+            else if (text == "none")
+                scroll->setDirection(ScrollView::Direction::NONE);
+            else
+                problem(_where, "direction");
         }
         Size inner;
         if (readSize(obj, "innerSize", inner)) scroll->setInnerContainerSize(inner);

@@ -17,7 +17,9 @@ bool PageView::init() {
     return true;
 }
 
-float PageView::pagePositionX(long index) const { return -static_cast<float>(index) * getContentSize().width; }
+float PageView::pagePositionX(long index) const {
+    return -static_cast<float>(index) * getContentSize().width;
+}
 
 void PageView::layoutPages() {
     const Size& view = getContentSize();
@@ -30,7 +32,9 @@ void PageView::layoutPages() {
     }
 }
 
-void PageView::addPage(Widget* page) { insertPage(page, static_cast<int>(_pages.size())); }
+void PageView::addPage(Widget* page) {
+    insertPage(page, static_cast<int>(_pages.size()));
+}
 
 void PageView::insertPage(Widget* page, int index) {
     if (!page || _pages.contains(page)) return;
@@ -61,7 +65,9 @@ void PageView::removePage(Widget* page) {
     setCurrentPageIndex(std::min<long>(_currentPageIndex, static_cast<long>(_pages.size()) - 1));
 }
 
-void PageView::removePageAtIndex(long index) { removePage(getPage(index)); }
+void PageView::removePageAtIndex(long index) {
+    removePage(getPage(index));
+}
 
 void PageView::removeAllPages() {
     while (!_pages.empty()) removePage(_pages.back());
@@ -72,11 +78,17 @@ Widget* PageView::getPage(long index) const {
     return _pages.at(static_cast<size_t>(index));
 }
 
-void PageView::setCurrentPageIndex(long index) { turnTo(index, false, 0.0f, false); }
+void PageView::setCurrentPageIndex(long index) {
+    turnTo(index, false, 0.0f, false);
+}
 
-void PageView::scrollToPage(long index) { turnTo(index, true, _scrollDuration, true); }
+void PageView::scrollToPage(long index) {
+    turnTo(index, true, _scrollDuration, true);
+}
 
-void PageView::scrollToPage(long index, float time) { turnTo(index, true, time, true); }
+void PageView::scrollToPage(long index, float time) {
+    turnTo(index, true, time, true);
+}
 
 void PageView::turnTo(long index, bool animated, float time, bool notify) {
     if (_pages.empty()) return;
@@ -111,8 +123,10 @@ void PageView::handleReleaseLogic(Touch* /*touch*/) {
     float offset = getInnerContainerPosition().x - pagePositionX(_currentPageIndex);
     long target = static_cast<long>(std::lround(-getInnerContainerPosition().x / width));
     if (target == _currentPageIndex) {
-        if (offset < -width * 0.25f) target = _currentPageIndex + 1;
-        else if (offset > width * 0.25f) target = _currentPageIndex - 1;
+        if (offset < -width * 0.25f)
+            target = _currentPageIndex + 1;
+        else if (offset > width * 0.25f)
+            target = _currentPageIndex - 1;
     }
     turnTo(target, true, _scrollDuration, true);
 }

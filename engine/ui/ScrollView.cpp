@@ -30,9 +30,13 @@ bool ScrollView::init() {
 
 // ------------------------------------------------------------ sizes, limits
 
-const Size& ScrollView::getInnerContainerSize() const { return _innerContainer->getContentSize(); }
+const Size& ScrollView::getInnerContainerSize() const {
+    return _innerContainer->getContentSize();
+}
 
-const Vec2& ScrollView::getInnerContainerPosition() const { return _innerContainer->getPosition(); }
+const Vec2& ScrollView::getInnerContainerPosition() const {
+    return _innerContainer->getPosition();
+}
 
 Vec2 ScrollView::minInnerPosition() const {
     const Size& view = getContentSize();
@@ -157,8 +161,7 @@ void ScrollView::scrollToPercentVertical(float percent, float time, bool attenua
 }
 
 void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated) {
-    startAutoScroll({minInnerPosition().x * percentFactor(percent), _innerContainer->getPositionY()}, time,
-                    attenuated);
+    startAutoScroll({minInnerPosition().x * percentFactor(percent), _innerContainer->getPositionY()}, time, attenuated);
 }
 
 void ScrollView::startAutoScroll(const Vec2& target, float time, bool attenuated) {
@@ -202,9 +205,13 @@ void ScrollView::notify(EventType type) {
 
 // ------------------------------------------------------------------ children
 
-void ScrollView::addChild(Node* child) { _innerContainer->addChild(child); }
+void ScrollView::addChild(Node* child) {
+    _innerContainer->addChild(child);
+}
 
-void ScrollView::addChild(Node* child, int localZOrder) { _innerContainer->addChild(child, localZOrder); }
+void ScrollView::addChild(Node* child, int localZOrder) {
+    _innerContainer->addChild(child, localZOrder);
+}
 
 void ScrollView::addChild(Node* child, int localZOrder, int tag) {
     _innerContainer->addChild(child, localZOrder, tag);
@@ -221,9 +228,13 @@ void ScrollView::removeChild(Node* child, bool cleanup) {
         Layout::removeChild(child, cleanup);
 }
 
-void ScrollView::removeAllChildren() { _innerContainer->removeAllChildren(); }
+void ScrollView::removeAllChildren() {
+    _innerContainer->removeAllChildren();
+}
 
-void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { _innerContainer->removeAllChildrenWithCleanup(cleanup); }
+void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
+    _innerContainer->removeAllChildrenWithCleanup(cleanup);
+}
 
 void ScrollView::reorderChild(Node* child, int localZOrder) {
     if (child && child->getParent() == _innerContainer)
@@ -232,13 +243,21 @@ void ScrollView::reorderChild(Node* child, int localZOrder) {
         Layout::reorderChild(child, localZOrder);
 }
 
-Node* ScrollView::getChildByName(const std::string& name) const { return _innerContainer->getChildByName(name); }
+Node* ScrollView::getChildByName(const std::string& name) const {
+    return _innerContainer->getChildByName(name);
+}
 
-Node* ScrollView::getChildByTag(int tag) const { return _innerContainer->getChildByTag(tag); }
+Node* ScrollView::getChildByTag(int tag) const {
+    return _innerContainer->getChildByTag(tag);
+}
 
-const Vector<Node*>& ScrollView::getChildren() const { return _innerContainer->getChildren(); }
+const Vector<Node*>& ScrollView::getChildren() const {
+    return _innerContainer->getChildren();
+}
 
-size_t ScrollView::getChildrenCount() const { return _innerContainer->getChildrenCount(); }
+size_t ScrollView::getChildrenCount() const {
+    return _innerContainer->getChildrenCount();
+}
 
 // ------------------------------------------------------------------ touches
 
@@ -252,10 +271,16 @@ void ScrollView::handleMoveLogic(Touch* touch) {
     Vec2 before = convertToNodeSpace(touch->getPreviousLocation());
     Vec2 delta = now - before;
     switch (_direction) {
-        case Direction::VERTICAL: delta.x = 0.0f; break;
-        case Direction::HORIZONTAL: delta.y = 0.0f; break;
-        case Direction::NONE: return;
-        case Direction::BOTH: break;
+        case Direction::VERTICAL:
+            delta.x = 0.0f;
+            break;
+        case Direction::HORIZONTAL:
+            delta.y = 0.0f;
+            break;
+        case Direction::NONE:
+            return;
+        case Direction::BOTH:
+            break;
     }
     if (delta.x != 0.0f || delta.y != 0.0f) _dragMoved = true;
     moveInnerContainer(delta);

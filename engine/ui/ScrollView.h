@@ -15,8 +15,14 @@ namespace ui {
 class ScrollView : public Layout {
 public:
     enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
-    enum class EventType { SCROLL_TO_TOP, SCROLL_TO_BOTTOM, SCROLL_TO_LEFT, SCROLL_TO_RIGHT, SCROLLING,
-                           AUTOSCROLL_ENDED };
+    enum class EventType {
+        SCROLL_TO_TOP,
+        SCROLL_TO_BOTTOM,
+        SCROLL_TO_LEFT,
+        SCROLL_TO_RIGHT,
+        SCROLLING,
+        AUTOSCROLL_ENDED
+    };
     using EventCallback = std::function<void(Ref*, EventType)>;
 
     // How far (in points) a finger moves before a drag that began on a child

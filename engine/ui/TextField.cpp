@@ -52,9 +52,13 @@ std::string TextField::getDisplayedText() const {
     return masked;
 }
 
-void TextField::attachWithIME() { TextInput::attach(this); }
+void TextField::attachWithIME() {
+    TextInput::attach(this);
+}
 
-void TextField::didNotSelectSelf() { TextInput::detach(this); }
+void TextField::didNotSelectSelf() {
+    TextInput::detach(this);
+}
 
 void TextField::insertText(const std::string& utf8) {
     if (!_buffer.insert(utf8).empty()) notify(EventType::INSERT_TEXT);
@@ -64,11 +68,17 @@ void TextField::deleteBackward() {
     if (_buffer.deleteBackward()) notify(EventType::DELETE_BACKWARD);
 }
 
-void TextField::onReleasedInside() { attachWithIME(); }
+void TextField::onReleasedInside() {
+    attachWithIME();
+}
 
-void TextField::didAttach() { notify(EventType::ATTACH_WITH_IME); }
+void TextField::didAttach() {
+    notify(EventType::ATTACH_WITH_IME);
+}
 
-void TextField::didDetach() { notify(EventType::DETACH_WITH_IME); }
+void TextField::didDetach() {
+    notify(EventType::DETACH_WITH_IME);
+}
 
 void TextField::notify(EventType type) {
     if (getReferenceCount() == 0) return;  // being destroyed

@@ -5,7 +5,9 @@ namespace engine {
 namespace ui {
 
 namespace {
-bool isContinuation(unsigned char c) { return (c & 0xC0u) == 0x80u; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0u) == 0x80u;
+}
 
 // The byte length of the character starting at `i` (a stray byte is one).
 size_t characterLength(const std::string& text, size_t i) {
@@ -65,15 +67,19 @@ bool TextBuffer::accepts(const std::string& ch) const {
     if (ascii && c < 0x20u && c != '\n' && c != '\t') return false;  // control characters
     if (ascii && c == 0x7Fu) return false;
     switch (_mode) {
-        case InputMode::NUMERIC: return digit;
-        case InputMode::DECIMAL: return digit || (ascii && (c == '.' || c == '-'));
+        case InputMode::NUMERIC:
+            return digit;
+        case InputMode::DECIMAL:
+            return digit || (ascii && (c == '.' || c == '-'));
         case InputMode::PHONE_NUMBER:
-            return digit || (ascii && (c == '+' || c == '*' || c == '#' || c == '-' || c == ' ' || c == '(' ||
-                                       c == ')'));
+            return digit ||
+                   (ascii && (c == '+' || c == '*' || c == '#' || c == '-' || c == ' ' || c == '(' || c == ')'));
         case InputMode::EMAIL_ADDRESS:
         case InputMode::URL:
-        case InputMode::SINGLE_LINE: return !(ascii && (c == '\n' || c == '\t'));
-        case InputMode::ANY: return true;
+        case InputMode::SINGLE_LINE:
+            return !(ascii && (c == '\n' || c == '\t'));
+        case InputMode::ANY:
+            return true;
     }
     return true;
 }
@@ -122,7 +128,9 @@ void TextInput::detach(TextInputTarget* target) {
     if (!g_focused) notifyKeyboard(false);
 }
 
-TextInputTarget* TextInput::focused() { return g_focused; }
+TextInputTarget* TextInput::focused() {
+    return g_focused;
+}
 
 void TextInput::insertText(const std::string& utf8) {
     if (g_focused) g_focused->insertText(utf8);

@@ -25,8 +25,14 @@ std::string utf8Prefix(const std::string& text, size_t maxChars);
 bool utf8PopBack(std::string& text);
 
 enum class InputMode { ANY, EMAIL_ADDRESS, NUMERIC, PHONE_NUMBER, URL, DECIMAL, SINGLE_LINE };
-enum class InputFlag { PASSWORD, SENSITIVE, INITIAL_CAPS_WORD, INITIAL_CAPS_SENTENCE, INITIAL_CAPS_ALL_CHARACTERS,
-                       LOWERCASE_ALL_CHARACTERS };
+enum class InputFlag {
+    PASSWORD,
+    SENSITIVE,
+    INITIAL_CAPS_WORD,
+    INITIAL_CAPS_SENTENCE,
+    INITIAL_CAPS_ALL_CHARACTERS,
+    LOWERCASE_ALL_CHARACTERS
+};
 enum class KeyboardReturnType { DEFAULT, DONE, SEND, SEARCH, GO, NEXT };
 
 // The text of a field and its rules.

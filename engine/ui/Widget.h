@@ -66,9 +66,8 @@ public:
     // widget) as the touch call-back.
     template <class T>
     void addTouchEventListener(T* target, void (T::*method)(Ref*, TouchEventType)) {
-        addTouchEventListener(TouchCallback([target, method](Ref* sender, TouchEventType type) {
-            (target->*method)(sender, type);
-        }));
+        addTouchEventListener(
+            TouchCallback([target, method](Ref* sender, TouchEventType type) { (target->*method)(sender, type); }));
     }
 
     // The world point lies in the content box (edges count).

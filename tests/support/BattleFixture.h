@@ -113,7 +113,7 @@ Vantor::EnemyShot enemyShot(const std::string& image, const engine::Vec2& at, fl
 
 // A player shot of the plain drawing (no movement frames, no additive blend).
 Vantor::PlayerShot playerShot(int type, const std::string& image, const engine::Vec2& at, float angle, float speed,
-                               float speedTarget, float damage);
+                              float speedTarget, float damage);
 
 // Until the goal panel has docked and the fight has started: the hero fires
 // and may be dragged, and the HUD's buttons answer.

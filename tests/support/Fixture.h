@@ -60,9 +60,7 @@ public:
         return result;
     }
 
-    std::vector<RecordedEvent> events(const std::string& kind) const {
-        return Recorder::instance().eventsOfKind(kind);
-    }
+    std::vector<RecordedEvent> events(const std::string& kind) const { return Recorder::instance().eventsOfKind(kind); }
     // Log lines so far (workers may log too, so this is a copy).
     std::vector<std::string> logs() const;
     bool logged(const std::string& fragment) const;

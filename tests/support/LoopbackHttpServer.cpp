@@ -53,7 +53,9 @@ bool LoopbackHttpServer::Request::hasHeader(const std::string& line) const {
 
 LoopbackHttpServer::LoopbackHttpServer(std::string reply) : LoopbackHttpServer(std::move(reply), true) {}
 
-LoopbackHttpServer* LoopbackHttpServer::silent() { return new LoopbackHttpServer("", false); }
+LoopbackHttpServer* LoopbackHttpServer::silent() {
+    return new LoopbackHttpServer("", false);
+}
 
 LoopbackHttpServer::LoopbackHttpServer(std::string reply, bool answer) : _reply(std::move(reply)), _answer(answer) {
     _listenFd = bindLoopback(_port);
@@ -71,10 +73,13 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 }
 
 std::string LoopbackHttpServer::reply(int status, const std::string& body, const std::string& reason) {
-    std::string text = reason.empty() ? (status == 200 ? "OK" : status == 500 ? "Internal Server Error" : "Status")
+    std::string text = reason.empty() ? (status == 200   ? "OK"
+                                         : status == 500 ? "Internal Server Error"
+                                                         : "Status")
                                       : reason;
-    return "HTTP/1.1 " + std::to_string(status) + " " + text + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + std::to_string(status) + " " + text +
+           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
@@ -128,8 +133,8 @@ void LoopbackHttpServer::handle(int fd) {
         if (space != std::string::npos) request.path = first.substr(space + 1, first.rfind(' ') - space - 1);
         while (lineEnd != std::string::npos) {
             size_t next = head.find("\r\n", lineEnd + 2);
-            request.headers.push_back(head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos
-                                                                                         : next - lineEnd - 2));
+            request.headers.push_back(
+                head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2));
             lineEnd = next;
         }
         request.body = data.substr(headEnd + 4);
@@ -152,7 +157,9 @@ void LoopbackHttpServer::handle(int fd) {
     }
 }
 
-RefusingPort::RefusingPort() { _fd = bindLoopback(_port); }
+RefusingPort::RefusingPort() {
+    _fd = bindLoopback(_port);
+}
 
 RefusingPort::~RefusingPort() {
     if (_fd >= 0) ::close(_fd);

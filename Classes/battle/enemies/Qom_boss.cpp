@@ -354,7 +354,8 @@ void Qom_boss::createProp(const Vec2& position) {
         const int step = 360 / counts[ring];  // whole degrees: 22 for the ring of 16
         for (int i = 0; i < counts[ring]; ++i) {
             const float a = static_cast<float>(step * i) * 0.017453292f;
-            props->createProp(kPropAwardItem, 0, position + Vec2(-std::cos(a) * radii[ring], std::sin(a) * radii[ring]));
+            props->createProp(kPropAwardItem, 0,
+                              position + Vec2(-std::cos(a) * radii[ring], std::sin(a) * radii[ring]));
         }
     }
 }

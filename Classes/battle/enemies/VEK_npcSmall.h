@@ -20,24 +20,24 @@ class VEK_npcSmall : public KolEnemyBase {
 public:
     // The movement kinds, by the game's numbers (the level scripts use the numbers).
     enum MoveKind : int {
-        kMoveStraightDown = 1,  // down, faster below y 100
-        kMoveDipAndDive = 2,  // down to y 620, a rise, then the dive
+        kMoveStraightDown = 1,      // down, faster below y 100
+        kMoveDipAndDive = 2,        // down to y 620, a rise, then the dive
         kMoveToTargetThenDown = 3,  // to the target, a pause, then down
-        kMoveVisitAndReturn = 4,  // to the target and back to the start
-        kMoveBombDrift = 5,  // the bomb: a slow drift down
-        kMoveZigzag = 6,  // to the target, then zigzags down
-        kMoveDriftLeft = 7,  // drifts left
-        kMoveDriftRight = 8,  // drifts right
-        kMoveCurveRight = 9,  // a curve to the right
-        kMoveCurveLeft = 10,  // a curve to the left
-        kMoveHopRight = 11,  // hops right, then back
-        kMoveHopLeft = 12,  // hops left, then back
-        kMoveCrossRight = 13,  // crosses to the right
-        kMoveCrossLeft = 14,  // crosses to the left
-        kMoveChestSway = 15,  // the chest: sways across the middle
-        kMoveChestDrift = 16,  // the chest: a rocking drift down
-        kMoveChestVisit = 17,  // the chest: in from a side, a stay, out
-        kMoveBossRow = 18,  // the rows a boss summons: down
+        kMoveVisitAndReturn = 4,    // to the target and back to the start
+        kMoveBombDrift = 5,         // the bomb: a slow drift down
+        kMoveZigzag = 6,            // to the target, then zigzags down
+        kMoveDriftLeft = 7,         // drifts left
+        kMoveDriftRight = 8,        // drifts right
+        kMoveCurveRight = 9,        // a curve to the right
+        kMoveCurveLeft = 10,        // a curve to the left
+        kMoveHopRight = 11,         // hops right, then back
+        kMoveHopLeft = 12,          // hops left, then back
+        kMoveCrossRight = 13,       // crosses to the right
+        kMoveCrossLeft = 14,        // crosses to the left
+        kMoveChestSway = 15,        // the chest: sways across the middle
+        kMoveChestDrift = 16,       // the chest: a rocking drift down
+        kMoveChestVisit = 17,       // the chest: in from a side, a stay, out
+        kMoveBossRow = 18,          // the rows a boss summons: down
     };
 
     // look 1-13, moveKind 1-18; fires: the kind may start its fire timer;

@@ -134,10 +134,18 @@ void KolEnemyManager::QOM_createNpc(int category, int look, int move, const engi
     KolEnemyBase* enemy = nullptr;
     bool built = true;
     switch (category) {
-        case kEnemySmall: enemy = VEK_npcSmall::create(look, move, from, to, fires, serialCounter, z); break;
-        case kEnemyHammer: enemy = QOM_hummar::create(look, from, z); break;
-        case kEnemyCollectable: enemy = QMO_NpcSmall_ShouJi::create(look, move, from, to, z); break;
-        default: built = false; break;
+        case kEnemySmall:
+            enemy = VEK_npcSmall::create(look, move, from, to, fires, serialCounter, z);
+            break;
+        case kEnemyHammer:
+            enemy = QOM_hummar::create(look, from, z);
+            break;
+        case kEnemyCollectable:
+            enemy = QMO_NpcSmall_ShouJi::create(look, move, from, to, z);
+            break;
+        default:
+            built = false;
+            break;
     }
     if (!enemy) {
         // Said once for each cause: a category not built, or a built one

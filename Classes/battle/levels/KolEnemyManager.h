@@ -207,8 +207,8 @@ public:
     // given look and movement from `from` toward `to`, adds it to this layer
     // at z and lists it. Any other category, or an enemy that cannot be
     // made, creates nothing; each cause is reported once.
-    void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to,
-                       bool fires, int z);
+    void QOM_createNpc(int category, int look, int move, const engine::Vec2& from, const engine::Vec2& to, bool fires,
+                       int z);
 
     // Spawns an elite (kBossElite) or a boss (kBossBoss, which starts the
     // boss music again) of the kind: adds 1 to serialCounter (the enemy's

@@ -66,8 +66,8 @@ void KolEnemyManager::QOM_zhiYin(int hint) {
             engine::Sprite* arrow = engine::Sprite::create("zhiYin_01_01.png");
             if (picture && arrow) {
                 arrow->setPosition(engine::Vec2(140, 370));
-                arrow->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                    engine::FadeOut::create(0.5f), engine::FadeIn::create(0.5f), nullptr)));
+                arrow->runAction(engine::RepeatForever::create(
+                    engine::Sequence::create(engine::FadeOut::create(0.5f), engine::FadeIn::create(0.5f), nullptr)));
                 picture->addChild(arrow, kHintZ);
             }
             tapEnabled = true;

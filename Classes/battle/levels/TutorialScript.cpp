@@ -20,7 +20,8 @@ void openTutorial(KolEnemyManager& director) {
     KolGameScene* battle = KolGameScene::getInstance();
     if (battle && battle->uiLayer && !director.tutorialDimLayer) {
         const engine::Size screen = engine::Director::getInstance()->getWinSize();
-        director.tutorialDimLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), screen.width, screen.height);
+        director.tutorialDimLayer =
+            engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), screen.width, screen.height);
         director.tutorialDimLayer->setPosition(engine::Vec2(0, 0));
         battle->uiLayer->addChild(director.tutorialDimLayer);
         director.tutorialDimLayer->setOpacity(0);

@@ -71,7 +71,9 @@ const char* KolGameBackground::tileImageForKind(int kind) {
     }
 }
 
-void KolGameBackground::onEnterTransitionDidFinish() { Layer::onEnterTransitionDidFinish(); }
+void KolGameBackground::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+}
 
 bool KolGameBackground::init() {
     if (!Layer::init()) return false;
@@ -85,7 +87,8 @@ bool KolGameBackground::init() {
 
     if (backgroundKind == 3) {
         // The desert's clouds pass faster, above the sand.
-        if (KolGameBackGroundPavement* clouds = KolGameBackGroundPavement::createBg("beijing_yun.png", kCloudColumnSpeed)) {
+        if (KolGameBackGroundPavement* clouds =
+                KolGameBackGroundPavement::createBg("beijing_yun.png", kCloudColumnSpeed)) {
             clouds->setPosition(engine::Vec2::ZERO);
             addChild(clouds, 0);
         }

@@ -14,7 +14,6 @@
 #include "battle/weapons/prop_zhengJiu.h"
 #include "scene/ParticleSystem.h"
 
-
 namespace Vantor {
 
 void KolPropBase::thisRemove() {

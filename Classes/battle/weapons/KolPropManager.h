@@ -49,14 +49,14 @@ public:
 
 // The prop categories of createProp, by the game's numbers (103 has no prop).
 enum PropCategory : int {
-    kPropGem = 1,            // KolProp1
-    kPropHazard = 101,       // QOM_props: hazards and death blasts
-    kPropScoreItem = 102,    // QOM_prop_fen
-    kPropRescueRing = 104,   // prop_zhengJiu
-    kPropWingman = 105,      // QOM_LJ
-    kPropAwardItem = 106,    // QOM_prop_fen_award
-    kPropPowerUp = 107,      // VEK_props
-    kPropBalloon = 108,      // Balloons
+    kPropGem = 1,           // KolProp1
+    kPropHazard = 101,      // QOM_props: hazards and death blasts
+    kPropScoreItem = 102,   // QOM_prop_fen
+    kPropRescueRing = 104,  // prop_zhengJiu
+    kPropWingman = 105,     // QOM_LJ
+    kPropAwardItem = 106,   // QOM_prop_fen_award
+    kPropPowerUp = 107,     // VEK_props
+    kPropBalloon = 108,     // Balloons
 };
 
 class KolPropManager : public engine::Layer {

@@ -46,7 +46,9 @@ void noteSdlUseOnThisThread() {
 void onChannelFinished(int channel) {
     if (channel >= 0 && channel < kChannels) channelVoice[channel].store(0);
 }
-void onMusicFinished() { musicActive.store(false); }
+void onMusicFinished() {
+    musicActive.store(false);
+}
 
 class SdlAudioBackend : public AudioBackend {
 public:

@@ -1,8 +1,6 @@
 // The desktop window (see SdlBackend.h).
 #include "platform/sdl/SdlBackend.h"
 
-#include "host/DesktopHost.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -15,6 +13,7 @@
 #include "base/Log.h"
 #include "director/Application.h"
 #include "director/Director.h"
+#include "host/DesktopHost.h"
 #include "input/Event.h"
 #include "input/EventDispatcher.h"
 #include "platform/InputScript.h"

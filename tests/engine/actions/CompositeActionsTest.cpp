@@ -50,8 +50,9 @@ TEST_F(ActionTest, SequenceFactoriesAgree) {
     Vector<FiniteTimeAction*> list;
     list.pushBack(a);
     list.pushBack(b);
-    const Sequence* forms[] = {Sequence::create(a, b, nullptr), Sequence::create(a, b, NULL), Sequence::create(a, b),
-                               Sequence::create(list), Sequence::create({a, b}), Sequence::createWithTwoActions(a, b)};
+    const Sequence* forms[] = {Sequence::create(a, b, nullptr), Sequence::create(a, b, NULL),
+                               Sequence::create(a, b),          Sequence::create(list),
+                               Sequence::create({a, b}),        Sequence::createWithTwoActions(a, b)};
     for (const Sequence* s : forms) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->getActions().size(), 2u);
@@ -87,16 +88,21 @@ TEST_F(ActionTest, RepeatRunsItsActionExactlyNTimes) {
         Lines expected;
     };
     const Case cases[] = {
-        {"instant call three times", [](CallLog& l) { return Repeat::create(l.call("x"), 3); }, 5,
+        {"instant call three times",
+         [](CallLog& l) { return Repeat::create(l.call("x"), 3); },
+         5,
          {"x@1", "x@1", "x@1"}},
         {"call at the end of each cycle",
-         [](CallLog& l) { return Repeat::create(Sequence::create(DelayTime::create(0.1f), l.call("x")), 5); }, 40,
+         [](CallLog& l) { return Repeat::create(Sequence::create(DelayTime::create(0.1f), l.call("x")), 5); },
+         40,
          {"x@6", "x@12", "x@18", "x@24", "x@30"}},
         {"call at the start of each cycle",
-         [](CallLog& l) { return Repeat::create(Sequence::create(l.call("x"), DelayTime::create(0.1f)), 4); }, 40,
+         [](CallLog& l) { return Repeat::create(Sequence::create(l.call("x"), DelayTime::create(0.1f)), 4); },
+         40,
          {"x@1", "x@6", "x@12", "x@18"}},
         {"cycles shorter than a frame",
-         [](CallLog& l) { return Repeat::create(Sequence::create(DelayTime::create(0.005f), l.call("x")), 10); }, 10,
+         [](CallLog& l) { return Repeat::create(Sequence::create(DelayTime::create(0.005f), l.call("x")), 10); },
+         10,
          {"x@1", "x@1", "x@1", "x@2", "x@2", "x@2", "x@3", "x@3", "x@3", "x@3"}},
         {"zero times", [](CallLog& l) { return Repeat::create(l.call("x"), 0); }, 5, {}},
     };
@@ -207,8 +213,9 @@ TEST_F(ActionTest, CallbackMayRemoveItsNodesParent) {
     scene->addChild(parent);
     parent->addChild(child);
     parent->runAction(MoveBy::create(1.0f, Vec2(1, 1)));
-    child->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([parent] { parent->removeFromParent(); }),
-                                      DelayTime::create(0.1f), CallFunc::create([] { FAIL() << "ran after removal"; })));
+    child->runAction(
+        Sequence::create(DelayTime::create(0.1f), CallFunc::create([parent] { parent->removeFromParent(); }),
+                         DelayTime::create(0.1f), CallFunc::create([] { FAIL() << "ran after removal"; })));
     frames(20);
     EXPECT_TRUE(parentGone);
     EXPECT_TRUE(childGone);

@@ -69,8 +69,7 @@ TEST_F(ActionTest, ElasticPeriodShapesTheSwing) {
     EXPECT_FLOAT_EQ(standard->getPeriod(), 0.3f);
     // 2^-10t sin((t - p/4) 2 pi / p) + 1 at t = 0.3
     EXPECT_NEAR(narrow->easeTime(0.3f), std::pow(2.0, -3.0) * std::sin((0.3 - 0.025) * 2.0 * M_PI / 0.1) + 1.0, 1e-6);
-    EXPECT_NEAR(standard->easeTime(0.3f), std::pow(2.0, -3.0) * std::sin((0.3 - 0.075) * 2.0 * M_PI / 0.3) + 1.0,
-                1e-6);
+    EXPECT_NEAR(standard->easeTime(0.3f), std::pow(2.0, -3.0) * std::sin((0.3 - 0.075) * 2.0 * M_PI / 0.3) + 1.0, 1e-6);
 }
 
 TEST_F(ActionTest, ElasticPopInEndsAtExactlyOne) {

@@ -42,8 +42,9 @@ protected:
 TEST_F(EndValues, ToActionsLandExactlyOnTheirTargets) {
     const EndCase cases[] = {
         // Start and end values for which start + (end - start) * 1 misses the end in float.
-        {"MoveTo", [](Node* n) { n->setPosition(123.4f, 5.3f); }, [] { return MoveTo::create(0.37f, Vec2(0.3f, 0.1f)); },
-         23, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(0.3f, 0.1f)); }},
+        {"MoveTo", [](Node* n) { n->setPosition(123.4f, 5.3f); },
+         [] { return MoveTo::create(0.37f, Vec2(0.3f, 0.1f)); }, 23,
+         [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(0.3f, 0.1f)); }},
         {"ScaleTo 1", [](Node* n) { n->setScale(0.3f); }, [] { return ScaleTo::create(0.3f, 1.0f); }, 18,
          [](Node* n) {
              EXPECT_EQ(n->getScaleX(), 1.0f);
@@ -113,8 +114,11 @@ TEST_F(ActionTest, RotateToTurnsTheShortWayRound) {
     struct Turn {
         float from, to, halfway;
     };
-    const Turn turns[] = {{350.0f, 10.0f, 360.0f}, {10.0f, 350.0f, 0.0f}, {0.0f, 270.0f, -45.0f},
-                          {720.0f, 90.0f, 765.0f}, {-170.0f, 170.0f, -180.0f}};
+    const Turn turns[] = {{350.0f, 10.0f, 360.0f},
+                          {10.0f, 350.0f, 0.0f},
+                          {0.0f, 270.0f, -45.0f},
+                          {720.0f, 90.0f, 765.0f},
+                          {-170.0f, 170.0f, -180.0f}};
     for (const Turn& turn : turns) {
         SCOPED_TRACE(std::to_string(turn.from) + " -> " + std::to_string(turn.to));
         node->setRotation(turn.from);
@@ -167,10 +171,12 @@ TEST_F(ActionTest, ZeroAndTinyDurationsEndAtTheFirstStep) {
         std::function<bool(Node*)> landed;
     };
     const Case cases[] = {
-        {"MoveTo 0", [] { return MoveTo::create(0.0f, Vec2(5, 6)); }, [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
+        {"MoveTo 0", [] { return MoveTo::create(0.0f, Vec2(5, 6)); },
+         [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
         {"MoveTo 0.001", [] { return MoveTo::create(0.001f, Vec2(5, 6)); },
          [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
-        {"MoveBy 0", [] { return MoveBy::create(0.0f, Vec2(5, 6)); }, [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
+        {"MoveBy 0", [] { return MoveBy::create(0.0f, Vec2(5, 6)); },
+         [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
         {"ScaleTo 0", [] { return ScaleTo::create(0.0f, 3.0f); }, [](Node* n) { return n->getScaleY() == 3.0f; }},
         {"FadeOut 0.001", [] { return FadeOut::create(0.001f); }, [](Node* n) { return n->getOpacity() == 0; }},
         {"RotateBy 0", [] { return RotateBy::create(0.0f, 45.0f); }, [](Node* n) { return n->getRotation() == 45.0f; }},

@@ -100,10 +100,10 @@ TEST_F(ArmatureAnimationTest, OnceCompletesExactlyOnceAndLoopNeverCompletes) {
         int loopCompletes;
     };
     const Case cases[] = {
-        {"once", -1, 1, 0},  // own flag: once
+        {"once", -1, 1, 0},   // own flag: once
         {"loop", -1, 0, 10},  // own flag: loop, 300 frames / 30
-        {"loop", 0, 1, 0},  // forced once
-        {"once", 1, 0, 10},  // forced loop
+        {"loop", 0, 1, 0},    // forced once
+        {"once", 1, 0, 10},   // forced loop
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.movementName) + " loop=" + std::to_string(c.loopArgument));
@@ -162,9 +162,9 @@ TEST_F(ArmatureAnimationTest, ByIndexAndByNameUseTheMovementsOwnSettings) {
 }
 
 TEST_F(ArmatureAnimationTest, FrameEventsAtDoubleSpeedReportOriginAndReachedFrame) {
-    auto data = makeData({movement("walk", 60, true,
-                                   {{0, "Layer1", "step"}, {7, "Layer2", "odd"}, {30, "Layer1", "half"},
-                                    {59, "Layer1", "last"}})});
+    auto data = makeData(
+        {movement("walk", 60, true,
+                  {{0, "Layer1", "step"}, {7, "Layer2", "odd"}, {30, "Layer1", "half"}, {59, "Layer1", "last"}})});
     Armature* armature = add(data);
     Bone* layer2 = armature->getBone("Layer2");
     ASSERT_NE(layer2, nullptr);
@@ -184,8 +184,8 @@ TEST_F(ArmatureAnimationTest, FrameEventsAtDoubleSpeedReportOriginAndReachedFram
         int current;
     };
     const Expected expected[] = {
-        {1, "step", 0, 0},  {5, "odd", 7, 8},   {16, "half", 30, 30}, {31, "last", 59, 59}, {31, "step", 0, 0},
-        {35, "odd", 7, 8},  {46, "half", 30, 30}, {61, "last", 59, 59}, {61, "step", 0, 0},
+        {1, "step", 0, 0}, {5, "odd", 7, 8},     {16, "half", 30, 30}, {31, "last", 59, 59}, {31, "step", 0, 0},
+        {35, "odd", 7, 8}, {46, "half", 30, 30}, {61, "last", 59, 59}, {61, "step", 0, 0},
     };
     ASSERT_EQ(frames.size(), std::size(expected));
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -272,8 +272,9 @@ TEST_F(ArmatureAnimationTest, HandlersMayReplaceThemselves) {
     auto payload = std::make_shared<std::vector<int>>(1000, 7);
     animation->setMovementEventCallFunc([&, payload](Armature* a, MovementEventType type, const std::string&) {
         if (type != MovementEventType::LOOP_COMPLETE) return;
-        a->getAnimation()->setMovementEventCallFunc(
-            [&](Armature*, MovementEventType t, const std::string&) { second += t == MovementEventType::LOOP_COMPLETE; });
+        a->getAnimation()->setMovementEventCallFunc([&](Armature*, MovementEventType t, const std::string&) {
+            second += t == MovementEventType::LOOP_COMPLETE;
+        });
         first += (*payload)[999];
     });
     animation->setFrameEventCallFunc([&, payload](Bone* bone, const std::string&, int, int) {
@@ -330,12 +331,12 @@ TEST_F(ArmatureAnimationTest, HandlersMayRemoveTheArmature) {
         Armature* armature = Armature::createWithData(makeData({movement("loop", 5, true)}));
         holder->addChild(armature);
         int loops = 0;
-        armature->getAnimation()->setMovementEventCallFunc([&, holder](Armature*, MovementEventType type,
-                                                                       const std::string&) {
-            if (type != MovementEventType::LOOP_COMPLETE) return;
-            ++loops;
-            holder->removeFromParent(true);
-        });
+        armature->getAnimation()->setMovementEventCallFunc(
+            [&, holder](Armature*, MovementEventType type, const std::string&) {
+                if (type != MovementEventType::LOOP_COMPLETE) return;
+                ++loops;
+                holder->removeFromParent(true);
+            });
         armature->getAnimation()->play("loop");
         fixture.step(30);
         EXPECT_EQ(loops, 1);

@@ -85,8 +85,8 @@ TEST(ExportReader, ReadsNamesMovementsEventsAndSizes) {
 }
 
 TEST(ExportReader, RefusesWhatIsNotAnExportAndSkipsBadEntries) {
-    const char* const refused[] = {"", "{", "null", "[]", "42", "{\"armature_data\": {}}", "{\"x\": 1}",
-                                   "{\"armature_data\": [] } trailing"};
+    const char* const refused[] = {
+        "", "{", "null", "[]", "42", "{\"armature_data\": {}}", "{\"x\": 1}", "{\"armature_data\": [] } trailing"};
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         ExportData data;
@@ -126,18 +126,29 @@ TEST(ExportReader, RefusesWhatIsNotAnExportAndSkipsBadEntries) {
 // swaps that keep it but put odd values and types where the reader looks.
 std::string mutate(const std::string& input, std::mt19937& rng) {
     static const char kPunctuation[] = "{}[]\":,-+.eE \\";
-    static const char* const kValues[] = {"-1", "0", "1e309", "-1e309", "99999999999", "2.5", "true", "false",
-                                          "null", "\"\"", "[]", "{}", "\"Layer1\"", "\"stop\"", "[1,[2]]"};
+    static const char* const kValues[] = {"-1",  "0",    "1e309",      "-1e309",   "99999999999",
+                                          "2.5", "true", "false",      "null",     "\"\"",
+                                          "[]",  "{}",   "\"Layer1\"", "\"stop\"", "[1,[2]]"};
     std::string s = input;
     int edits = 1 + static_cast<int>(rng() % 3);
     for (int e = 0; e < edits && !s.empty(); ++e) {
         size_t at = rng() % s.size();
         switch (rng() % 10) {
-            case 0: s[at] = static_cast<char>(s[at] ^ (1u << (rng() % 8))); break;
-            case 1: s.erase(at, 1 + rng() % 16); break;
-            case 2: s.insert(at, s.substr(rng() % s.size(), 1 + rng() % 32)); break;
-            case 3: s.insert(at, 1, kPunctuation[rng() % (sizeof(kPunctuation) - 1)]); break;
-            case 4: s.resize(at); break;
+            case 0:
+                s[at] = static_cast<char>(s[at] ^ (1u << (rng() % 8)));
+                break;
+            case 1:
+                s.erase(at, 1 + rng() % 16);
+                break;
+            case 2:
+                s.insert(at, s.substr(rng() % s.size(), 1 + rng() % 32));
+                break;
+            case 3:
+                s.insert(at, 1, kPunctuation[rng() % (sizeof(kPunctuation) - 1)]);
+                break;
+            case 4:
+                s.resize(at);
+                break;
             default: {
                 // Replace the value after the next ':' (a number, string,
                 // literal or a whole bracketed value).

@@ -296,9 +296,8 @@ TEST_F(FrameContractTest, ASequenceStoppedByItsOwnCallbackRunsNothingMoreThatFra
 TEST_F(FrameContractTest, TimerScheduledByAnActionCallbackFirstFiresNextFrame) {
     Counter* c = addCounter();
     long firedAt = -1;
-    c->runAction(CallFunc::create([&] {
-        c->scheduleOnce([&](float) { firedAt = Director::currentFrame(); }, 0.0f, "late");
-    }));
+    c->runAction(
+        CallFunc::create([&] { c->scheduleOnce([&](float) { firedAt = Director::currentFrame(); }, 0.0f, "late"); }));
     fx.step();
     EXPECT_EQ(firedAt, -1);
     fx.step();

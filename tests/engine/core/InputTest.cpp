@@ -100,7 +100,12 @@ TEST_F(InputTest, InvisibleZeroScalePausedAndDetachedNodesReceiveNothing) {
         {"scale 0", [](Node*, Node* n) { n->setScale(0.0f); }},
         {"x scale 0 on ancestor", [](Node* p, Node*) { p->setScaleX(0.0f); }},
         {"paused", [](Node*, Node* n) { n->pause(); }},
-        {"removed", [](Node*, Node* n) { n->retain(); n->removeFromParent(false); n->autorelease(); }},
+        {"removed",
+         [](Node*, Node* n) {
+             n->retain();
+             n->removeFromParent(false);
+             n->autorelease();
+         }},
     };
     for (const auto& c : cases) {
         log.clear();

@@ -175,7 +175,8 @@ TEST_F(HttpClientTest, ACompletionDroppedByADirectorResetLetsGoOfTheRequestAndTh
     auto* request = new HttpRequest();
     request->setUrl(server.url("/late"));
     int calls = 0;
-    HttpClient::getInstance()->send(request, [&calls](HttpResponse*) { ++calls; }, owner);
+    HttpClient::getInstance()->send(
+        request, [&calls](HttpResponse*) { ++calls; }, owner);
     ASSERT_TRUE(HttpClient::getInstance()->waitForTransfers(10.0));
     EXPECT_EQ(owner->getReferenceCount(), 2u);
     EXPECT_EQ(request->getReferenceCount(), 2u);
@@ -349,7 +350,8 @@ TEST_F(HttpClientTest, AResetAbandonsEveryRequestNotCompletedYet) {
         auto* owner = new Owner(&ownersGone);
         HttpRequest* request = makeRequest(url);
         request->setTimeout(60.0f);
-        HttpClient::getInstance()->send(request, [&](HttpResponse*) { ++callbacks; }, owner);
+        HttpClient::getInstance()->send(
+            request, [&](HttpResponse*) { ++callbacks; }, owner);
         owner->release();
     };
     // One completion waiting for the next frame...

@@ -87,8 +87,7 @@ TEST_F(SdlAudioTest, SoundsPlayAndEndByThemselves) {
     int battle = AudioEngine::play2d("long.wav", true, 0.5f);
     EXPECT_TRUE(menu->isEffectActive(longOne));
     menu->stopEffect(longOne);
-    EXPECT_TRUE(waitFor([&] { return !menu->isEffectActive(shortOne); }, 5.0))
-        << "a 50 ms effect ends by itself";
+    EXPECT_TRUE(waitFor([&] { return !menu->isEffectActive(shortOne); }, 5.0)) << "a 50 ms effect ends by itself";
     EXPECT_TRUE(menu->isEffectActive(looping)) << "a looping effect goes on";
     EXPECT_EQ(AudioEngine::getState(battle), AudioState::Playing);
     AudioEngine::pauseAll();
@@ -149,6 +148,8 @@ TEST_F(SdlAudioTest, PreloadOnAWorkerWhileTheEngineThreadPlays) {
 
 #else
 
-TEST(SdlAudioTest, NeedsTheWindowTarget) { GTEST_SKIP() << "built without SDL2"; }
+TEST(SdlAudioTest, NeedsTheWindowTarget) {
+    GTEST_SKIP() << "built without SDL2";
+}
 
 #endif

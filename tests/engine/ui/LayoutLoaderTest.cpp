@@ -30,12 +30,18 @@ enum class Kind { Button, TextField, ImageView, ScrollView, PageView, Layout };
 
 bool isKind(Node* node, Kind kind) {
     switch (kind) {
-        case Kind::Button: return dynamic_cast<ui::Button*>(node) != nullptr;
-        case Kind::TextField: return dynamic_cast<ui::TextField*>(node) != nullptr;
-        case Kind::ImageView: return dynamic_cast<ui::ImageView*>(node) != nullptr;
-        case Kind::ScrollView: return dynamic_cast<ui::ScrollView*>(node) != nullptr;
-        case Kind::PageView: return dynamic_cast<ui::PageView*>(node) != nullptr;
-        case Kind::Layout: return dynamic_cast<ui::Layout*>(node) != nullptr;
+        case Kind::Button:
+            return dynamic_cast<ui::Button*>(node) != nullptr;
+        case Kind::TextField:
+            return dynamic_cast<ui::TextField*>(node) != nullptr;
+        case Kind::ImageView:
+            return dynamic_cast<ui::ImageView*>(node) != nullptr;
+        case Kind::ScrollView:
+            return dynamic_cast<ui::ScrollView*>(node) != nullptr;
+        case Kind::PageView:
+            return dynamic_cast<ui::PageView*>(node) != nullptr;
+        case Kind::Layout:
+            return dynamic_cast<ui::Layout*>(node) != nullptr;
     }
     return false;
 }
@@ -102,8 +108,7 @@ TEST_F(LayoutLoaderTest, ComplaintFormButtonsAnswerWhereTheFormsBoxesAre) {
         b->addTouchEventListener(&form, &Form::onButton);
     }
     // The panel and the hidden text fields do not block the taps.
-    for (const char* name : {"TextField_1", "TextField_2"})
-        ui::Helper::seekNodeByName(root, name)->setScale(0.0f);
+    for (const char* name : {"TextField_1", "TextField_2"}) ui::Helper::seekNodeByName(root, name)->setScale(0.0f);
     fx.tap(Vec2(150, 540));  // QQ
     fx.tap(Vec2(330, 540));  // phone
     fx.tap(Vec2(380, 156));  // send: right of the phone-number box
@@ -263,16 +268,36 @@ void mutateValues(rapidjson::Value& v, rapidjson::Document::AllocatorType& alloc
     auto randomValue = [&]() -> rapidjson::Value {
         rapidjson::Value r;
         switch (pick(10)) {
-            case 0: r.SetNull(); break;
-            case 1: r.SetBool(pick(2) == 1); break;
-            case 2: r.SetDouble(pick(2) ? 1e300 : -1e300); break;
-            case 3: r.SetInt(pick(2000) - 1000); break;
-            case 4: r.SetString("Button", alloc); break;
-            case 5: r.SetString("\xe6\x8a\x95\xff", alloc); break;
-            case 6: r.SetArray(); break;
-            case 7: r.SetArray().PushBack(pick(100), alloc).PushBack(-pick(100), alloc); break;
-            case 8: r.SetObject(); break;
-            default: r.SetArray().PushBack(rapidjson::Value().SetObject(), alloc); break;
+            case 0:
+                r.SetNull();
+                break;
+            case 1:
+                r.SetBool(pick(2) == 1);
+                break;
+            case 2:
+                r.SetDouble(pick(2) ? 1e300 : -1e300);
+                break;
+            case 3:
+                r.SetInt(pick(2000) - 1000);
+                break;
+            case 4:
+                r.SetString("Button", alloc);
+                break;
+            case 5:
+                r.SetString("\xe6\x8a\x95\xff", alloc);
+                break;
+            case 6:
+                r.SetArray();
+                break;
+            case 7:
+                r.SetArray().PushBack(pick(100), alloc).PushBack(-pick(100), alloc);
+                break;
+            case 8:
+                r.SetObject();
+                break;
+            default:
+                r.SetArray().PushBack(rapidjson::Value().SetObject(), alloc);
+                break;
         }
         return r;
     };
@@ -284,8 +309,8 @@ void mutateValues(rapidjson::Value& v, rapidjson::Document::AllocatorType& alloc
                 mutateValues(m.value, alloc, rng);
         }
         if (pick(10) == 0) {
-            static const char* kKeys[] = {"type", "children", "size", "innerSize", "currentPage", "maxLength",
-                                          "scale", "normal", "direction", "image"};
+            static const char* kKeys[] = {"type",      "children", "size",   "innerSize", "currentPage",
+                                          "maxLength", "scale",    "normal", "direction", "image"};
             rapidjson::Value key(kKeys[pick(10)], alloc);
             v.AddMember(key, randomValue(), alloc);
         }
@@ -307,11 +332,21 @@ std::string mutateBytes(std::string text, std::mt19937& rng) {
     for (int i = 0; i < edits && !text.empty(); ++i) {
         size_t at = pick(text.size());
         switch (pick(5)) {
-            case 0: text[at] = static_cast<char>(rng() & 0xFF); break;
-            case 1: text.erase(at, 1 + pick(16)); break;
-            case 2: text.insert(at, kTokens[pick(12)]); break;
-            case 3: text.insert(at, text.substr(at, pick(64))); break;
-            default: text.resize(at); break;
+            case 0:
+                text[at] = static_cast<char>(rng() & 0xFF);
+                break;
+            case 1:
+                text.erase(at, 1 + pick(16));
+                break;
+            case 2:
+                text.insert(at, kTokens[pick(12)]);
+                break;
+            case 3:
+                text.insert(at, text.substr(at, pick(64)));
+                break;
+            default:
+                text.resize(at);
+                break;
         }
     }
     return text;

@@ -145,7 +145,10 @@ TEST_F(ScrollViewTest, ADragWhoseChildDropsOutMidwayLetsGoWhenTheTouchEnds) {
         std::function<void(ui::ScrollView*, ui::Button*, bool)> apply;  // true: mid-drag, false: undo
     };
     const Case cases[] = {
-        {"child removed", [](ui::ScrollView*, ui::Button* b, bool on) { if (on) b->removeFromParent(); }},
+        {"child removed",
+         [](ui::ScrollView*, ui::Button* b, bool on) {
+             if (on) b->removeFromParent();
+         }},
         {"child hidden", [](ui::ScrollView*, ui::Button* b, bool on) { b->setVisible(!on); }},
         {"child touch off", [](ui::ScrollView*, ui::Button* b, bool on) { b->setTouchEnabled(!on); }},
         {"view disabled", [](ui::ScrollView* v, ui::Button*, bool on) { v->setEnabled(!on); }},

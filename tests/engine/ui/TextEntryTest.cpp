@@ -25,7 +25,9 @@ TEST(Utf8Test, CountsAndCutsCodePoints) {
         {"\xc3\xa9\xf0\x9f\x98\x80z", 3, 6},  // é, an emoji (4 bytes), z
         {"\x80\x80", 2, 2},                   // stray continuation bytes count one each
         {"\xe6\x8a", 1, 2},                   // a cut-off character counts once
-        {"\xe6" "a", 2, 2},                   // a lead byte without its continuation
+        {"\xe6"
+         "a",
+         2, 2},  // a lead byte without its continuation
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "bytes " << c.text.size());
@@ -102,7 +104,11 @@ TEST_F(TextEntryTest, InputModesFilterTypedTextButNotTextSetByCode) {
         {ui::InputMode::PHONE_NUMBER, "+86 (138) 0" + kTou + "x#", "+86 (138) 0#"},
         {ui::InputMode::DECIMAL, "-1.5e", "-1.5"},
         {ui::InputMode::SINGLE_LINE, "one\ntwo\tthree", "onetwothree"},
-        {ui::InputMode::ANY, std::string("a\x01\x7f" "b", 4), "ab"},  // control characters never
+        {ui::InputMode::ANY,
+         std::string("a\x01\x7f"
+                     "b",
+                     4),
+         "ab"},  // control characters never
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -140,9 +146,8 @@ TEST_F(TextEntryTest, TapGivesTheFocusAndTypedTextGoesThere) {
     scene->addChild(a);
     scene->addChild(b);
     std::vector<std::string> events;
-    a->addEventListener([&](ui::EditBox*, ui::EditBox::EventType t) {
-        events.push_back("a" + std::to_string(static_cast<int>(t)));
-    });
+    a->addEventListener(
+        [&](ui::EditBox*, ui::EditBox::EventType t) { events.push_back("a" + std::to_string(static_cast<int>(t))); });
     std::vector<bool> keyboard;
     ui::TextInput::setKeyboardHandler([&](bool shown) { keyboard.push_back(shown); });
 
@@ -168,10 +173,10 @@ TEST_F(TextEntryTest, TapGivesTheFocusAndTypedTextGoesThere) {
     EXPECT_EQ(ui::TextInput::focused(), nullptr);
     using E = ui::EditBox::EventType;
     auto code = [](E e) { return "a" + std::to_string(static_cast<int>(e)); };
-    EXPECT_EQ(events, (std::vector<std::string>{code(E::EDITING_DID_BEGIN), code(E::TEXT_CHANGED),
-                                                code(E::TEXT_CHANGED), code(E::EDITING_DID_END),
-                                                code(E::EDITING_DID_BEGIN), code(E::EDITING_RETURN),
-                                                code(E::EDITING_DID_END)}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{code(E::EDITING_DID_BEGIN), code(E::TEXT_CHANGED), code(E::TEXT_CHANGED),
+                                        code(E::EDITING_DID_END), code(E::EDITING_DID_BEGIN), code(E::EDITING_RETURN),
+                                        code(E::EDITING_DID_END)}));
     ASSERT_FALSE(keyboard.empty());
     EXPECT_TRUE(keyboard.front());
     EXPECT_FALSE(keyboard.back());

@@ -14,10 +14,14 @@ namespace uitest {
 
 inline const char* eventName(engine::ui::Widget::TouchEventType type) {
     switch (type) {
-        case engine::ui::Widget::TouchEventType::BEGAN: return "began";
-        case engine::ui::Widget::TouchEventType::MOVED: return "moved";
-        case engine::ui::Widget::TouchEventType::ENDED: return "ended";
-        case engine::ui::Widget::TouchEventType::CANCELED: return "canceled";
+        case engine::ui::Widget::TouchEventType::BEGAN:
+            return "began";
+        case engine::ui::Widget::TouchEventType::MOVED:
+            return "moved";
+        case engine::ui::Widget::TouchEventType::ENDED:
+            return "ended";
+        case engine::ui::Widget::TouchEventType::CANCELED:
+            return "canceled";
     }
     return "?";
 }

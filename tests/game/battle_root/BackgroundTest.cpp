@@ -61,13 +61,13 @@ TEST_F(BackgroundTest, KindAndTileImageByLevel) {
         const char* tile;
     };
     const Case cases[] = {
-        {-7, 1, "newbg02.jpg"},        {0, 1, "newbg02.jpg"},        {1, 1, "newbg02.jpg"},
-        {5, 1, "newbg02.jpg"},         {6, 2, "vekbg04.jpg"},        {9, 2, "vekbg04.jpg"},
-        {10, 10, "vek_bg3.jpg"},       {11, 3, "beijing_shamo.jpg"}, {15, 3, "beijing_shamo.jpg"},
-        {16, 4, "beijing_xuedi.jpg"},  {20, 4, "beijing_xuedi.jpg"}, {21, 5, "beijing_caodi.png"},
-        {25, 5, "beijing_caodi.png"},  {26, 6, "vekBg_6.jpg"},       {30, 6, "vekBg_6.jpg"},
-        {31, 2, "vekbg04.jpg"},        {98, 2, "vekbg04.jpg"},       {99, 99, "vekbg04.jpg"},
-        {100, 99, "vekbg04.jpg"},      {101, 2, "vekbg04.jpg"},
+        {-7, 1, "newbg02.jpg"},       {0, 1, "newbg02.jpg"},        {1, 1, "newbg02.jpg"},
+        {5, 1, "newbg02.jpg"},        {6, 2, "vekbg04.jpg"},        {9, 2, "vekbg04.jpg"},
+        {10, 10, "vek_bg3.jpg"},      {11, 3, "beijing_shamo.jpg"}, {15, 3, "beijing_shamo.jpg"},
+        {16, 4, "beijing_xuedi.jpg"}, {20, 4, "beijing_xuedi.jpg"}, {21, 5, "beijing_caodi.png"},
+        {25, 5, "beijing_caodi.png"}, {26, 6, "vekBg_6.jpg"},       {30, 6, "vekBg_6.jpg"},
+        {31, 2, "vekbg04.jpg"},       {98, 2, "vekbg04.jpg"},       {99, 99, "vekbg04.jpg"},
+        {100, 99, "vekbg04.jpg"},     {101, 2, "vekbg04.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -110,12 +110,9 @@ TEST_F(BackgroundTest, TileAnimationsByImage) {
         const char* image;
         const char* animation;
     };
-    const Case cases[] = {{"vekbg04.jpg", "vekbg04"},
-                          {"vek_bg3.jpg", "vekbg03"},
-                          {"beijing_shamo.jpg", "beijing_shamo"},
-                          {"newbg02.jpg", "vekbg02"},
-                          {"beijing_xuedi.jpg", ""},
-                          {"vekBg_6.jpg", ""}};
+    const Case cases[] = {
+        {"vekbg04.jpg", "vekbg04"}, {"vek_bg3.jpg", "vekbg03"}, {"beijing_shamo.jpg", "beijing_shamo"},
+        {"newbg02.jpg", "vekbg02"}, {"beijing_xuedi.jpg", ""},  {"vekBg_6.jpg", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
         KolGameBackGroundPavement* column = KolGameBackGroundPavement::createBg(c.image, 0.5f);
@@ -208,11 +205,12 @@ TEST_F(BackgroundTest, DesertGustEveryFifteenSecondsOnTheHud) {
     ASSERT_NE(scene, nullptr);
     auto gusts = [&] {
         return fixture
-            .findAll([](engine::Node* n) {
-                auto* armature = dynamic_cast<engine::Armature*>(n);
-                return armature && armature->getArmatureName() == "vekbg05_wind";
-            },
-                     scene->uiLayer)
+            .findAll(
+                [](engine::Node* n) {
+                    auto* armature = dynamic_cast<engine::Armature*>(n);
+                    return armature && armature->getArmatureName() == "vekbg05_wind";
+                },
+                scene->uiLayer)
             .size();
     };
     fixture.stepSeconds(14.9);

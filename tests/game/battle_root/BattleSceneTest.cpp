@@ -128,10 +128,9 @@ TEST_F(BattleSceneTest, MusicFollowsTheParityOfThePreviousLevel) {
         const char* music;
     };
     const Case cases[] = {
-        {3, "BGM1"},     // the first battle after launch
-        {7, "BGM1"},     {4, "BGM2"},  {0, "BGM2"},
-        {100, "BGM2"},   // after the firing preview with a background
-        {-1, "BGM2"},    // and without
+        {3, "BGM1"},                                            // the first battle after launch
+        {7, "BGM1"},  {4, "BGM2"}, {0, "BGM2"}, {100, "BGM2"},  // after the firing preview with a background
+        {-1, "BGM2"},                                           // and without
         {-3, "BGM2"},
     };
     for (const Case& c : cases) {

@@ -46,10 +46,10 @@ TEST_F(HudAndDirectorTest, StartingHitPointsByHeroAndLevel) {
         int hp;
     };
     const Edge edges[] = {
-        {1, 6, 1}, {4, 9, 1},   // heroes 1 to 4 above level 5
-        {5, 7, 7}, {6, 6, 6},   // heroes 5 and 6 take their level
-        {0, 3, 1}, {7, 5, 1}, {-2, 2, 1},  // unknown heroes
-        {5, 0, 1}, {6, -3, 1}, {2, 0, 1},  // a level below 1 counts as 1
+        {1, 6, 1}, {4, 9, 1},               // heroes 1 to 4 above level 5
+        {5, 7, 7}, {6, 6, 6},               // heroes 5 and 6 take their level
+        {0, 3, 1}, {7, 5, 1},  {-2, 2, 1},  // unknown heroes
+        {5, 0, 1}, {6, -3, 1}, {2, 0, 1},   // a level below 1 counts as 1
     };
     for (const Edge& e : edges) {
         EXPECT_EQ(KolGameUiLayer::startingHp(e.hero, e.level), e.hp) << "hero " << e.hero << " level " << e.level;

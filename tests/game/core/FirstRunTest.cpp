@@ -1,7 +1,6 @@
 // The first-run step: both stores get exactly their first-run values once;
 // later boots keep the player's progress, also when the preferences were lost.
 #include <sys/stat.h>
-
 #include <tinyxml2.h>
 
 #include <cstdio>

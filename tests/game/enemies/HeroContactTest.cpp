@@ -17,9 +17,9 @@
 
 namespace {
 
+using enemytest::EnemyBattle;
 using engine::Size;
 using engine::Vec2;
-using enemytest::EnemyBattle;
 
 const Vec2 kAt(240.0f, 500.0f);
 
@@ -44,7 +44,9 @@ Contact enemyContact(EnemyBattle& battle, Enemy* enemy) {
     return {enemy->hitSize, [enemy] { return enemy->Collision(); }};
 }
 
-int nextSerial(EnemyBattle& battle) { return ++battle.director()->serialCounter; }
+int nextSerial(EnemyBattle& battle) {
+    return ++battle.director()->serialCounter;
+}
 
 const std::vector<Kind> kKinds = {
     {"small enemy",
@@ -76,8 +78,8 @@ TEST(HeroContact, SixtyPercentOfTheBoxAgainstTheHerosWholeBoxForEveryKind) {
         for (int axis = 0; axis < 2; ++axis) {
             for (float side : {-1.0f, 1.0f}) {
                 for (float margin : {-0.5f, 0.5f}) {
-                    SCOPED_TRACE(testing::Message() << (axis == 0 ? "x" : "y") << " side " << side << " margin "
-                                                    << margin);
+                    SCOPED_TRACE(testing::Message()
+                                 << (axis == 0 ? "x" : "y") << " side " << side << " margin " << margin);
                     Contact contact = kind.make(battle);
                     ASSERT_TRUE(contact.touch);
                     ASSERT_GT(contact.box.width, 0.0f);

@@ -83,8 +83,8 @@ TEST_F(LevelDirectorTest, CheckNowAdvancesOnlyPastFrame100WithTheWaveCleared) {
         int frame;
         bool enemyLeft;
         bool pauses;
-    } cases[] = {{30, false, false}, {100, false, false}, {101, false, true}, {101, true, false}, {400, true, false},
-                 {400, false, true}};
+    } cases[] = {{30, false, false}, {100, false, false}, {101, false, true},
+                 {101, true, false}, {400, true, false},  {400, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame " << c.frame << " enemy " << c.enemyLeft);
         director->stopAllActions();
@@ -107,7 +107,9 @@ TEST_F(LevelDirectorTest, StepAdvancesAfterOneSecondPauseWithoutCountingFrames) 
     while (director->scriptStep == step && frames < 120) {
         fixture.step();
         ++frames;
-        if (director->scriptStep == step) { EXPECT_EQ(director->scriptFrame, 150); }
+        if (director->scriptStep == step) {
+            EXPECT_EQ(director->scriptFrame, 150);
+        }
     }
     EXPECT_GE(frames, 60);
     EXPECT_LE(frames, 62);

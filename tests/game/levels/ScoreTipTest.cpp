@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
+#include "assets/Texture2D.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
 #include "battle/scene/KolGameScene.h"
-#include "assets/Texture2D.h"
 #include "battle/scene/KolGameUiLayer.h"
 #include "scene/Sprite.h"
 
@@ -46,7 +46,7 @@ TEST_F(ScoreTipTest, ShowsOnlyJustPastAMultipleOf200AndAfterItsCoolDown) {
         int cooldown;
         bool shows;
     } cases[] = {
-        {200, 0, false}, {201, 0, true}, {214, 0, true}, {215, 0, false},
+        {200, 0, false}, {201, 0, true}, {214, 0, true},  {215, 0, false},
         {400, 0, true},  {414, 0, true}, {201, 1, false}, {100, 0, false},
     };
     for (const Case& c : cases) {
@@ -56,7 +56,9 @@ TEST_F(ScoreTipTest, ShowsOnlyJustPastAMultipleOf200AndAfterItsCoolDown) {
         size_t before = tipSounds();
         director->QOM_tips();
         EXPECT_EQ(tipSounds() > before, c.shows);
-        if (c.shows) { EXPECT_EQ(director->tipCooldown, 50); }
+        if (c.shows) {
+            EXPECT_EQ(director->tipCooldown, 50);
+        }
     }
 }
 

@@ -90,8 +90,8 @@ TEST_F(SpawnTest, HazardsGoToTheirLayers) {
         int kind;
         bool obstacleLayer;
         bool propLayer;
-    } cases[] = {{1, true, false}, {2, false, true}, {3, true, false}, {4, true, false}, {0, false, false},
-                 {5, false, false}};
+    } cases[] = {{1, true, false}, {2, false, true},  {3, true, false},
+                 {4, true, false}, {0, false, false}, {5, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const size_t obstacles = battle->obstaclePropManager->props.size();

@@ -49,7 +49,9 @@ TEST(SmallEnemyPath, KindOneFallsTwoThenFourBelowOneHundredAndFiresFromSixEighty
             timerSeen = true;
             EXPECT_FLOAT_EQ(y, 680.0f);  // the first frame at or below 680
         }
-        if (!timerSeen) { EXPECT_GT(y, 680.0f); }
+        if (!timerSeen) {
+            EXPECT_GT(y, 680.0f);
+        }
     }
     EXPECT_TRUE(timerSeen);
     EXPECT_LE(y, -60.0f);

@@ -78,11 +78,17 @@ TEST_F(KolToolsTest, AngleIsTheClockwiseTurnOfArtPointingRight) {
         float degrees;
     };
     const Case cases[] = {
-        {{1, 0}, {0, 0}, 0.0f},     {{0, 1}, {0, 0}, -90.0f},   {{0, -1}, {0, 0}, 90.0f},
-        {{-1, 0}, {0, 0}, -180.0f}, {{1, 1}, {0, 0}, -45.0f},   {{1, -1}, {0, 0}, 45.0f},
-        {{-1, -1}, {0, 0}, 135.0f}, {{-1, 1}, {0, 0}, -135.0f},
+        {{1, 0}, {0, 0}, 0.0f},
+        {{0, 1}, {0, 0}, -90.0f},
+        {{0, -1}, {0, 0}, 90.0f},
+        {{-1, 0}, {0, 0}, -180.0f},
+        {{1, 1}, {0, 0}, -45.0f},
+        {{1, -1}, {0, 0}, 45.0f},
+        {{-1, -1}, {0, 0}, 135.0f},
+        {{-1, 1}, {0, 0}, -135.0f},
         // Only the difference counts.
-        {{240, 700}, {240, 100}, -90.0f}, {{100, 400}, {300, 400}, -180.0f},
+        {{240, 700}, {240, 100}, -90.0f},
+        {{100, 400}, {300, 400}, -180.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.target.x << "," << c.target.y << ") from (" << c.from.x << ","
@@ -175,12 +181,16 @@ TEST_F(KolToolsTest, BadFrameCountsAndNamesAreLoggedAndChangeNothing) {
         int count;
     };
     const Case cases[] = {
-        {"KolEffect/Hit00.png", 0},  {"KolEffect/Hit00.png", -1}, {"KolEffect/Hit00.png", 11},
+        {"KolEffect/Hit00.png", 0},
+        {"KolEffect/Hit00.png", -1},
+        {"KolEffect/Hit00.png", 11},
         {"KolEffect/Hit00.png", 1000},
         // The frame character must be a digit.
-        {"KolEffect/Hitxx.png", 3},  {"KolEffect/Hit0_.png", 2},
+        {"KolEffect/Hitxx.png", 3},
+        {"KolEffect/Hit0_.png", 2},
         // Nothing before the dot, or no name at all.
-        {".png", 2},                 {"", 2},
+        {".png", 2},
+        {"", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " x" << c.count);

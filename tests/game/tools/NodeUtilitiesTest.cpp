@@ -129,10 +129,10 @@ TEST_F(NodeUtilitiesTest, ClippLightTakesItsAngleAsRadiansForTheLineItTravels) {
 TEST_F(NodeUtilitiesTest, ClippLightFlipRunsTheSameLineBackwards) {
     for (float angle : {-30.0f, 0.0f, 1.0f}) {
         SCOPED_TRACE(angle);
-        ClippLight* plain = ClippLight::create("MainUI/uptiao/zuanshi.png", "MainUI/uptiao/clipp0.png", 0.5f, angle,
-                                               false);
-        ClippLight* flipped = ClippLight::create("MainUI/uptiao/zuanshi.png", "MainUI/uptiao/clipp0.png", 0.5f,
-                                                 angle, true);
+        ClippLight* plain =
+            ClippLight::create("MainUI/uptiao/zuanshi.png", "MainUI/uptiao/clipp0.png", 0.5f, angle, false);
+        ClippLight* flipped =
+            ClippLight::create("MainUI/uptiao/zuanshi.png", "MainUI/uptiao/clipp0.png", 0.5f, angle, true);
         const float w = plain->stencilSprite->getContentSize().width;
         Line line = expectedLine(w, angle, true);
         EXPECT_NEAR(flipped->lightSprite->getPositionX(), line.start.x, 1e-4f);

@@ -31,11 +31,22 @@ TEST_F(UiHelpersTest, LeadingZeroOnlyForSingleDigitsWithFlagOne) {
         const char* text;
     };
     const Case cases[] = {
-        {5, 1, "05"},   {0, 1, "00"},    {9, 1, "09"},   {10, 1, "10"},   {59, 1, "59"},
-        {5, 0, "5"},    {5, 2, "5"},     {0, 0, "0"},    {5, -1, "5"},
+        {5, 1, "05"},
+        {0, 1, "00"},
+        {9, 1, "09"},
+        {10, 1, "10"},
+        {59, 1, "59"},
+        {5, 0, "5"},
+        {5, 2, "5"},
+        {0, 0, "0"},
+        {5, -1, "5"},
         // Negative numbers are never padded: "-5", not "0-5".
-        {-5, 1, "-5"},  {-1, 1, "-1"},   {-10, 1, "-10"}, {-5, 0, "-5"},
-        {INT_MIN, 1, "-2147483648"}, {INT_MAX, 1, "2147483647"},
+        {-5, 1, "-5"},
+        {-1, 1, "-1"},
+        {-10, 1, "-10"},
+        {-5, 0, "-5"},
+        {INT_MIN, 1, "-2147483648"},
+        {INT_MAX, 1, "2147483647"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " flag " << c.flag);

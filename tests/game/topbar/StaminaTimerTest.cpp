@@ -56,8 +56,7 @@ TEST_F(StaminaTimerTest, OneTickOfTheStaminaCountdown) {
     };
     DaoJiShiPackLayer* tick = addTick();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.stamina) + " at " + std::to_string(c.minutes) + ":" +
-                     std::to_string(c.seconds));
+        SCOPED_TRACE(std::to_string(c.stamina) + " at " + std::to_string(c.minutes) + ":" + std::to_string(c.seconds));
         for (const char* key : {"TiLi_Nian", "TiLi_Yue", "TiLi_Ri", "TiLi_Shi", "TiLi_Fen", "TiLi_Miao"})
             storetest::setStore(key, 0);
         storetest::setStore("GameTiLi", c.stamina);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BattleFixture.h"
-#include "PX_uiLayer/SavedKeys.h"
 #include "LevelPilot.h"
+#include "PX_uiLayer/SavedKeys.h"
 #include "battle/enemies/KolEnemyBase.h"
 #include "battle/levels/KolEnemyManager.h"
 #include "battle/scene/BattleGlobals.h"
