@@ -24,20 +24,50 @@
 
 namespace benchbattle {
 
+// The engine's singletons put back and the assets of the source tree (or
+// TARVOQUEST_ASSETS).
+inline void resetEngine() {
+    engine::Director::reset();
+    engine::AudioEngine::end();
+    engine::UserDefault::reset();
+    engine::FileUtils::reset();
+    const char* assets = std::getenv("TARVOQUEST_ASSETS");
+    engine::FileUtils::getInstance()->setAssetRoot(assets ? assets : TARVOQUEST_SOURCE_DIR "/assets");
+}
+
+// A new folder under the temporary directory whose name starts with `prefix`;
+// "" when none could be made.
+inline std::string makeDataDir(const char* prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    const char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}
+
+// resetEngine(), a new data folder as the writable path (returned) and the log
+// silenced.
+inline std::string freshEngine(const char* prefix) {
+    resetEngine();
+    std::string dataDir = makeDataDir(prefix);
+    engine::FileUtils::getInstance()->setWritablePath(dataDir);
+    engine::setLogSink([](engine::LogLevel, const std::string&) {});
+    return dataDir;
+}
+
+// Puts the engine's singletons back, ends the silence of the log and removes
+// the data folder.
+inline void putBack(const std::string& dataDir) {
+    engine::Director::reset();
+    engine::UserDefault::reset();
+    engine::FileUtils::reset();
+    engine::setLogSink(nullptr);
+    std::error_code ec;
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+}
+
 class BenchBattle {
 public:
     explicit BenchBattle(int level) {
-        engine::Director::reset();
-        engine::AudioEngine::end();
-        engine::UserDefault::reset();
-        engine::FileUtils::reset();
-        const char* assets = std::getenv("TARVOQUEST_ASSETS");
-        engine::FileUtils::getInstance()->setAssetRoot(assets ? assets : TARVOQUEST_SOURCE_DIR "/assets");
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvoquest-bench-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        _dataDir = made ? std::string(made) : std::string();
-        engine::FileUtils::getInstance()->setWritablePath(_dataDir);
-        engine::setLogSink([](engine::LogLevel, const std::string&) {});
+        _dataDir = freshEngine("tarvoquest-bench");
 
         Game_GuanKa = level;
         RenWu_ID = 1;
@@ -45,14 +75,7 @@ public:
         engine::Director::getInstance()->runWithScene(Vantor::KolGameScene::createScene());
         backend.stepFrames(2);
     }
-    ~BenchBattle() {
-        engine::Director::reset();
-        engine::UserDefault::reset();
-        engine::FileUtils::reset();
-        engine::setLogSink(nullptr);
-        std::error_code ec;
-        if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
-    }
+    ~BenchBattle() { putBack(_dataDir); }
     BenchBattle(const BenchBattle&) = delete;
     BenchBattle& operator=(const BenchBattle&) = delete;
 

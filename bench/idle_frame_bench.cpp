@@ -56,17 +56,7 @@ double threadSeconds() {
 class MenuScreenBench {
 public:
     explicit MenuScreenBench(const std::function<engine::Scene*()>& make) {
-        engine::Director::reset();
-        engine::AudioEngine::end();
-        engine::UserDefault::reset();
-        engine::FileUtils::reset();
-        const char* assets = std::getenv("TARVOQUEST_ASSETS");
-        engine::FileUtils::getInstance()->setAssetRoot(assets ? assets : TARVOQUEST_SOURCE_DIR "/assets");
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvoquest-menu-bench-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        _dataDir = made ? std::string(made) : std::string();
-        engine::FileUtils::getInstance()->setWritablePath(_dataDir);
-        engine::setLogSink([](engine::LogLevel, const std::string&) {});
+        _dataDir = benchbattle::freshEngine("tarvoquest-menu-bench");
         engine::Clock::setLocal(2026, 3, 10, 12, 0, 0);
 
         SavedKeys::writeFirstRunDefaults();
@@ -87,11 +77,7 @@ public:
     ~MenuScreenBench() {
         engine::Director::reset();
         Global::getInstance()->releaseToskConnection();
-        engine::UserDefault::reset();
-        engine::FileUtils::reset();
-        engine::setLogSink(nullptr);
-        std::error_code ec;
-        if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
+        benchbattle::putBack(_dataDir);
     }
     MenuScreenBench(const MenuScreenBench&) = delete;
     MenuScreenBench& operator=(const MenuScreenBench&) = delete;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleBench.h"
 #include "LevelPilot.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "assets/FileUtils.h"
@@ -34,22 +35,11 @@
 
 namespace {
 
-std::string benchDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvoquest-bench-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
-}
-
 // A fresh engine running a battle of the level, with the same random draws
 // every time.
 void openLevel(engine::HeadlessBackend& backend, int level) {
-    engine::Director::reset();
-    engine::AudioEngine::end();
-    engine::UserDefault::reset();
-    engine::FileUtils::reset();
-    const char* assets = std::getenv("TARVOQUEST_ASSETS");
-    engine::FileUtils::getInstance()->setAssetRoot(assets ? assets : TARVOQUEST_SOURCE_DIR "/assets");
-    static const std::string dataDir = benchDataDir();
+    benchbattle::resetEngine();
+    static const std::string dataDir = benchbattle::makeDataDir("tarvoquest-bench");
     engine::FileUtils::getInstance()->setWritablePath(dataDir);
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
     engine::seedRandom(1);

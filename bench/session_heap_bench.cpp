@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleBench.h"
 #include "LevelPilot.h"
 #include "PX_uiLayer/CommonFile.h"
 #include "PX_uiLayer/SavedKeys.h"
@@ -59,17 +60,7 @@ std::string sceneName() {
 class Session {
 public:
     explicit Session(int tapsPerChange) : _taps(tapsPerChange) {
-        engine::Director::reset();
-        engine::AudioEngine::end();
-        engine::UserDefault::reset();
-        engine::FileUtils::reset();
-        const char* assets = std::getenv("TARVOQUEST_ASSETS");
-        engine::FileUtils::getInstance()->setAssetRoot(assets ? assets : TARVOQUEST_SOURCE_DIR "/assets");
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvoquest-bench-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        _dataDir = made ? std::string(made) : std::string();
-        engine::FileUtils::getInstance()->setWritablePath(_dataDir);
-        engine::setLogSink([](engine::LogLevel, const std::string&) {});
+        _dataDir = benchbattle::freshEngine("tarvoquest-bench");
         engine::Recorder::instance().setCapacity(0);
         engine::DesktopHost::instance().setKeepCalls(false);
         engine::seedRandom(7);
@@ -83,14 +74,9 @@ public:
         backend.stepSeconds(0.5);
     }
     ~Session() {
-        engine::Director::reset();
-        engine::UserDefault::reset();
-        engine::FileUtils::reset();
-        engine::setLogSink(nullptr);
+        benchbattle::putBack(_dataDir);
         engine::Recorder::instance().setCapacity(engine::Recorder::kDefaultCapacity);
         engine::DesktopHost::instance().reset();
-        std::error_code ec;
-        if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
