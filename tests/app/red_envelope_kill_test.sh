@@ -24,14 +24,7 @@ seed=11
 keys_data="Game_HongBaoNum Game_CiTieNum JiaoSeSuiPian1 JiaoSeSuiPian2 JiaoSeSuiPian3"
 keys_prefs="Game_JinBiNum Game_ZuanShiNum Game_DaZhao1Num Game_DaZhao2Num Game_DaZhao3Num Game_HuDunNum"
 # The counts an envelope can change, on one line.
-counts() {
-    local k out=""
-    for k in $keys_data; do out="$out $k=$(sql "$1/toskData.tz" "select value from toskData where key = '$k'")"; done
-    for k in $keys_prefs; do
-        out="$out $k=$(sed -n "s:.*<$k>\\(-\\?[0-9]*\\)</$k>.*:\\1:p" "$1/UserDefault.xml")"
-    done
-    echo "$out"
-}
+counts() { store_counts "$1"; }
 
 # --- a folder past the tutorial with the red envelopes unlocked -------------
 template="$work/template"

@@ -28,14 +28,7 @@ seed=7
 keys_data="XingUnlock1 LevelUnlock Game_HongBaoNum Xing3Guan1 Game_YaoShi"
 keys_prefs="Game_JinBiNum Game_ZuanShiNum"
 # The counts the victory and the reward change, on one line.
-counts() {
-    local k out=""
-    for k in $keys_data; do out="$out $k=$(sql "$1/toskData.tz" "select value from toskData where key = '$k'")"; done
-    for k in $keys_prefs; do
-        out="$out $k=$(sed -n "s:.*<$k>\\(-\\?[0-9]*\\)</$k>.*:\\1:p" "$1/UserDefault.xml")"
-    done
-    echo "$out"
-}
+counts() { store_counts "$1"; }
 
 template="$work/template"
 past_tutorial "$app" "$template" ReviveTimes 3 || fail "could not prepare the folder: $(tail -3 "$template.boot")"
