@@ -78,7 +78,7 @@ bool KolEnemyManager::init() {
     tapEnabled = false;
     awardFrame = 0;
     awardLaneX = 0.0f;
-    levelMidOfferShown = false;
+    hammer.levelMidOfferShown = false;
 
     speedLineA = engine::Sprite::create("coucou01.png");
     speedLineB = engine::Sprite::create("coucou02.png");
@@ -267,7 +267,7 @@ void KolEnemyManager::externalCall() {
     if (hammerKind > 0) {
         initLianJi();
         schedule(schedule_selector(KolEnemyManager::updateHammer));
-        hammerBossKind = hammerKind;
+        hammer.hammerBossKind = hammerKind;
     }
     showLiBao_LevelBegin(currentLevelID);
 }

@@ -231,7 +231,7 @@ bool goalHolds(const GoalRow& row, const KolEnemyManager* director) {
         case Goal::AtMost:
             return counterValue(row.counter, director, &value) && value <= row.target;
         case Goal::HammerBeaten:
-            return director && director->hammerBossHp <= 0.0f;
+            return director && director->hammer.hammerBossHp <= 0.0f;
     }
     return false;
 }

@@ -176,7 +176,7 @@ TEST_F(HudAndDirectorTest, DirectorStartValuesAndTheStartOfTheLevel) {
     director->secondsLeft = 12;
     director->externalCall();
     EXPECT_EQ(director->secondsLeft, 70);
-    EXPECT_EQ(director->hammerBossKind, 5);
+    EXPECT_EQ(director->hammer.hammerBossKind, 5);
     fixture.step(10);
     EXPECT_EQ(director->scriptFrame, 10);
 }

@@ -191,7 +191,7 @@ TEST(LevelGoalCases, HammerLevelsCountDownAndNeedTheBossBeaten) {
         b.director()->secondsLeft = 42;
         f.step();
         EXPECT_EQ(hero->taskProgressLabel->getString(), "42");
-        b.director()->hammerBossHp = bossHp;
+        b.director()->hammer.hammerBossHp = bossHp;
         b.director()->levelOver = true;
         stars_now = 0;
         f.step();

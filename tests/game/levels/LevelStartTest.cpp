@@ -62,15 +62,15 @@ TEST_F(LevelStartTest, EachLevelSetsUpItsSpecialMode) {
         EXPECT_EQ(director->comboBox != nullptr, c.combo);
         EXPECT_EQ(scheduled(director, schedule_selector(KolEnemyManager::showLianJiBox)), c.combo);
         EXPECT_EQ(scheduled(director, schedule_selector(KolEnemyManager::updateHammer)), c.hammer);
-        EXPECT_EQ(director->hammerBossKind, c.hammerKind);
+        EXPECT_EQ(director->hammer.hammerBossKind, c.hammerKind);
         EXPECT_EQ(director->countdownArmature != nullptr, c.countdown > 0);
         EXPECT_EQ(scheduled(director, schedule_selector(KolEnemyManager::jiShiQi)), c.countdown > 0);
         EXPECT_EQ(director->secondsLeft, c.countdown > 0 ? c.countdown : 70);
         if (c.hammer) {
             // The mode sets itself up on the driver's first frame.
             fixture.step(3);
-            EXPECT_NE(director->hammerBoss, nullptr);
-            EXPECT_EQ(director->hammerEnergy, -1);
+            EXPECT_NE(director->hammer.hammerBoss, nullptr);
+            EXPECT_EQ(director->hammer.hammerEnergy, -1);
         }
     }
 }
