@@ -148,9 +148,9 @@ void KolEnemyManager::updateHammer(float dt) {
         if (scriptFrame == 1) initHammer();
     } else if (hammer.hammerBoss) {
         if (!hammer.hammerTimeActive) {
-            comboCount = 0;
-            comboTimer = 0;
-            if (comboLabel) comboLabel->setString("0");
+            combo.comboCount = 0;
+            combo.comboTimer = 0;
+            if (combo.comboLabel) combo.comboLabel->setString("0");
             if (hammer.hammerEnergy >= 0) {
                 hammer.energyShown = static_cast<float>(hammer.hammerEnergy);
                 if (hammer.energyBar) hammer.energyBar->setPercentage(hammer.energyShown * 10.0f);
@@ -164,8 +164,8 @@ void KolEnemyManager::updateHammer(float dt) {
                 }
                 show(hammer.hammerButton, false);
                 show(hammer.hammerStrike, false);
-                show(comboBox, false);
-                show(comboLabel, false);
+                show(combo.comboBox, false);
+                show(combo.comboLabel, false);
                 if (scriptFrame % kSpawnEvery == 1) {
                     const int x = engine::random(80, 400);
                     QOM_createNpc(kEnemyHammer, hammerBossOf(hammer.hammerBossKind).enemyLook, 0,
@@ -361,7 +361,7 @@ void KolEnemyManager::onHammerTap() {
     show(hammer.hammerButton, false);
     if (hammer.hammerStrike) hammer.hammerStrike->getAnimation()->playWithIndex(kStrikeMovement);
     ++hammer.hammerHits;
-    ++comboCount;
+    ++combo.comboCount;
 }
 
 void KolEnemyManager::onStrikeHit() {
@@ -463,7 +463,7 @@ void KolEnemyManager::endHammerMode() {
     hammer.bossWandering = 0;
     for (engine::Node* node :
          {static_cast<engine::Node*>(hammer.hammerButton), static_cast<engine::Node*>(hammer.hammerStrike),
-          static_cast<engine::Node*>(comboBox), static_cast<engine::Node*>(hammer.energyBar),
+          static_cast<engine::Node*>(combo.comboBox), static_cast<engine::Node*>(hammer.energyBar),
           static_cast<engine::Node*>(hammer.energyBarCover), static_cast<engine::Node*>(hammer.energyBarFrame),
           static_cast<engine::Node*>(countdownArmature), static_cast<engine::Node*>(minutesLabel),
           static_cast<engine::Node*>(secondsLabel)}) {

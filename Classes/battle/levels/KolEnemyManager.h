@@ -93,6 +93,18 @@ struct HammerState {
     bool levelMidOfferShown = false;
 };
 
+// The combo counter of levels 7, 13 and 21 (KolEnemyModes.cpp): the box (a
+// HUD child) with its flash and figure, the combo count, the frames before
+// it ends and the count the box shows.
+struct ComboState {
+    engine::Sprite* comboBox = nullptr;
+    engine::Sprite* comboFlash = nullptr;
+    engine::Label* comboLabel = nullptr;
+    int comboCount = 0;
+    int comboTimer = 0;
+    int shownComboCount = 0;
+};
+
 class KolEnemyManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEnemyManager)
@@ -325,14 +337,9 @@ public:
     engine::LayerColor* tutorialDimLayer = nullptr;
     // The hammer mode's state, untouched in the other levels.
     HammerState hammer;
-    // Combo levels: the box (a HUD child) with its flash and figure, the
-    // combo count, the frames before it ends and the count the box shows.
-    engine::Sprite* comboBox = nullptr;
-    engine::Sprite* comboFlash = nullptr;
-    engine::Label* comboLabel = nullptr;
-    int comboCount = 0;
-    int comboTimer = 0;
-    int shownComboCount = 0;
+    // The combo counter's state; the hammer mode counts its strikes in it
+    // too.
+    ComboState combo;
     // The level countdown in seconds (below 0 once time is out), its clock
     // face (a HUD child) and the clock's three figures.
     int secondsLeft = 70;

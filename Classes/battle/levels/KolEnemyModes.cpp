@@ -62,53 +62,53 @@ void KolEnemyManager::initLianJi() {
     if (!hud) {
         ENGINE_LOG_WARN("KolEnemyManager: no HUD for the combo box; the combo counts unseen");
     } else {
-        comboBox = engine::Sprite::create("lianji_b01.png");
-        comboBox->setScale(kComboBoxScale);
-        comboFlash = engine::Sprite::create("lianji_effect_0.png");
-        comboLabel = KolTools::createLabelNum("lianJiNum.png", engine::Vec2::ZERO, engine::Size(48.0f, 55.0f));
-        comboLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        hud->addChild(comboBox);
-        comboBox->addChild(comboFlash, 1);
-        comboFlash->setPosition(engine::Vec2(116.0f, 96.0f));
-        comboFlash->setScale(3.0f);
-        playFlash(comboFlash);
-        comboBox->addChild(comboLabel);
-        comboLabel->setPosition(engine::Vec2(116.0f, 96.0f));
-        comboBox->setPosition(engine::Vec2(390.0f, 640.0f - bannerOffset()));
-        comboBox->setScale(0.0f);
+        combo.comboBox = engine::Sprite::create("lianji_b01.png");
+        combo.comboBox->setScale(kComboBoxScale);
+        combo.comboFlash = engine::Sprite::create("lianji_effect_0.png");
+        combo.comboLabel = KolTools::createLabelNum("lianJiNum.png", engine::Vec2::ZERO, engine::Size(48.0f, 55.0f));
+        combo.comboLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        hud->addChild(combo.comboBox);
+        combo.comboBox->addChild(combo.comboFlash, 1);
+        combo.comboFlash->setPosition(engine::Vec2(116.0f, 96.0f));
+        combo.comboFlash->setScale(3.0f);
+        playFlash(combo.comboFlash);
+        combo.comboBox->addChild(combo.comboLabel);
+        combo.comboLabel->setPosition(engine::Vec2(116.0f, 96.0f));
+        combo.comboBox->setPosition(engine::Vec2(390.0f, 640.0f - bannerOffset()));
+        combo.comboBox->setScale(0.0f);
     }
-    comboCount = 0;
-    comboTimer = 0;
-    shownComboCount = 0;
+    combo.comboCount = 0;
+    combo.comboTimer = 0;
+    combo.shownComboCount = 0;
     schedule(schedule_selector(KolEnemyManager::showLianJiBox));
 }
 
 void KolEnemyManager::showLianJiBox(float) {
-    if (comboTimer > 0) {
-        --comboTimer;
-        if (comboTimer <= 0) comboCount = 0;
+    if (combo.comboTimer > 0) {
+        --combo.comboTimer;
+        if (combo.comboTimer <= 0) combo.comboCount = 0;
     }
-    if (shownComboCount != comboCount) {
-        shownComboCount = comboCount;
+    if (combo.shownComboCount != combo.comboCount) {
+        combo.shownComboCount = combo.comboCount;
         changeLianJi();
     }
 }
 
 void KolEnemyManager::changeLianJi() {
     using namespace engine;
-    if (comboCount > 0) {
-        comboTimer = kComboFrames;
-        if (comboBox) {
-            playFlash(comboFlash);
-            comboBox->runAction(
+    if (combo.comboCount > 0) {
+        combo.comboTimer = kComboFrames;
+        if (combo.comboBox) {
+            playFlash(combo.comboFlash);
+            combo.comboBox->runAction(
                 Sequence::create(ScaleTo::create(0.05f, 1.0f), ScaleTo::create(0.1f, kComboBoxScale), nullptr));
-            comboLabel->runAction(
+            combo.comboLabel->runAction(
                 Sequence::create(ScaleTo::create(0.05f, 3.0f), ScaleTo::create(0.1f, kComboBoxScale), nullptr));
         }
-    } else if (comboBox) {
-        comboBox->runAction(ScaleTo::create(0.1f, 0.0f));
+    } else if (combo.comboBox) {
+        combo.comboBox->runAction(ScaleTo::create(0.1f, 0.0f));
     }
-    if (comboLabel) comboLabel->setString(std::to_string(comboCount));
+    if (combo.comboLabel) combo.comboLabel->setString(std::to_string(combo.comboCount));
 }
 
 void KolEnemyManager::initJiShiQi(int seconds) {

@@ -403,7 +403,7 @@ TEST_F(HammerModeTest, StrikesDropAwardItemsAndFromTheThirdOnTheGameStaysAtFullS
         EXPECT_FLOAT_EQ(timeScale(), 1.0f);
         EXPECT_FALSE(director->hammer.hammerButton->isVisible());
         EXPECT_EQ(director->hammer.hammerHits, strike);
-        EXPECT_EQ(director->comboCount, strike);
+        EXPECT_EQ(director->combo.comboCount, strike);
         EXPECT_TRUE(striking());
         EXPECT_EQ(itemsOfTheStrike(), 20);
         stepToStrikeEnd();
@@ -426,7 +426,7 @@ TEST_F(HammerModeTest, StrikesDropAwardItemsAndFromTheThirdOnTheGameStaysAtFullS
     EXPECT_EQ(poseOf(director->hammer.hammerBoss), 1);
     fixture.step(2);
     EXPECT_EQ(poseOf(director->hammer.hammerBoss), 0);
-    EXPECT_FALSE(director->comboBox->isVisible());
+    EXPECT_FALSE(director->combo.comboBox->isVisible());
 }
 
 TEST_F(HammerModeTest, StrikesOnABossWithHitPointsBeatItAndTheButtonStaysAway) {

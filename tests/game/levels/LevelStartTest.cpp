@@ -59,7 +59,7 @@ TEST_F(LevelStartTest, EachLevelSetsUpItsSpecialMode) {
         KolEnemyManager* director = fight(c.level);
         ASSERT_NE(director, nullptr);
         EXPECT_TRUE(scheduled(director, schedule_selector(KolEnemyManager::QOM_guanKa)));
-        EXPECT_EQ(director->comboBox != nullptr, c.combo);
+        EXPECT_EQ(director->combo.comboBox != nullptr, c.combo);
         EXPECT_EQ(scheduled(director, schedule_selector(KolEnemyManager::showLianJiBox)), c.combo);
         EXPECT_EQ(scheduled(director, schedule_selector(KolEnemyManager::updateHammer)), c.hammer);
         EXPECT_EQ(director->hammer.hammerBossKind, c.hammerKind);

@@ -58,38 +58,38 @@ protected:
 TEST_F(SpecialModesTest, TheComboBoxRisesAndEmpties120FramesAfterTheLastRaise) {
     ASSERT_NO_FATAL_FAILURE(fight(7));
     battletest::holdLevelScript();
-    ASSERT_NE(director->comboBox, nullptr);
-    EXPECT_EQ(director->comboBox->getParent(), battletest::BattleLayers::hud());
-    EXPECT_EQ(director->comboBox->getPosition(), engine::Vec2(390, 640 - 75));  // under the banner advert
-    EXPECT_EQ(director->comboBox->getScale(), 0.0f);
+    ASSERT_NE(director->combo.comboBox, nullptr);
+    EXPECT_EQ(director->combo.comboBox->getParent(), battletest::BattleLayers::hud());
+    EXPECT_EQ(director->combo.comboBox->getPosition(), engine::Vec2(390, 640 - 75));  // under the banner advert
+    EXPECT_EQ(director->combo.comboBox->getScale(), 0.0f);
 
-    director->comboCount = 1;
+    director->combo.comboCount = 1;
     fixture.step();
-    EXPECT_EQ(director->comboTimer, 120);
-    EXPECT_EQ(director->comboLabel->getString(), "1");
+    EXPECT_EQ(director->combo.comboTimer, 120);
+    EXPECT_EQ(director->combo.comboLabel->getString(), "1");
     fixture.step(20);
-    EXPECT_FLOAT_EQ(director->comboBox->getScale(), 0.7f);
+    EXPECT_FLOAT_EQ(director->combo.comboBox->getScale(), 0.7f);
 
     // A raise within the window restarts it.
     fixture.step(60);
-    director->comboCount += 1;
+    director->combo.comboCount += 1;
     fixture.step();
-    EXPECT_EQ(director->comboTimer, 120);
-    EXPECT_EQ(director->comboLabel->getString(), "2");
+    EXPECT_EQ(director->combo.comboTimer, 120);
+    EXPECT_EQ(director->combo.comboLabel->getString(), "2");
     fixture.step(119);
-    EXPECT_EQ(director->comboCount, 2);
+    EXPECT_EQ(director->combo.comboCount, 2);
     fixture.step();
-    EXPECT_EQ(director->comboCount, 0);
+    EXPECT_EQ(director->combo.comboCount, 0);
     fixture.step();
-    EXPECT_EQ(director->comboLabel->getString(), "0");
+    EXPECT_EQ(director->combo.comboLabel->getString(), "0");
     fixture.step(10);
-    EXPECT_FLOAT_EQ(director->comboBox->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(director->combo.comboBox->getScale(), 0.0f);
 
     // The next break starts from 1 again.
-    director->comboCount += 1;
+    director->combo.comboCount += 1;
     fixture.step();
-    EXPECT_EQ(director->comboLabel->getString(), "1");
-    EXPECT_EQ(director->comboTimer, 120);
+    EXPECT_EQ(director->combo.comboLabel->getString(), "1");
+    EXPECT_EQ(director->combo.comboTimer, 120);
 }
 
 TEST_F(SpecialModesTest, TheCountdownHurriesFromTenSecondsAndHoldsTheScriptWhenOut) {
