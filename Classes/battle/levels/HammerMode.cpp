@@ -392,7 +392,8 @@ void KolEnemyManager::onStrikeHit() {
 void KolEnemyManager::onStrikeEnd() {
     // A strike that ends after hammer time (drained, or the mode over)
     // neither shows the button again nor slows the game down again.
-    if (hammer.hammerTimeActive && hammer.hammerBossHp > 0.0f && secondsLeft > 0) show(hammer.hammerButton, true);
+    if (hammer.hammerTimeActive && hammer.hammerBossHp > 0.0f && countdown.secondsLeft > 0)
+        show(hammer.hammerButton, true);
     if (hammer.hammerButtonIcon) hammer.hammerButtonIcon->getAnimation()->playWithIndex(0);
     if (hammer.hammerButton) hammer.hammerButton->setPosition(randomPoint(120, 360, 250, 550));
     // Once the mode is over the boss keeps the pose its end gave it.
@@ -449,7 +450,7 @@ void KolEnemyManager::removeAllEnemies(bool markDead) {
 }
 
 void KolEnemyManager::checkHammerWinOrNot(float) {
-    if (secondsLeft > 0) {
+    if (countdown.secondsLeft > 0) {
         if (hammerBossOf(hammer.hammerBossKind).hasHitPoints && hammer.hammerBossHp <= 0.0f) hammerBossBeaten();
         return;
     }
@@ -465,8 +466,8 @@ void KolEnemyManager::endHammerMode() {
          {static_cast<engine::Node*>(hammer.hammerButton), static_cast<engine::Node*>(hammer.hammerStrike),
           static_cast<engine::Node*>(combo.comboBox), static_cast<engine::Node*>(hammer.energyBar),
           static_cast<engine::Node*>(hammer.energyBarCover), static_cast<engine::Node*>(hammer.energyBarFrame),
-          static_cast<engine::Node*>(countdownArmature), static_cast<engine::Node*>(minutesLabel),
-          static_cast<engine::Node*>(secondsLabel)}) {
+          static_cast<engine::Node*>(countdown.countdownArmature), static_cast<engine::Node*>(countdown.minutesLabel),
+          static_cast<engine::Node*>(countdown.secondsLabel)}) {
         show(node, false);
     }
     setTimeScale(1.0f);

@@ -233,7 +233,7 @@ void KolEnemyManager::QOM_createNiaoLong(int kind) {
 
 void KolEnemyManager::externalCall() {
     traceLevel("start " + std::to_string(currentLevelID));
-    secondsLeft = 70;
+    countdown.secondsLeft = 70;
     schedule(schedule_selector(KolEnemyManager::QOM_guanKa));
     int hammerKind = 0;
     switch (currentLevelID) {
@@ -644,7 +644,7 @@ void KolEnemyManager::setPlayerFire(bool enabled) {
 }
 
 void KolEnemyManager::showWinScene() {
-    stars_now = starsWithExtraMissions(currentLevelID, stars_now, MissionTally::ofBattle(secondsLeft));
+    stars_now = starsWithExtraMissions(currentLevelID, stars_now, MissionTally::ofBattle(countdown.secondsLeft));
     engine::log("win  xingShu : %d", stars_now);
     traceLevel("end won " + std::to_string(stars_now));
     if (KolGameScene* battle = KolGameScene::getInstance()) battle->setPauseState(true);

@@ -105,6 +105,17 @@ struct ComboState {
     int shownComboCount = 0;
 };
 
+// The level countdown (KolEnemyModes.cpp, the countdown levels 11 and 26 and
+// the hammer levels): the seconds left (below 0 once time is out), the clock
+// face (a HUD child) and the clock's three figures.
+struct CountdownState {
+    int secondsLeft = 70;
+    engine::Armature* countdownArmature = nullptr;
+    engine::Label* minutesLabel = nullptr;
+    engine::Label* secondsLabel = nullptr;
+    engine::Label* hundredthsLabel = nullptr;
+};
+
 class KolEnemyManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEnemyManager)
@@ -340,13 +351,9 @@ public:
     // The combo counter's state; the hammer mode counts its strikes in it
     // too.
     ComboState combo;
-    // The level countdown in seconds (below 0 once time is out), its clock
-    // face (a HUD child) and the clock's three figures.
-    int secondsLeft = 70;
-    engine::Armature* countdownArmature = nullptr;
-    engine::Label* minutesLabel = nullptr;
-    engine::Label* secondsLabel = nullptr;
-    engine::Label* hundredthsLabel = nullptr;
+    // The level countdown's state; its seconds stay at 70 in the levels
+    // without a countdown.
+    CountdownState countdown;
     // x steps per frame of the balloon carriers moving right and left.
     float carrierSpeedRight = 1.5f;
     float carrierSpeedLeft = 0.5f;

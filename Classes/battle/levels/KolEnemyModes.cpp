@@ -114,60 +114,60 @@ void KolEnemyManager::changeLianJi() {
 void KolEnemyManager::initJiShiQi(int seconds) {
     RWMB_secondOfTongGuan = 100;
     schedule(schedule_selector(KolEnemyManager::updateGuanTime));
-    secondsLeft = seconds;
+    countdown.secondsLeft = seconds;
     engine::Node* hud = hudLayer();
-    countdownArmature = hud ? engine::Armature::create("youxizhong_daojishi") : nullptr;
-    if (!countdownArmature) {
+    countdown.countdownArmature = hud ? engine::Armature::create("youxizhong_daojishi") : nullptr;
+    if (!countdown.countdownArmature) {
         ENGINE_LOG_WARN("KolEnemyManager: no HUD or clock face for the countdown; it runs unseen");
     } else {
-        countdownArmature->getAnimation()->playWithIndex(0);
-        countdownArmature->setPosition(engine::Vec2(186.0f, 700.0f - bannerOffset()));
-        hud->addChild(countdownArmature);
+        countdown.countdownArmature->getAnimation()->playWithIndex(0);
+        countdown.countdownArmature->setPosition(engine::Vec2(186.0f, 700.0f - bannerOffset()));
+        hud->addChild(countdown.countdownArmature);
         const engine::Size cell(17.0f, 27.0f);
-        minutesLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(-31.0f, -2.0f), cell);
-        secondsLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(14.0f, -2.0f), cell);
-        hundredthsLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(56.0f, -8.0f), cell);
-        hundredthsLabel->setScale(0.6f);
-        countdownArmature->addChild(minutesLabel, 1);
-        countdownArmature->addChild(secondsLabel, 1);
-        countdownArmature->addChild(hundredthsLabel, 1);
+        countdown.minutesLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(-31.0f, -2.0f), cell);
+        countdown.secondsLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(14.0f, -2.0f), cell);
+        countdown.hundredthsLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(56.0f, -8.0f), cell);
+        countdown.hundredthsLabel->setScale(0.6f);
+        countdown.countdownArmature->addChild(countdown.minutesLabel, 1);
+        countdown.countdownArmature->addChild(countdown.secondsLabel, 1);
+        countdown.countdownArmature->addChild(countdown.hundredthsLabel, 1);
     }
     showCountdownTime();
     schedule(schedule_selector(KolEnemyManager::jiShiQi), 1.0f);
 }
 
 void KolEnemyManager::showCountdownTime() {
-    showTwoDigits(minutesLabel, secondsLeft / 60);
-    showTwoDigits(secondsLabel, secondsLeft % 60);
+    showTwoDigits(countdown.minutesLabel, countdown.secondsLeft / 60);
+    showTwoDigits(countdown.secondsLabel, countdown.secondsLeft % 60);
 }
 
 void KolEnemyManager::jiShiQi(float) {
     RWMB_secondOfTongGuan = 100;
-    --secondsLeft;
-    if (secondsLeft == kHurrySeconds && countdownArmature) {
-        countdownArmature->getAnimation()->playWithIndex(1);
-        for (engine::Label* label : {minutesLabel, secondsLabel, hundredthsLabel}) {
+    --countdown.secondsLeft;
+    if (countdown.secondsLeft == kHurrySeconds && countdown.countdownArmature) {
+        countdown.countdownArmature->getAnimation()->playWithIndex(1);
+        for (engine::Label* label : {countdown.minutesLabel, countdown.secondsLabel, countdown.hundredthsLabel}) {
             label->setColor(engine::Color3B(255, 0, 0));
         }
     }
-    if (secondsLeft > 0 && secondsLeft <= kHurrySeconds) {
+    if (countdown.secondsLeft > 0 && countdown.secondsLeft <= kHurrySeconds) {
         if (KolGameScene* battle = KolGameScene::getInstance()) battle->playEffectSound("qom_audio/Sfx/sfx_second.ogg");
     }
-    if (secondsLeft > 0) {
+    if (countdown.secondsLeft > 0) {
         showCountdownTime();
         return;
     }
     // Out of time: the scripts' frame count holds at 0 from now on.
     scriptFrame = 0;
-    showTwoDigits(minutesLabel, 0);
-    showTwoDigits(secondsLabel, 0);
-    if (countdownArmature) countdownArmature->setVisible(false);
+    showTwoDigits(countdown.minutesLabel, 0);
+    showTwoDigits(countdown.secondsLabel, 0);
+    if (countdown.countdownArmature) countdown.countdownArmature->setVisible(false);
 }
 
 void KolEnemyManager::updateGuanTime(float) {
     const int step = engine::random(1, 2);
     if (RWMB_secondOfTongGuan > 0) RWMB_secondOfTongGuan = std::max(0, RWMB_secondOfTongGuan - step);
-    showTwoDigits(hundredthsLabel, RWMB_secondOfTongGuan);
+    showTwoDigits(countdown.hundredthsLabel, RWMB_secondOfTongGuan);
 }
 
 void KolEnemyManager::balloonModeCreateMissile(float) {

@@ -213,7 +213,7 @@ bool counterValue(Counter counter, const KolEnemyManager* director, int* value) 
             return true;
         case Counter::SecondsLeft:
             if (!director) return false;
-            *value = director->secondsLeft;
+            *value = director->countdown.secondsLeft;
             return true;
     }
     return false;
@@ -631,7 +631,7 @@ void KolPlayerLayer::showTaskPanel(const Vec2& centre, float yOffset, KolEnemyMa
         }
         taskPanelDock = row->dock;
         taskDoneMarkPos = row->mark;
-        if ((currentLevelID == 10 || currentLevelID == 25) && director) director->secondsLeft = 70;
+        if ((currentLevelID == 10 || currentLevelID == 25) && director) director->countdown.secondsLeft = 70;
     }
     taskPanelDock.y -= yOffset;
     taskDoneMarkPos.y -= yOffset;

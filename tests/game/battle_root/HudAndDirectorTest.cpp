@@ -173,9 +173,9 @@ TEST_F(HudAndDirectorTest, DirectorStartValuesAndTheStartOfTheLevel) {
     EXPECT_FALSE(director->speedLineA->isVisible());
     EXPECT_EQ(director->speedLineB->getPosition(), engine::Vec2(240.0f, 1200.0f));
 
-    director->secondsLeft = 12;
+    director->countdown.secondsLeft = 12;
     director->externalCall();
-    EXPECT_EQ(director->secondsLeft, 70);
+    EXPECT_EQ(director->countdown.secondsLeft, 70);
     EXPECT_EQ(director->hammer.hammerBossKind, 5);
     fixture.step(10);
     EXPECT_EQ(director->scriptFrame, 10);

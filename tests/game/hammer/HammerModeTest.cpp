@@ -187,7 +187,7 @@ TEST_F(HammerModeTest, EachBossKindEntersAndChargesByItsOwnRules) {
         ASSERT_NO_FATAL_FAILURE(enterBoss());
         EXPECT_EQ(boss->getPositionX(), 240.0f);
         EXPECT_EQ(poseOf(boss), 0);
-        EXPECT_EQ(director->secondsLeft, c.countdown);
+        EXPECT_EQ(director->countdown.secondsLeft, c.countdown);
         EXPECT_TRUE(director->isScheduled(schedule_selector(KolEnemyManager::checkHammerWinOrNot)));
         EXPECT_EQ(director->hammer.energyBarFrame->getPosition(), Vec2(440, 430));
 
@@ -276,8 +276,8 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
             fixture.step();
         } else {
             // The countdown's own last tick.
-            director->secondsLeft = 1;
-            ASSERT_TRUE(fixture.stepUntil([&] { return director->secondsLeft <= 0; }, 70));
+            director->countdown.secondsLeft = 1;
+            ASSERT_TRUE(fixture.stepUntil([&] { return director->countdown.secondsLeft <= 0; }, 70));
             EXPECT_EQ(director->scriptFrame, 0);
             fixture.step();
         }
@@ -285,7 +285,7 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
         EXPECT_FALSE(director->isScheduled(schedule_selector(KolEnemyManager::checkHammerWinOrNot)));
         EXPECT_FALSE(director->isScheduled(schedule_selector(KolEnemyManager::jiShiQi)));
         EXPECT_EQ(poseOf(boss), c.pose);
-        EXPECT_FALSE(director->countdownArmature->isVisible());
+        EXPECT_FALSE(director->countdown.countdownArmature->isVisible());
         EXPECT_FALSE(director->hammer.energyBarFrame->isVisible());
         EXPECT_FLOAT_EQ(timeScale(), 1.0f);
 
@@ -463,7 +463,7 @@ TEST_F(HammerModeTest, AStrikeLandingAfterTheBossFledTouchesNoBar) {
     // A long swing: the hit comes after the 1.5 s flight.
     director->hammer.hammerStrike->getAnimation()->setSpeedScale(0.02f);
     const int hits = soundsOf(fixture, "sfx_hammerHitNormal.mp3");
-    director->secondsLeft = 1;
+    director->countdown.secondsLeft = 1;
     ASSERT_TRUE(fixture.stepUntil([&] { return director->hammer.hammerBoss == nullptr; }, 400));
     EXPECT_EQ(soundsOf(fixture, "sfx_hammerHitNormal.mp3"), hits) << "the strike has not hit yet";
     EXPECT_EQ(director->hammer.hammerBossHpBar, nullptr);
@@ -505,7 +505,7 @@ TEST_F(HammerModeTest, TheTimeScaleIsBackToOneAtEveryEndOfHammerTimeAndOnQuit) {
                 fixture.step();
                 break;
             case End::TimeUp:
-                director->secondsLeft = 0;
+                director->countdown.secondsLeft = 0;
                 fixture.step();
                 break;
             case End::Quit: {
@@ -542,7 +542,7 @@ TEST_F(HammerModeTest, AStrikeEndingAfterHammerTimeLeavesTheScaleAtOneAndTheButt
         fixture.step(3);
         ASSERT_TRUE(striking());
         if (timeUp) {
-            director->secondsLeft = 0;
+            director->countdown.secondsLeft = 0;
         } else {
             director->hammer.energyShown = 0.001f;
         }
@@ -576,8 +576,8 @@ TEST_F(HammerModeTest, TheSetUpRunsOnceABattleEvenWhenTheScriptFrameStartsOver) 
     EXPECT_EQ(director->hammer.hammerEnergy, 0);
 
     // And across the real end of time.
-    director->secondsLeft = 1;
-    ASSERT_TRUE(fixture.stepUntil([&] { return director->secondsLeft <= 0; }, 70));
+    director->countdown.secondsLeft = 1;
+    ASSERT_TRUE(fixture.stepUntil([&] { return director->countdown.secondsLeft <= 0; }, 70));
     fixture.step(3);
     EXPECT_EQ(bossesOnBackground("vek_boss1"), 1);
     EXPECT_EQ(director->hammer.hammerHits, 5);
@@ -598,7 +598,7 @@ TEST_F(HammerModeTest, EveryEnemyIsRemovedAtOnceAndALateSelfEraseIsHarmless) {
         if (beaten) {
             director->hammer.hammerBossHp = 0.0f;
         } else {
-            director->secondsLeft = 0;
+            director->countdown.secondsLeft = 0;
         }
         fixture.step();
         EXPECT_TRUE(director->enemies.empty());

@@ -245,10 +245,10 @@ TEST(LevelScriptTable, FrameRules) {
         EXPECT_EQ(c.rule.matches(c.frame, *director), c.runs);
     }
     const Vantor::FrameRule countdownOver =
-        Vantor::when([](const Vantor::KolEnemyManager& d) { return d.secondsLeft <= 0; });
-    director->secondsLeft = 1;
+        Vantor::when([](const Vantor::KolEnemyManager& d) { return d.countdown.secondsLeft <= 0; });
+    director->countdown.secondsLeft = 1;
     EXPECT_FALSE(countdownOver.matches(7, *director));
-    director->secondsLeft = 0;
+    director->countdown.secondsLeft = 0;
     EXPECT_TRUE(countdownOver.matches(7, *director));
 }
 
@@ -643,7 +643,7 @@ std::vector<std::string> recordHammerLevel(int number) {
         if (director->hammer.hammerEnergy != energy) {
             energy = director->hammer.hammerEnergy;
             write("energy " + std::to_string(energy) +
-                  (energy >= 0 ? " countdown " + std::to_string(director->secondsLeft) : std::string()));
+                  (energy >= 0 ? " countdown " + std::to_string(director->countdown.secondsLeft) : std::string()));
         }
         std::set<const Vantor::KolEnemyBase*> now;
         for (Vantor::KolEnemyBase* enemy : director->enemies) {
