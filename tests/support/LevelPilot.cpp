@@ -167,7 +167,7 @@ void LevelPilot::beforeFrame() {
     takeGiftPack();
     answerHint(*battle);
     tapHammerButton(*battle->enemyManager);
-    if (!isPlayerMove || battle->enemyManager->awardFinished || !hero->heroArmature) return;
+    if (!isPlayerMove || battle->enemyManager->bonus.awardFinished || !hero->heroArmature) return;
     hero->heroArmature->setPosition(pilotTarget(*battle));
 }
 

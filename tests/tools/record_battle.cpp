@@ -469,7 +469,8 @@ int main(int argc, char** argv) {
             } else {
                 askedSince = -1;
                 const bool steering = battle && battle->playerLayer && battle->playerLayer->heroArmature &&
-                                      battle->enemyManager && isPlayerMove && !battle->enemyManager->awardFinished &&
+                                      battle->enemyManager && isPlayerMove &&
+                                      !battle->enemyManager->bonus.awardFinished &&
                                       (road || options.level < 0 || currentLevelID == options.level);
                 if (steering) {
                     const Vec2 hero = battle->playerLayer->heroArmature->getPosition();

@@ -69,15 +69,15 @@ bool KolEnemyManager::init() {
     scriptFrame = 0;
     serialCounter = 0;
     levelOver = false;
-    awardFinished = false;
+    bonus.awardFinished = false;
     tipIndex = 0;
     tipCooldown = 0;
     carrierSpeedLeft = 0.5f;
     carrierSpeedRight = 1.5f;
     targetBgSpeed = 1.0f;
     tapEnabled = false;
-    awardFrame = 0;
-    awardLaneX = 0.0f;
+    bonus.awardFrame = 0;
+    bonus.awardLaneX = 0.0f;
     hammer.levelMidOfferShown = false;
 
     speedLineA = engine::Sprite::create("coucou01.png");

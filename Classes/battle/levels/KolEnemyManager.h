@@ -116,6 +116,14 @@ struct CountdownState {
     engine::Label* hundredthsLabel = nullptr;
 };
 
+// The bonus stage after a won level (BonusStage.cpp): its frame counter, the
+// lane offset of its falling items, and its end, on which the hero flies off.
+struct BonusStage {
+    int awardFrame = 0;
+    float awardLaneX = 0.0f;
+    bool awardFinished = false;
+};
+
 class KolEnemyManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEnemyManager)
@@ -320,8 +328,6 @@ public:
     int scriptStep = 1;
     // Running count of spawns; its value becomes the serial of the next enemy.
     int serialCounter = 0;
-    // The bonus stage after a won level has ended: the hero flies off.
-    bool awardFinished = false;
     // The level has ended: contacts with the hero are ignored and the goal
     // check may grant the first star.
     bool levelOver = false;
@@ -337,9 +343,8 @@ public:
     float targetBgSpeed = 1.0f;
     // The tutorial waits for a tap.
     bool tapEnabled = false;
-    // The bonus stage's frame counter and lane offset.
-    int awardFrame = 0;
-    float awardLaneX = 0.0f;
+    // The bonus stage after a won level.
+    BonusStage bonus;
     // The tutorial's hint in level 99 (0 none; 1 to 5 for the moment of the
     // request; 11 to 15 while hint 1 to 5 is up: 12 shield, 13 ultimate, 14
     // magnet; above 0 the script holds) and the dark layer behind the hints

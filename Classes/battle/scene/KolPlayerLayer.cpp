@@ -419,7 +419,7 @@ void KolPlayerLayer::update(float /*dt*/) {
 
     KolGameScene* scene = battle();
     KolEnemyManager* director = scene ? scene->enemyManager : nullptr;
-    if (director && director->awardFinished && !exitStarted) startExit(director);
+    if (director && director->bonus.awardFinished && !exitStarted) startExit(director);
 }
 
 void KolPlayerLayer::startExit(KolEnemyManager* director) {

@@ -162,7 +162,7 @@ TEST_F(HudAndDirectorTest, DirectorStartValuesAndTheStartOfTheLevel) {
     KolEnemyManager* director = scene->enemyManager;
     EXPECT_EQ(director->enemies.size(), 0u);
     EXPECT_FALSE(director->levelOver);
-    EXPECT_FALSE(director->awardFinished);
+    EXPECT_FALSE(director->bonus.awardFinished);
     EXPECT_EQ(director->scriptStep, 1);
     EXPECT_EQ(director->scriptFrame, 0);
     EXPECT_EQ(director->serialCounter, 0);
