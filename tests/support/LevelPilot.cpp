@@ -125,8 +125,8 @@ void answerHint(Vantor::KolGameScene& battle) {
 
 // The hammer button, up in hammer time, is tapped where it shows.
 void tapHammerButton(const Vantor::KolEnemyManager& director) {
-    const engine::ui::Button* button = director.hammerButton;
-    if (!director.hammerTimeActive || !button || !button->isVisible() || !button->getParent()) return;
+    const engine::ui::Button* button = director.hammer.hammerButton;
+    if (!director.hammer.hammerTimeActive || !button || !button->isVisible() || !button->getParent()) return;
     const engine::Vec2 at = button->getParent()->convertToWorldSpace(button->getPosition());
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->touchBegan(0, at);
@@ -167,7 +167,7 @@ void LevelPilot::beforeFrame() {
     takeGiftPack();
     answerHint(*battle);
     tapHammerButton(*battle->enemyManager);
-    if (!isPlayerMove || battle->enemyManager->awardFinished || !hero->heroArmature) return;
+    if (!isPlayerMove || battle->enemyManager->bonus.awardFinished || !hero->heroArmature) return;
     hero->heroArmature->setPosition(pilotTarget(*battle));
 }
 

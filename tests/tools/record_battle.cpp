@@ -419,10 +419,11 @@ int main(int argc, char** argv) {
                 ask = Vec2(overlay->targetRect.getMidX(), overlay->targetRect.getMidY());
                 asked = true;
                 spotlight = overlay;
-            } else if (battle && battle->enemyManager && battle->enemyManager->hammerTimeActive &&
-                       battle->enemyManager->hammerButton && battle->enemyManager->hammerButton->isVisible() &&
-                       battle->enemyManager->hammerButton->getParent()) {
-                ask = centreOf(battle->enemyManager->hammerButton);  // hammer time: strike
+            } else if (battle && battle->enemyManager && battle->enemyManager->hammer.hammerTimeActive &&
+                       battle->enemyManager->hammer.hammerButton &&
+                       battle->enemyManager->hammer.hammerButton->isVisible() &&
+                       battle->enemyManager->hammer.hammerButton->getParent()) {
+                ask = centreOf(battle->enemyManager->hammer.hammerButton);  // hammer time: strike
                 asked = true;
             } else if (Vantor::ReviveLayer* revive =
                            battle ? findNode<Vantor::ReviveLayer>(Director::getInstance()->getRunningScene())
@@ -468,7 +469,8 @@ int main(int argc, char** argv) {
             } else {
                 askedSince = -1;
                 const bool steering = battle && battle->playerLayer && battle->playerLayer->heroArmature &&
-                                      battle->enemyManager && isPlayerMove && !battle->enemyManager->awardFinished &&
+                                      battle->enemyManager && isPlayerMove &&
+                                      !battle->enemyManager->bonus.awardFinished &&
                                       (road || options.level < 0 || currentLevelID == options.level);
                 if (steering) {
                     const Vec2 hero = battle->playerLayer->heroArmature->getPosition();

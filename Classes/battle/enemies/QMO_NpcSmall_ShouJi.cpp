@@ -367,7 +367,7 @@ void QMO_NpcSmall_ShouJi::thisRemove() {
 void QMO_NpcSmall_ShouJi::createProp(const Vec2& position) {
     KolGameScene* scene = battleScene();
     KolEnemyManager* dir = director();
-    if (dir) ++dir->comboCount;
+    if (dir) ++dir->combo.comboCount;
     KolPropManager* props = scene ? scene->propManager : nullptr;
     if (!scene || !props) return;
     switch (kind) {

@@ -172,13 +172,13 @@ void QOM_hummar::createProp(const Vec2& position) {
 
     // Tested when sent, added on arrival: sprites sent at 9 all count.
     KolEnemyManager* dir = director();
-    if (!dir || dir->hammerEnergy >= kEnergyFull || !scene->effectManager) return;
+    if (!dir || dir->hammer.hammerEnergy >= kEnergyFull || !scene->effectManager) return;
     Sprite* energy = Sprite::create("energyForHammer.png");
     if (!energy) return;
     energy->setPosition(position);
     scene->effectManager->addChild(energy);
     energy->runAction(Sequence::create(MoveTo::create(0.5f, kEnergyGauge), CallFunc::create([energy, dir] {
-                                           ++dir->hammerEnergy;
+                                           ++dir->hammer.hammerEnergy;
                                            energy->removeFromParent(true);
                                        })));
 }

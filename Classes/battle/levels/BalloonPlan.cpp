@@ -13,7 +13,7 @@ void moveToStepTwo(KolEnemyManager& director) {
 }  // namespace
 
 bool countdownOver(const KolEnemyManager& director) {
-    return director.secondsLeft <= 0;
+    return director.countdown.secondsLeft <= 0;
 }
 
 void armBalloonMissiles(KolEnemyManager& director) {

@@ -59,9 +59,9 @@ bool oneOf(int frame, int a, int b, int c) {
 
 void KolEnemyManager::Award(float) {
     const bool tutorial = currentLevelID == kTutorialLevel;
-    if (!(tutorial && tutorialHint != 0)) ++awardFrame;
+    if (!(tutorial && tutorialHint != 0)) ++bonus.awardFrame;
     if (timeOfDaZhao > 0.0f) timeOfDaZhao = 0.1f;
-    if (awardFrame == 1) openAwardStage();
+    if (bonus.awardFrame == 1) openAwardStage();
 
     const bool even = currentLevelID % 2 == 0;
     if (even) {
@@ -69,7 +69,7 @@ void KolEnemyManager::Award(float) {
     } else {
         dropOddAwardItems();
     }
-    if (awardFrame == (even ? kLastAwardFrameEven : kLastAwardFrameOdd)) closeAwardStage();
+    if (bonus.awardFrame == (even ? kLastAwardFrameEven : kLastAwardFrameOdd)) closeAwardStage();
 }
 
 void KolEnemyManager::openAwardStage() {
@@ -124,21 +124,21 @@ void KolEnemyManager::openAwardStage() {
         // The magnet hint: the stage holds until the magnet is pressed.
         tutorialHint = 4;
         QOM_zhiYin(4);
-        ++awardFrame;
+        ++bonus.awardFrame;
         holdBattleForHint(true);
     }
 }
 
 void KolEnemyManager::dropEvenAwardItems() {
-    const int f = awardFrame;
+    const int f = bonus.awardFrame;
     if (f >= 150 && f <= 239) {
         if (f % 15 == 4) row();
     } else if (f >= 250 && f <= 649) {
-        if (f % 100 == 1) awardLaneX = 100.0f;
-        if (f % 100 == 50) awardLaneX = -100.0f;
+        if (f % 100 == 1) bonus.awardLaneX = 100.0f;
+        if (f % 100 == 50) bonus.awardLaneX = -100.0f;
         if (f % 7 == 4) {
-            dropItem(engine::Vec2(240.0f + awardLaneX + 30.0f, kTop));
-            dropItem(engine::Vec2(240.0f + awardLaneX - 30.0f, kTop));
+            dropItem(engine::Vec2(240.0f + bonus.awardLaneX + 30.0f, kTop));
+            dropItem(engine::Vec2(240.0f + bonus.awardLaneX - 30.0f, kTop));
         }
     } else if (oneOf(f, 650, 720, 790)) {
         doubleRing(engine::Vec2(140.0f, kHigh));
@@ -148,15 +148,15 @@ void KolEnemyManager::dropEvenAwardItems() {
 }
 
 void KolEnemyManager::dropOddAwardItems() {
-    const int f = awardFrame;
+    const int f = bonus.awardFrame;
     if (f >= 150 && f <= 239) {
         if (f % 15 == 4) row();
     } else if (f >= 251 && f <= 429) {
         if (f % 30 == 0) {
-            awardLaneX = -90.0f;
+            bonus.awardLaneX = -90.0f;
             ring(engine::Vec2(150.0f, kHigh), 4, 50.0f);
         } else if (f % 30 == 15) {
-            awardLaneX = 90.0f;
+            bonus.awardLaneX = 90.0f;
             ring(engine::Vec2(330.0f, kHigh), 4, 50.0f);
         }
     } else if (f >= 470 && f <= 529) {
@@ -179,7 +179,7 @@ void KolEnemyManager::closeAwardStage() {
     if (battle && battle->playerLayer) battle->playerLayer->showChongCiEffect(false);
     using namespace engine;
     runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] {
-                                   awardFinished = true;
+                                   bonus.awardFinished = true;
                                    isPlayerMove = false;
                                    setBgBlack(false);
                                }),

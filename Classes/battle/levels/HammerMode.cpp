@@ -146,145 +146,145 @@ std::string dialoguePageImage(int set, int page) {
 void KolEnemyManager::updateHammer(float dt) {
     if (!hammerSetUpDone) {
         if (scriptFrame == 1) initHammer();
-    } else if (hammerBoss) {
-        if (!hammerTimeActive) {
-            comboCount = 0;
-            comboTimer = 0;
-            if (comboLabel) comboLabel->setString("0");
-            if (hammerEnergy >= 0) {
-                energyShown = static_cast<float>(hammerEnergy);
-                if (energyBar) energyBar->setPercentage(energyShown * 10.0f);
+    } else if (hammer.hammerBoss) {
+        if (!hammer.hammerTimeActive) {
+            combo.comboCount = 0;
+            combo.comboTimer = 0;
+            if (combo.comboLabel) combo.comboLabel->setString("0");
+            if (hammer.hammerEnergy >= 0) {
+                hammer.energyShown = static_cast<float>(hammer.hammerEnergy);
+                if (hammer.energyBar) hammer.energyBar->setPercentage(hammer.energyShown * 10.0f);
             }
-            if (hammerEnergy >= kEnergyFull) {
+            if (hammer.hammerEnergy >= kEnergyFull) {
                 startHammerTime();
-            } else if (hammerEnergy >= 0) {
-                if (!levelMidOfferShown && currentScoreNum >= kMidOfferScore) {
-                    levelMidOfferShown = true;
+            } else if (hammer.hammerEnergy >= 0) {
+                if (!hammer.levelMidOfferShown && currentScoreNum >= kMidOfferScore) {
+                    hammer.levelMidOfferShown = true;
                     showLiBao_LevelMid(currentLevelID);
                 }
-                show(hammerButton, false);
-                show(hammerStrike, false);
-                show(comboBox, false);
-                show(comboLabel, false);
+                show(hammer.hammerButton, false);
+                show(hammer.hammerStrike, false);
+                show(combo.comboBox, false);
+                show(combo.comboLabel, false);
                 if (scriptFrame % kSpawnEvery == 1) {
                     const int x = engine::random(80, 400);
-                    QOM_createNpc(kEnemyHammer, hammerBossOf(hammerBossKind).enemyLook, 0,
+                    QOM_createNpc(kEnemyHammer, hammerBossOf(hammer.hammerBossKind).enemyLook, 0,
                                   Vec2(static_cast<float>(x), 860.0f), Vec2(0, 0), false, 0);
                 }
-                if (bossWandering == 0 && scriptFrame % kWanderEvery == kWanderFrame) wanderHammerBoss();
+                if (hammer.bossWandering == 0 && scriptFrame % kWanderEvery == kWanderFrame) wanderHammerBoss();
             }
         } else {
-            if (energyBar) energyBar->setPercentage(std::min(100.0f, energyShown * 10.0f));
-            energyShown -= dt;
-            if (energyShown <= 0.0f) endHammerTime();
+            if (hammer.energyBar) hammer.energyBar->setPercentage(std::min(100.0f, hammer.energyShown * 10.0f));
+            hammer.energyShown -= dt;
+            if (hammer.energyShown <= 0.0f) endHammerTime();
         }
     }
-    if (bossPoseFrames >= 1) {
-        --bossPoseFrames;
-        if (bossPoseFrames == 1) playBossPose(0);
+    if (hammer.bossPoseFrames >= 1) {
+        --hammer.bossPoseFrames;
+        if (hammer.bossPoseFrames == 1) playBossPose(0);
     }
 }
 
 void KolEnemyManager::initHammer() {
     hammerSetUpDone = true;
-    hammerEnergy = -1;
-    hammerHits = 0;
-    hammerBossHp = 1.0f;
-    bossWandering = 0;
-    bossPoseFrames = 0;
-    hammerTimeActive = false;
+    hammer.hammerEnergy = -1;
+    hammer.hammerHits = 0;
+    hammer.hammerBossHp = 1.0f;
+    hammer.bossWandering = 0;
+    hammer.bossPoseFrames = 0;
+    hammer.hammerTimeActive = false;
     KolGameScene* scene = battle();
     if (!scene || !scene->backgroundLayer || !scene->uiLayer) {
         ENGINE_LOG_WARN("KolEnemyManager: no battle layers for the hammer boss; the mode does not start");
         return;
     }
     using namespace engine;
-    const HammerBossLook& kind = hammerBossOf(hammerBossKind);
+    const HammerBossLook& kind = hammerBossOf(hammer.hammerBossKind);
 
-    hammerBoss = Armature::create(kind.armature);
-    hammerBoss->getAnimation()->playWithIndex(kind.entryPose);
-    hammerBoss->setPosition(kind.entry);
-    scene->backgroundLayer->addChild(hammerBoss, kBossZ);
-    hammerBoss->runAction(
+    hammer.hammerBoss = Armature::create(kind.armature);
+    hammer.hammerBoss->getAnimation()->playWithIndex(kind.entryPose);
+    hammer.hammerBoss->setPosition(kind.entry);
+    scene->backgroundLayer->addChild(hammer.hammerBoss, kBossZ);
+    hammer.hammerBoss->runAction(
         Sequence::create(MoveTo::create(2.0f, kBossStand), CallFunc::create([this] { hammerBossEntered(); }), nullptr));
-    beltSprites.clear();
+    hammer.beltSprites.clear();
     if (kind.kind == 1) {
         for (float x : {240.0f, -240.0f}) {
             Sprite* belt = Sprite::create("vek_boss5_22.png");
             belt->setScaleX(1.02f);
             scene->backgroundLayer->addChild(belt, kBeltZ);
-            belt->setPosition(Vec2(x, hammerBoss->getPositionY()));
-            beltSprites.push_back(belt);
+            belt->setPosition(Vec2(x, hammer.hammerBoss->getPositionY()));
+            hammer.beltSprites.push_back(belt);
         }
         schedule(schedule_selector(KolEnemyManager::boss5_xingXing));
     }
     if (kind.hasHitPoints) {
-        hammerBossHp = kBossHitPoints;
-        hammerBossHpBar =
+        hammer.hammerBossHp = kBossHitPoints;
+        hammer.hammerBossHpBar =
             KolHaemalStrandLayer::create(Vec2(-20.0f, 144.0f), kBossHitPoints, "blood_back.png", "blood.png", 2.0f);
-        if (hammerBossHpBar) hammerBoss->addChild(hammerBossHpBar, 99);
+        if (hammer.hammerBossHpBar) hammer.hammerBoss->addChild(hammer.hammerBossHpBar, 99);
     }
     if (kind.kind == 4) {
         Sprite* shadow = Sprite::create("shadow.png");
         shadow->setPosition(Vec2(0.0f, -110.0f));
-        hammerBoss->addChild(shadow, -1);
+        hammer.hammerBoss->addChild(shadow, -1);
         shadow->runAction(
             RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 0.7f), ScaleTo::create(0.5f, 0.8f), nullptr)));
     }
-    if (kind.kind == 5) hammerBoss->runAction(bob(25.0f, 0.5f));
+    if (kind.kind == 5) hammer.hammerBoss->runAction(bob(25.0f, 0.5f));
 
-    hammerButton = ui::Button::create("butt_chuzi_hit_1.png");
-    addChild(hammerButton, kButtonZ);
-    hammerButton->setPosition(randomPoint(90, 390, 150, 650));
-    hammerButton->setVisible(false);
-    hammerButton->runAction(
+    hammer.hammerButton = ui::Button::create("butt_chuzi_hit_1.png");
+    addChild(hammer.hammerButton, kButtonZ);
+    hammer.hammerButton->setPosition(randomPoint(90, 390, 150, 650));
+    hammer.hammerButton->setVisible(false);
+    hammer.hammerButton->runAction(
         RepeatForever::create(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.2f, 1.0f), nullptr)));
-    hammerButton->addClickEventListener([this](Ref*) { onHammerTap(); });
-    hammerButtonIcon = Armature::create("chuizi");
-    hammerButtonIcon->setScale(kHammerScale);
-    const Size& face = hammerButton->getContentSize();
-    hammerButtonIcon->setPosition(Vec2(face.width / 2.0f, face.height / 2.0f));
-    hammerButton->addChild(hammerButtonIcon);
-    hammerStrike = Armature::create("chuizi");
-    hammerStrike->setScale(kHammerScale);
-    addChild(hammerStrike, kStrikeZ);
-    hammerStrike->setPosition(hammerButton->getPosition());
-    hammerStrike->setVisible(false);
-    hammerStrike->getAnimation()->setMovementEventCallFunc(
+    hammer.hammerButton->addClickEventListener([this](Ref*) { onHammerTap(); });
+    hammer.hammerButtonIcon = Armature::create("chuizi");
+    hammer.hammerButtonIcon->setScale(kHammerScale);
+    const Size& face = hammer.hammerButton->getContentSize();
+    hammer.hammerButtonIcon->setPosition(Vec2(face.width / 2.0f, face.height / 2.0f));
+    hammer.hammerButton->addChild(hammer.hammerButtonIcon);
+    hammer.hammerStrike = Armature::create("chuizi");
+    hammer.hammerStrike->setScale(kHammerScale);
+    addChild(hammer.hammerStrike, kStrikeZ);
+    hammer.hammerStrike->setPosition(hammer.hammerButton->getPosition());
+    hammer.hammerStrike->setVisible(false);
+    hammer.hammerStrike->getAnimation()->setMovementEventCallFunc(
         [this](Armature*, MovementEventType type, const std::string& movement) {
             if (type == MovementEventType::COMPLETE && movement == kStrikeMovementName) onStrikeEnd();
         });
-    hammerStrike->getAnimation()->setFrameEventCallFunc([this](Bone*, const std::string& event, int, int) {
+    hammer.hammerStrike->getAnimation()->setFrameEventCallFunc([this](Bone*, const std::string& event, int, int) {
         if (event == "hitNow") onStrikeHit();
     });
 
-    energyBarFrame = Sprite::create("jindutiao01.png");
-    energyBarFrame->setPosition(Vec2(500.0f, 430.0f));
-    scene->uiLayer->addChild(energyBarFrame, kEnergyBarZ);
-    energyBarFrame->runAction(MoveBy::create(0.5f, Vec2(-60.0f, 0.0f)));
-    energyBar = ProgressTimer::create(Sprite::create("jindutiao02.png"));
-    energyBar->setType(ProgressTimer::Type::BAR);
-    energyBar->setMidpoint(Vec2(1.0f, 1.0f));
-    energyBar->setBarChangeRate(Vec2(0.0f, 1.0f));
-    energyBar->setPosition(Vec2(12.0f, 107.5f));
-    energyBar->setPercentage(0.0f);
-    energyBarFrame->addChild(energyBar, 0);
-    energyBarCover = Sprite::create("jindutiao03.png");
-    energyBarCover->setPosition(Vec2(12.0f, 223.0f));
-    energyBarFrame->addChild(energyBarCover, 1);
-    energyFullFlash = Sprite::create("jindutiao04.png");
-    energyFullFlash->setPosition(Vec2(12.5f, 123.0f));
-    energyFullFlash->setVisible(false);
-    energyBarFrame->addChild(energyFullFlash, 2);
-    energyShown = 0.0f;
+    hammer.energyBarFrame = Sprite::create("jindutiao01.png");
+    hammer.energyBarFrame->setPosition(Vec2(500.0f, 430.0f));
+    scene->uiLayer->addChild(hammer.energyBarFrame, kEnergyBarZ);
+    hammer.energyBarFrame->runAction(MoveBy::create(0.5f, Vec2(-60.0f, 0.0f)));
+    hammer.energyBar = ProgressTimer::create(Sprite::create("jindutiao02.png"));
+    hammer.energyBar->setType(ProgressTimer::Type::BAR);
+    hammer.energyBar->setMidpoint(Vec2(1.0f, 1.0f));
+    hammer.energyBar->setBarChangeRate(Vec2(0.0f, 1.0f));
+    hammer.energyBar->setPosition(Vec2(12.0f, 107.5f));
+    hammer.energyBar->setPercentage(0.0f);
+    hammer.energyBarFrame->addChild(hammer.energyBar, 0);
+    hammer.energyBarCover = Sprite::create("jindutiao03.png");
+    hammer.energyBarCover->setPosition(Vec2(12.0f, 223.0f));
+    hammer.energyBarFrame->addChild(hammer.energyBarCover, 1);
+    hammer.energyFullFlash = Sprite::create("jindutiao04.png");
+    hammer.energyFullFlash->setPosition(Vec2(12.5f, 123.0f));
+    hammer.energyFullFlash->setVisible(false);
+    hammer.energyBarFrame->addChild(hammer.energyFullFlash, 2);
+    hammer.energyShown = 0.0f;
 
     setBgSpeed(6);
 }
 
 void KolEnemyManager::hammerBossEntered() {
-    hammerEnergy = 0;
+    hammer.hammerEnergy = 0;
     playBossPose(0);
-    const HammerBossLook& kind = hammerBossOf(hammerBossKind);
+    const HammerBossLook& kind = hammerBossOf(hammer.hammerBossKind);
     initJiShiQi(kind.countdown);
     if (kind.hasHitPoints) {
         KolGameScene* scene = battle();
@@ -296,18 +296,18 @@ void KolEnemyManager::hammerBossEntered() {
 void KolEnemyManager::startHammerTime() {
     using namespace engine;
     if (KolGameScene* scene = battle()) scene->playEffectSound("qom_audio/Sfx/sfx_slowDownMoment.mp3");
-    hammerTimeActive = true;
-    if (energyFullFlash) {
+    hammer.hammerTimeActive = true;
+    if (hammer.energyFullFlash) {
         // One blink at a time, however many hammer times the battle has.
-        energyFullFlash->stopAllActions();
-        energyFullFlash->setOpacity(255);
-        energyFullFlash->setVisible(true);
-        energyFullFlash->runAction(
+        hammer.energyFullFlash->stopAllActions();
+        hammer.energyFullFlash->setOpacity(255);
+        hammer.energyFullFlash->setVisible(true);
+        hammer.energyFullFlash->runAction(
             RepeatForever::create(Sequence::create(FadeOut::create(0.2f), FadeIn::create(0.4f), nullptr)));
     }
-    hammerBoss->stopAllActions();
-    hammerBoss->runAction(Sequence::create(MoveTo::create(0.8f, kBossStrikePlace),
-                                           CallFunc::create([this] { hammerBossArrived(); }), nullptr));
+    hammer.hammerBoss->stopAllActions();
+    hammer.hammerBoss->runAction(Sequence::create(MoveTo::create(0.8f, kBossStrikePlace),
+                                                  CallFunc::create([this] { hammerBossArrived(); }), nullptr));
     // Each dies by its own rules; the energy is full, so none sends a token.
     for (KolEnemyBase* enemy : enemies) enemy->hp = 0.0f;
     setBgBlack(true);
@@ -317,22 +317,22 @@ void KolEnemyManager::startHammerTime() {
 
 void KolEnemyManager::hammerBossArrived() {
     // The mode may have ended while the boss came down.
-    if (!hammerTimeActive) return;
+    if (!hammer.hammerTimeActive) return;
     setTimeScale(kHammerTimeScale);
     bobHammerBoss(30.0f, 1.2f);
-    show(hammerButton, true);
-    if (hammerButtonIcon) hammerButtonIcon->getAnimation()->playWithIndex(0);
-    show(hammerStrike, true);
-    if (hammerStrike) hammerStrike->getAnimation()->playWithIndex(1);
+    show(hammer.hammerButton, true);
+    if (hammer.hammerButtonIcon) hammer.hammerButtonIcon->getAnimation()->playWithIndex(0);
+    show(hammer.hammerStrike, true);
+    if (hammer.hammerStrike) hammer.hammerStrike->getAnimation()->playWithIndex(1);
 }
 
 void KolEnemyManager::endHammerTime() {
-    show(energyFullFlash, false);
-    hammerEnergy = 0;
-    hammerTimeActive = false;
-    bossWandering = 0;
-    show(hammerButton, false);
-    show(hammerStrike, false);
+    show(hammer.energyFullFlash, false);
+    hammer.hammerEnergy = 0;
+    hammer.hammerTimeActive = false;
+    hammer.bossWandering = 0;
+    show(hammer.hammerButton, false);
+    show(hammer.hammerStrike, false);
     // The bob of the arrival goes on: from now on two bobs add up.
     bobHammerBoss(30.0f, 1.2f);
     setTimeScale(1.0f);
@@ -343,89 +343,91 @@ void KolEnemyManager::endHammerTime() {
 
 void KolEnemyManager::wanderHammerBoss() {
     using namespace engine;
-    const int pose = hammerBossOf(hammerBossKind).wanderPose;
+    const int pose = hammerBossOf(hammer.hammerBossKind).wanderPose;
     if (pose >= 0) playBossPose(pose);
-    bossWandering = -1;
+    hammer.bossWandering = -1;
     const Vec2 to = randomPoint(180, 300, 300, 600);
     const float seconds = engine::random(1.0f, 1.5f);
-    hammerBoss->runAction(Sequence::create(MoveTo::create(seconds, to), CallFunc::create([this] {
-                                               bossWandering = 0;
-                                               playBossPose(0);
-                                           }),
-                                           nullptr));
+    hammer.hammerBoss->runAction(Sequence::create(MoveTo::create(seconds, to), CallFunc::create([this] {
+                                                      hammer.bossWandering = 0;
+                                                      playBossPose(0);
+                                                  }),
+                                                  nullptr));
 }
 
 void KolEnemyManager::onHammerTap() {
     if (KolGameScene* scene = battle()) scene->screenShake(10.0f);
     setTimeScale(1.0f);
-    show(hammerButton, false);
-    if (hammerStrike) hammerStrike->getAnimation()->playWithIndex(kStrikeMovement);
-    ++hammerHits;
-    ++comboCount;
+    show(hammer.hammerButton, false);
+    if (hammer.hammerStrike) hammer.hammerStrike->getAnimation()->playWithIndex(kStrikeMovement);
+    ++hammer.hammerHits;
+    ++combo.comboCount;
 }
 
 void KolEnemyManager::onStrikeHit() {
     using namespace engine;
     KolGameScene* scene = battle();
     if (scene) scene->playEffectSound("qom_audio/Sfx/sfx_hammerHitNormal.mp3");
-    if (hammerBoss) {
-        hammerBoss->runAction(Sequence::create(ScaleTo::create(0.05f, 1.5f), ScaleTo::create(0.1f, 1.0f), nullptr));
+    if (hammer.hammerBoss) {
+        hammer.hammerBoss->runAction(
+            Sequence::create(ScaleTo::create(0.05f, 1.5f), ScaleTo::create(0.1f, 1.0f), nullptr));
     }
-    if (!hammerBossOf(hammerBossKind).hasHitPoints) {
-        if (!scene || !scene->propManager || !hammerStrike) return;
+    if (!hammerBossOf(hammer.hammerBossKind).hasHitPoints) {
+        if (!scene || !scene->propManager || !hammer.hammerStrike) return;
         for (int i = 0; i < kStrikeAwardItems; ++i) {
             const Vec2 offset = randomPoint(-60, 60, -60, 60);
-            scene->propManager->createProp(kPropAwardItem, 3, hammerStrike->getPosition() + offset);
+            scene->propManager->createProp(kPropAwardItem, 3, hammer.hammerStrike->getPosition() + offset);
         }
         return;
     }
-    hammerBossHp -= 1.0f;
-    if (hammerBossHp > 0.0f) {
-        if (hammerBossHpBar) hammerBossHpBar->updateHp(hammerBossHp);
+    hammer.hammerBossHp -= 1.0f;
+    if (hammer.hammerBossHp > 0.0f) {
+        if (hammer.hammerBossHpBar) hammer.hammerBossHpBar->updateHp(hammer.hammerBossHp);
     } else {
-        show(hammerButton, false);
-        show(hammerStrike, false);
+        show(hammer.hammerButton, false);
+        show(hammer.hammerStrike, false);
     }
 }
 
 void KolEnemyManager::onStrikeEnd() {
     // A strike that ends after hammer time (drained, or the mode over)
     // neither shows the button again nor slows the game down again.
-    if (hammerTimeActive && hammerBossHp > 0.0f && secondsLeft > 0) show(hammerButton, true);
-    if (hammerButtonIcon) hammerButtonIcon->getAnimation()->playWithIndex(0);
-    if (hammerButton) hammerButton->setPosition(randomPoint(120, 360, 250, 550));
+    if (hammer.hammerTimeActive && hammer.hammerBossHp > 0.0f && countdown.secondsLeft > 0)
+        show(hammer.hammerButton, true);
+    if (hammer.hammerButtonIcon) hammer.hammerButtonIcon->getAnimation()->playWithIndex(0);
+    if (hammer.hammerButton) hammer.hammerButton->setPosition(randomPoint(120, 360, 250, 550));
     // Once the mode is over the boss keeps the pose its end gave it.
     if (isScheduled(schedule_selector(KolEnemyManager::updateHammer))) {
-        bossPoseFrames = kPoseFrames;
-        playBossPose(hammerBossHp > 0.0f ? 1 : hammerBossOf(hammerBossKind).beatenPose);
+        hammer.bossPoseFrames = kPoseFrames;
+        playBossPose(hammer.hammerBossHp > 0.0f ? 1 : hammerBossOf(hammer.hammerBossKind).beatenPose);
     }
-    if (hammerStrike) {
-        hammerStrike->getAnimation()->playWithIndex(1);
-        if (hammerButton) hammerStrike->setPosition(hammerButton->getPosition());
+    if (hammer.hammerStrike) {
+        hammer.hammerStrike->getAnimation()->playWithIndex(1);
+        if (hammer.hammerButton) hammer.hammerStrike->setPosition(hammer.hammerButton->getPosition());
     }
-    if (hammerHits <= kSlowStrikes) {
-        if (hammerTimeActive) setTimeScale(kHammerTimeScale);
+    if (hammer.hammerHits <= kSlowStrikes) {
+        if (hammer.hammerTimeActive) setTimeScale(kHammerTimeScale);
         return;
     }
-    const float speed = static_cast<float>(hammerHits) * 0.1f + 2.0f;
-    if (hammerButtonIcon) hammerButtonIcon->getAnimation()->setSpeedScale(speed);
-    if (hammerStrike) hammerStrike->getAnimation()->setSpeedScale(speed);
+    const float speed = static_cast<float>(hammer.hammerHits) * 0.1f + 2.0f;
+    if (hammer.hammerButtonIcon) hammer.hammerButtonIcon->getAnimation()->setSpeedScale(speed);
+    if (hammer.hammerStrike) hammer.hammerStrike->getAnimation()->setSpeedScale(speed);
 }
 
 void KolEnemyManager::playBossPose(int pose) {
-    if (hammerBoss) hammerBoss->getAnimation()->playWithIndex(pose);
+    if (hammer.hammerBoss) hammer.hammerBoss->getAnimation()->playWithIndex(pose);
 }
 
 void KolEnemyManager::bobHammerBoss(float height, float seconds) {
-    if (hammerBoss) hammerBoss->runAction(bob(height, seconds));
+    if (hammer.hammerBoss) hammer.hammerBoss->runAction(bob(height, seconds));
 }
 
 void KolEnemyManager::boss5_xingXing(float) {
-    if (!hammerBoss) return;
-    const std::string& movement = hammerBoss->getAnimation()->getCurrentMovementID();
+    if (!hammer.hammerBoss) return;
+    const std::string& movement = hammer.hammerBoss->getAnimation()->getCurrentMovementID();
     const bool running = movement == "daiji1_zou" || movement == "daiji1_tiao";
-    for (engine::Sprite* belt : beltSprites) {
-        belt->setPositionY(hammerBoss->getPositionY() - 35.0f);
+    for (engine::Sprite* belt : hammer.beltSprites) {
+        belt->setPositionY(hammer.hammerBoss->getPositionY() - 35.0f);
         if (!running) continue;
         belt->setPositionX(belt->getPositionX() + 3.0f);
         if (belt->getPositionX() >= 720.0f) belt->setPositionX(-240.0f);
@@ -448,23 +450,24 @@ void KolEnemyManager::removeAllEnemies(bool markDead) {
 }
 
 void KolEnemyManager::checkHammerWinOrNot(float) {
-    if (secondsLeft > 0) {
-        if (hammerBossOf(hammerBossKind).hasHitPoints && hammerBossHp <= 0.0f) hammerBossBeaten();
+    if (countdown.secondsLeft > 0) {
+        if (hammerBossOf(hammer.hammerBossKind).hasHitPoints && hammer.hammerBossHp <= 0.0f) hammerBossBeaten();
         return;
     }
     hammerTimeUp();
 }
 
 void KolEnemyManager::endHammerMode() {
-    show(energyFullFlash, false);
-    hammerEnergy = 0;
-    hammerTimeActive = false;
-    bossWandering = 0;
-    for (engine::Node* node : {static_cast<engine::Node*>(hammerButton), static_cast<engine::Node*>(hammerStrike),
-                               static_cast<engine::Node*>(comboBox), static_cast<engine::Node*>(energyBar),
-                               static_cast<engine::Node*>(energyBarCover), static_cast<engine::Node*>(energyBarFrame),
-                               static_cast<engine::Node*>(countdownArmature), static_cast<engine::Node*>(minutesLabel),
-                               static_cast<engine::Node*>(secondsLabel)}) {
+    show(hammer.energyFullFlash, false);
+    hammer.hammerEnergy = 0;
+    hammer.hammerTimeActive = false;
+    hammer.bossWandering = 0;
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(hammer.hammerButton), static_cast<engine::Node*>(hammer.hammerStrike),
+          static_cast<engine::Node*>(combo.comboBox), static_cast<engine::Node*>(hammer.energyBar),
+          static_cast<engine::Node*>(hammer.energyBarCover), static_cast<engine::Node*>(hammer.energyBarFrame),
+          static_cast<engine::Node*>(countdown.countdownArmature), static_cast<engine::Node*>(countdown.minutesLabel),
+          static_cast<engine::Node*>(countdown.secondsLabel)}) {
         show(node, false);
     }
     setTimeScale(1.0f);
@@ -476,19 +479,19 @@ void KolEnemyManager::endHammerMode() {
 
 void KolEnemyManager::hammerBossBeaten() {
     using namespace engine;
-    show(hammerBossHpBar, false);
+    show(hammer.hammerBossHpBar, false);
     endHammerMode();
     setBgSpeed(5);
     removeAllEnemies(true);
     unschedule(schedule_selector(KolEnemyManager::updateHammer));
     unschedule(schedule_selector(KolEnemyManager::checkHammerWinOrNot));
-    if (!hammerBoss) return;
-    playBossPose(hammerBossOf(hammerBossKind).beatenPose);
-    hammerBoss->runAction(Sequence::create(MoveTo::create(1.0f, kBossStand), CallFunc::create([this] {
-                                               removeAllEnemies(false);
-                                               addBossDialogue(3, 1, 2);
-                                           }),
-                                           nullptr));
+    if (!hammer.hammerBoss) return;
+    playBossPose(hammerBossOf(hammer.hammerBossKind).beatenPose);
+    hammer.hammerBoss->runAction(Sequence::create(MoveTo::create(1.0f, kBossStand), CallFunc::create([this] {
+                                                      removeAllEnemies(false);
+                                                      addBossDialogue(3, 1, 2);
+                                                  }),
+                                                  nullptr));
 }
 
 void KolEnemyManager::hammerTimeUp() {
@@ -496,32 +499,33 @@ void KolEnemyManager::hammerTimeUp() {
     removeAllEnemies(false);
     unschedule(schedule_selector(KolEnemyManager::updateHammer));
     unschedule(schedule_selector(KolEnemyManager::checkHammerWinOrNot));
-    const HammerBossLook& kind = hammerBossOf(hammerBossKind);
-    if (hammerBoss && !kind.hasHitPoints) {
-        hammerBoss->stopAllActions();
+    const HammerBossLook& kind = hammerBossOf(hammer.hammerBossKind);
+    if (hammer.hammerBoss && !kind.hasHitPoints) {
+        hammer.hammerBoss->stopAllActions();
         setBgSpeed(0.0f);
         playBossPose(kind.timeUpPose);
-        hammerBoss->runAction(Sequence::create(MoveTo::create(1.0f, kBossStand), CallFunc::create([this] {
-                                                   const HammerBossLook& boss = hammerBossOf(hammerBossKind);
-                                                   if (boss.kind == 1) {
-                                                       unschedule(schedule_selector(KolEnemyManager::boss5_xingXing));
-                                                   }
-                                                   removeAllEnemies(false);
-                                                   addBossDialogue(boss.dialogueSet, boss.firstPage, 2);
-                                                   setBgSpeed(5);
-                                               }),
-                                               nullptr));
-    } else if (hammerBoss) {
+        hammer.hammerBoss->runAction(
+            Sequence::create(MoveTo::create(1.0f, kBossStand), CallFunc::create([this] {
+                                 const HammerBossLook& boss = hammerBossOf(hammer.hammerBossKind);
+                                 if (boss.kind == 1) {
+                                     unschedule(schedule_selector(KolEnemyManager::boss5_xingXing));
+                                 }
+                                 removeAllEnemies(false);
+                                 addBossDialogue(boss.dialogueSet, boss.firstPage, 2);
+                                 setBgSpeed(5);
+                             }),
+                             nullptr));
+    } else if (hammer.hammerBoss) {
         playBossPose(kind.timeUpPose);
-        hammerBoss->runAction(Sequence::create(MoveTo::create(1.5f, Vec2(830.0f, hammerBoss->getPositionY())),
-                                               CallFunc::create([this] {
-                                                   removeAllEnemies(false);
-                                                   hammerBoss->removeFromParent(true);
-                                                   hammerBoss = nullptr;
-                                                   hammerBossHpBar = nullptr;  // went with the boss
-                                                   checkWin();
-                                               }),
-                                               nullptr));
+        hammer.hammerBoss->runAction(Sequence::create(
+            MoveTo::create(1.5f, Vec2(830.0f, hammer.hammerBoss->getPositionY())), CallFunc::create([this] {
+                removeAllEnemies(false);
+                hammer.hammerBoss->removeFromParent(true);
+                hammer.hammerBoss = nullptr;
+                hammer.hammerBossHpBar = nullptr;  // went with the boss
+                checkWin();
+            }),
+            nullptr));
     } else {
         checkWin();
     }
@@ -531,8 +535,8 @@ void KolEnemyManager::hammerTimeUp() {
 void KolEnemyManager::addBossDialogue(int set, int firstPage, int pageCount) {
     using namespace engine;
     removeAllEnemies(false);
-    dialoguePage = firstPage;
-    if (!hammerBoss) {
+    hammer.dialoguePage = firstPage;
+    if (!hammer.hammerBoss) {
         ENGINE_LOG_WARN("KolEnemyManager: no hammer boss to speak; the level ends at once");
         checkWin();
         return;
@@ -541,7 +545,7 @@ void KolEnemyManager::addBossDialogue(int set, int firstPage, int pageCount) {
     box->setAnchorPoint(Vec2(0.5f, 0.0f));
     box->setPosition(Vec2(-60.0f, 100.0f));
     box->setScale(0.0f);
-    hammerBoss->addChild(box, kDialogueBoxZ);
+    hammer.hammerBoss->addChild(box, kDialogueBoxZ);
     Sprite* page = Sprite::create(dialoguePageImage(set, firstPage));
     page->setAnchorPoint(Vec2(0.0f, 0.0f));
     page->setPosition(Vec2(0.0f, 0.0f));
@@ -553,9 +557,10 @@ void KolEnemyManager::addBossDialogue(int set, int firstPage, int pageCount) {
                          }),
                          ScaleTo::create(kDialogueShow, 1.0f), DelayTime::create(kDialogueHold),
                          ScaleTo::create(kDialogueShow, 0.0f), CallFunc::create([this, page, set, lastPage] {
-                             ++dialoguePage;
+                             ++hammer.dialoguePage;
                              // The picture after the last page is never seen: not loaded.
-                             if (dialoguePage <= lastPage) page->setTexture(dialoguePageImage(set, dialoguePage));
+                             if (hammer.dialoguePage <= lastPage)
+                                 page->setTexture(dialoguePageImage(set, hammer.dialoguePage));
                          }),
                          nullptr);
     box->runAction(Sequence::create(Repeat::create(onePage, static_cast<unsigned int>(std::max(1, pageCount))),
@@ -564,20 +569,20 @@ void KolEnemyManager::addBossDialogue(int set, int firstPage, int pageCount) {
 
 void KolEnemyManager::leaveAfterBossDialogue() {
     using namespace engine;
-    if (!hammerBoss) return;
-    playBossPose(hammerBossOf(hammerBossKind).exitPose);
-    hammerBoss->setScaleX(1.0f);
-    hammerBoss->runAction(Sequence::create(
-        MoveTo::create(1.0f, Vec2(-200.0f, hammerBoss->getPositionY())), CallFunc::create([this] {
-            hammerBoss->removeFromParent(true);
-            hammerBoss = nullptr;
-            hammerBossHpBar = nullptr;  // went with the boss
+    if (!hammer.hammerBoss) return;
+    playBossPose(hammerBossOf(hammer.hammerBossKind).exitPose);
+    hammer.hammerBoss->setScaleX(1.0f);
+    hammer.hammerBoss->runAction(Sequence::create(
+        MoveTo::create(1.0f, Vec2(-200.0f, hammer.hammerBoss->getPositionY())), CallFunc::create([this] {
+            hammer.hammerBoss->removeFromParent(true);
+            hammer.hammerBoss = nullptr;
+            hammer.hammerBossHpBar = nullptr;  // went with the boss
             checkWin();
-            for (Sprite* belt : beltSprites) {
+            for (Sprite* belt : hammer.beltSprites) {
                 belt->runAction(Sequence::create(MoveTo::create(1.0f, Vec2(belt->getPositionX(), -50.0f)),
                                                  RemoveSelf::create(true), nullptr));
             }
-            beltSprites.clear();
+            hammer.beltSprites.clear();
         }),
         nullptr));
 }

@@ -69,16 +69,16 @@ bool KolEnemyManager::init() {
     scriptFrame = 0;
     serialCounter = 0;
     levelOver = false;
-    awardFinished = false;
+    bonus.awardFinished = false;
     tipIndex = 0;
     tipCooldown = 0;
     carrierSpeedLeft = 0.5f;
     carrierSpeedRight = 1.5f;
     targetBgSpeed = 1.0f;
     tapEnabled = false;
-    awardFrame = 0;
-    awardLaneX = 0.0f;
-    levelMidOfferShown = false;
+    bonus.awardFrame = 0;
+    bonus.awardLaneX = 0.0f;
+    hammer.levelMidOfferShown = false;
 
     speedLineA = engine::Sprite::create("coucou01.png");
     speedLineB = engine::Sprite::create("coucou02.png");
@@ -233,7 +233,7 @@ void KolEnemyManager::QOM_createNiaoLong(int kind) {
 
 void KolEnemyManager::externalCall() {
     traceLevel("start " + std::to_string(currentLevelID));
-    secondsLeft = 70;
+    countdown.secondsLeft = 70;
     schedule(schedule_selector(KolEnemyManager::QOM_guanKa));
     int hammerKind = 0;
     switch (currentLevelID) {
@@ -267,7 +267,7 @@ void KolEnemyManager::externalCall() {
     if (hammerKind > 0) {
         initLianJi();
         schedule(schedule_selector(KolEnemyManager::updateHammer));
-        hammerBossKind = hammerKind;
+        hammer.hammerBossKind = hammerKind;
     }
     showLiBao_LevelBegin(currentLevelID);
 }
@@ -644,7 +644,7 @@ void KolEnemyManager::setPlayerFire(bool enabled) {
 }
 
 void KolEnemyManager::showWinScene() {
-    stars_now = starsWithExtraMissions(currentLevelID, stars_now, MissionTally::ofBattle(secondsLeft));
+    stars_now = starsWithExtraMissions(currentLevelID, stars_now, MissionTally::ofBattle(countdown.secondsLeft));
     engine::log("win  xingShu : %d", stars_now);
     traceLevel("end won " + std::to_string(stars_now));
     if (KolGameScene* battle = KolGameScene::getInstance()) battle->setPauseState(true);

@@ -54,6 +54,76 @@ enum HammerBossKind : int {
     kHammerBoss6 = 5,  // "vek_boss6", level 25
 };
 
+// The hammer mode's state (HammerMode.cpp): the boss, its energy and hit
+// points, the hammer button and strike, the energy bar and the boss's lines.
+// Only the hammer levels 3, 10, 18, 25 and 28 use it.
+struct HammerState {
+    // The conveyor-belt pictures.
+    std::vector<engine::Sprite*> beltSprites;
+    // The boss dialogue's page.
+    int dialoguePage = 0;
+    // The boss kind (levels 3, 10, 18, 25, 28 give 1, 2, 3, 5, 4; 0
+    // elsewhere), the energy collected and the boss's hit points.
+    int hammerBossKind = 0;
+    int hammerEnergy = 0;
+    float hammerBossHp = 0.0f;
+    // Hammer time runs (the hero hidden, the button up, the bar draining).
+    bool hammerTimeActive = false;
+    // The boss (a background child), the hammer button with its icon, and the
+    // strike that swings at the button's place (both director children).
+    engine::Armature* hammerBoss = nullptr;
+    engine::ui::Button* hammerButton = nullptr;
+    engine::Armature* hammerButtonIcon = nullptr;
+    engine::Armature* hammerStrike = nullptr;
+    // 0 when the boss may start a wander, -1 while one runs; frames until the
+    // boss's pose after a strike ends; taps of the battle.
+    int bossWandering = 0;
+    int bossPoseFrames = 0;
+    int hammerHits = 0;
+    // The energy bar (in its frame on the HUD, under its cover, with the
+    // flash that blinks in hammer time), the value it shows in tenths of the
+    // bar, and the hit-point bar of the bosses that have hit points.
+    engine::ProgressTimer* energyBar = nullptr;
+    KolHaemalStrandLayer* hammerBossHpBar = nullptr;
+    float energyShown = 0.0f;
+    engine::Sprite* energyFullFlash = nullptr;
+    engine::Sprite* energyBarFrame = nullptr;
+    engine::Sprite* energyBarCover = nullptr;
+    // The mid-level offer has been made.
+    bool levelMidOfferShown = false;
+};
+
+// The combo counter of levels 7, 13 and 21 (KolEnemyModes.cpp): the box (a
+// HUD child) with its flash and figure, the combo count, the frames before
+// it ends and the count the box shows.
+struct ComboState {
+    engine::Sprite* comboBox = nullptr;
+    engine::Sprite* comboFlash = nullptr;
+    engine::Label* comboLabel = nullptr;
+    int comboCount = 0;
+    int comboTimer = 0;
+    int shownComboCount = 0;
+};
+
+// The level countdown (KolEnemyModes.cpp, the countdown levels 11 and 26 and
+// the hammer levels): the seconds left (below 0 once time is out), the clock
+// face (a HUD child) and the clock's three figures.
+struct CountdownState {
+    int secondsLeft = 70;
+    engine::Armature* countdownArmature = nullptr;
+    engine::Label* minutesLabel = nullptr;
+    engine::Label* secondsLabel = nullptr;
+    engine::Label* hundredthsLabel = nullptr;
+};
+
+// The bonus stage after a won level (BonusStage.cpp): its frame counter, the
+// lane offset of its falling items, and its end, on which the hero flies off.
+struct BonusStage {
+    int awardFrame = 0;
+    float awardLaneX = 0.0f;
+    bool awardFinished = false;
+};
+
 class KolEnemyManager : public engine::Layer {
 public:
     ENGINE_CREATE_FUNC(KolEnemyManager)
@@ -250,10 +320,6 @@ public:
     // Only the first call of a battle does anything.
     void showFailScene();
 
-    // The hammer mode's conveyor-belt pictures.
-    std::vector<engine::Sprite*> beltSprites;
-    // The boss dialogue's page.
-    int dialoguePage = 0;
     // Every live enemy, in spawn order; each erases itself when it leaves.
     engine::Vector<KolEnemyBase*> enemies;
     // Frames since the current script step began, and the step (-1 once the
@@ -262,8 +328,6 @@ public:
     int scriptStep = 1;
     // Running count of spawns; its value becomes the serial of the next enemy.
     int serialCounter = 0;
-    // The bonus stage after a won level has ended: the hero flies off.
-    bool awardFinished = false;
     // The level has ended: contacts with the hero are ignored and the goal
     // check may grant the first star.
     bool levelOver = false;
@@ -279,62 +343,25 @@ public:
     float targetBgSpeed = 1.0f;
     // The tutorial waits for a tap.
     bool tapEnabled = false;
-    // The bonus stage's frame counter and lane offset.
-    int awardFrame = 0;
-    float awardLaneX = 0.0f;
+    // The bonus stage after a won level.
+    BonusStage bonus;
     // The tutorial's hint in level 99 (0 none; 1 to 5 for the moment of the
     // request; 11 to 15 while hint 1 to 5 is up: 12 shield, 13 ultimate, 14
     // magnet; above 0 the script holds) and the dark layer behind the hints
     // (a HUD child made on the script's first frame).
     int tutorialHint = 0;
     engine::LayerColor* tutorialDimLayer = nullptr;
-    // Hammer levels: the boss kind (levels 3, 10, 18, 25, 28 give 1, 2, 3, 5,
-    // 4; 0 elsewhere), the energy collected and the boss's hit points.
-    int hammerBossKind = 0;
-    int hammerEnergy = 0;
-    float hammerBossHp = 0.0f;
-    // Hammer time runs (the hero hidden, the button up, the bar draining).
-    bool hammerTimeActive = false;
-    // The boss (a background child), the hammer button with its icon, and the
-    // strike that swings at the button's place (both director children).
-    engine::Armature* hammerBoss = nullptr;
-    engine::ui::Button* hammerButton = nullptr;
-    engine::Armature* hammerButtonIcon = nullptr;
-    engine::Armature* hammerStrike = nullptr;
-    // 0 when the boss may start a wander, -1 while one runs; frames until the
-    // boss's pose after a strike ends; taps of the battle.
-    int bossWandering = 0;
-    int bossPoseFrames = 0;
-    int hammerHits = 0;
-    // The energy bar (in its frame on the HUD, under its cover, with the
-    // flash that blinks in hammer time), the value it shows in tenths of the
-    // bar, and the hit-point bar of the bosses that have hit points.
-    engine::ProgressTimer* energyBar = nullptr;
-    KolHaemalStrandLayer* hammerBossHpBar = nullptr;
-    float energyShown = 0.0f;
-    engine::Sprite* energyFullFlash = nullptr;
-    engine::Sprite* energyBarFrame = nullptr;
-    engine::Sprite* energyBarCover = nullptr;
-    // Combo levels: the box (a HUD child) with its flash and figure, the
-    // combo count, the frames before it ends and the count the box shows.
-    engine::Sprite* comboBox = nullptr;
-    engine::Sprite* comboFlash = nullptr;
-    engine::Label* comboLabel = nullptr;
-    int comboCount = 0;
-    int comboTimer = 0;
-    int shownComboCount = 0;
-    // The level countdown in seconds (below 0 once time is out), its clock
-    // face (a HUD child) and the clock's three figures.
-    int secondsLeft = 70;
-    engine::Armature* countdownArmature = nullptr;
-    engine::Label* minutesLabel = nullptr;
-    engine::Label* secondsLabel = nullptr;
-    engine::Label* hundredthsLabel = nullptr;
+    // The hammer mode's state, untouched in the other levels.
+    HammerState hammer;
+    // The combo counter's state; the hammer mode counts its strikes in it
+    // too.
+    ComboState combo;
+    // The level countdown's state; its seconds stay at 70 in the levels
+    // without a countdown.
+    CountdownState countdown;
     // x steps per frame of the balloon carriers moving right and left.
     float carrierSpeedRight = 1.5f;
     float carrierSpeedLeft = 0.5f;
-    // The hammer mode's mid-level offer has been made.
-    bool levelMidOfferShown = false;
     // What the level scripts act through: null for the director itself (a
     // test may put a recorder here).
     LevelScriptActions* scriptActions = nullptr;

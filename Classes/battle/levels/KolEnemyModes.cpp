@@ -62,112 +62,112 @@ void KolEnemyManager::initLianJi() {
     if (!hud) {
         ENGINE_LOG_WARN("KolEnemyManager: no HUD for the combo box; the combo counts unseen");
     } else {
-        comboBox = engine::Sprite::create("lianji_b01.png");
-        comboBox->setScale(kComboBoxScale);
-        comboFlash = engine::Sprite::create("lianji_effect_0.png");
-        comboLabel = KolTools::createLabelNum("lianJiNum.png", engine::Vec2::ZERO, engine::Size(48.0f, 55.0f));
-        comboLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        hud->addChild(comboBox);
-        comboBox->addChild(comboFlash, 1);
-        comboFlash->setPosition(engine::Vec2(116.0f, 96.0f));
-        comboFlash->setScale(3.0f);
-        playFlash(comboFlash);
-        comboBox->addChild(comboLabel);
-        comboLabel->setPosition(engine::Vec2(116.0f, 96.0f));
-        comboBox->setPosition(engine::Vec2(390.0f, 640.0f - bannerOffset()));
-        comboBox->setScale(0.0f);
+        combo.comboBox = engine::Sprite::create("lianji_b01.png");
+        combo.comboBox->setScale(kComboBoxScale);
+        combo.comboFlash = engine::Sprite::create("lianji_effect_0.png");
+        combo.comboLabel = KolTools::createLabelNum("lianJiNum.png", engine::Vec2::ZERO, engine::Size(48.0f, 55.0f));
+        combo.comboLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        hud->addChild(combo.comboBox);
+        combo.comboBox->addChild(combo.comboFlash, 1);
+        combo.comboFlash->setPosition(engine::Vec2(116.0f, 96.0f));
+        combo.comboFlash->setScale(3.0f);
+        playFlash(combo.comboFlash);
+        combo.comboBox->addChild(combo.comboLabel);
+        combo.comboLabel->setPosition(engine::Vec2(116.0f, 96.0f));
+        combo.comboBox->setPosition(engine::Vec2(390.0f, 640.0f - bannerOffset()));
+        combo.comboBox->setScale(0.0f);
     }
-    comboCount = 0;
-    comboTimer = 0;
-    shownComboCount = 0;
+    combo.comboCount = 0;
+    combo.comboTimer = 0;
+    combo.shownComboCount = 0;
     schedule(schedule_selector(KolEnemyManager::showLianJiBox));
 }
 
 void KolEnemyManager::showLianJiBox(float) {
-    if (comboTimer > 0) {
-        --comboTimer;
-        if (comboTimer <= 0) comboCount = 0;
+    if (combo.comboTimer > 0) {
+        --combo.comboTimer;
+        if (combo.comboTimer <= 0) combo.comboCount = 0;
     }
-    if (shownComboCount != comboCount) {
-        shownComboCount = comboCount;
+    if (combo.shownComboCount != combo.comboCount) {
+        combo.shownComboCount = combo.comboCount;
         changeLianJi();
     }
 }
 
 void KolEnemyManager::changeLianJi() {
     using namespace engine;
-    if (comboCount > 0) {
-        comboTimer = kComboFrames;
-        if (comboBox) {
-            playFlash(comboFlash);
-            comboBox->runAction(
+    if (combo.comboCount > 0) {
+        combo.comboTimer = kComboFrames;
+        if (combo.comboBox) {
+            playFlash(combo.comboFlash);
+            combo.comboBox->runAction(
                 Sequence::create(ScaleTo::create(0.05f, 1.0f), ScaleTo::create(0.1f, kComboBoxScale), nullptr));
-            comboLabel->runAction(
+            combo.comboLabel->runAction(
                 Sequence::create(ScaleTo::create(0.05f, 3.0f), ScaleTo::create(0.1f, kComboBoxScale), nullptr));
         }
-    } else if (comboBox) {
-        comboBox->runAction(ScaleTo::create(0.1f, 0.0f));
+    } else if (combo.comboBox) {
+        combo.comboBox->runAction(ScaleTo::create(0.1f, 0.0f));
     }
-    if (comboLabel) comboLabel->setString(std::to_string(comboCount));
+    if (combo.comboLabel) combo.comboLabel->setString(std::to_string(combo.comboCount));
 }
 
 void KolEnemyManager::initJiShiQi(int seconds) {
     RWMB_secondOfTongGuan = 100;
     schedule(schedule_selector(KolEnemyManager::updateGuanTime));
-    secondsLeft = seconds;
+    countdown.secondsLeft = seconds;
     engine::Node* hud = hudLayer();
-    countdownArmature = hud ? engine::Armature::create("youxizhong_daojishi") : nullptr;
-    if (!countdownArmature) {
+    countdown.countdownArmature = hud ? engine::Armature::create("youxizhong_daojishi") : nullptr;
+    if (!countdown.countdownArmature) {
         ENGINE_LOG_WARN("KolEnemyManager: no HUD or clock face for the countdown; it runs unseen");
     } else {
-        countdownArmature->getAnimation()->playWithIndex(0);
-        countdownArmature->setPosition(engine::Vec2(186.0f, 700.0f - bannerOffset()));
-        hud->addChild(countdownArmature);
+        countdown.countdownArmature->getAnimation()->playWithIndex(0);
+        countdown.countdownArmature->setPosition(engine::Vec2(186.0f, 700.0f - bannerOffset()));
+        hud->addChild(countdown.countdownArmature);
         const engine::Size cell(17.0f, 27.0f);
-        minutesLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(-31.0f, -2.0f), cell);
-        secondsLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(14.0f, -2.0f), cell);
-        hundredthsLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(56.0f, -8.0f), cell);
-        hundredthsLabel->setScale(0.6f);
-        countdownArmature->addChild(minutesLabel, 1);
-        countdownArmature->addChild(secondsLabel, 1);
-        countdownArmature->addChild(hundredthsLabel, 1);
+        countdown.minutesLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(-31.0f, -2.0f), cell);
+        countdown.secondsLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(14.0f, -2.0f), cell);
+        countdown.hundredthsLabel = KolTools::createLabelNum("countdown_num.png", engine::Vec2(56.0f, -8.0f), cell);
+        countdown.hundredthsLabel->setScale(0.6f);
+        countdown.countdownArmature->addChild(countdown.minutesLabel, 1);
+        countdown.countdownArmature->addChild(countdown.secondsLabel, 1);
+        countdown.countdownArmature->addChild(countdown.hundredthsLabel, 1);
     }
     showCountdownTime();
     schedule(schedule_selector(KolEnemyManager::jiShiQi), 1.0f);
 }
 
 void KolEnemyManager::showCountdownTime() {
-    showTwoDigits(minutesLabel, secondsLeft / 60);
-    showTwoDigits(secondsLabel, secondsLeft % 60);
+    showTwoDigits(countdown.minutesLabel, countdown.secondsLeft / 60);
+    showTwoDigits(countdown.secondsLabel, countdown.secondsLeft % 60);
 }
 
 void KolEnemyManager::jiShiQi(float) {
     RWMB_secondOfTongGuan = 100;
-    --secondsLeft;
-    if (secondsLeft == kHurrySeconds && countdownArmature) {
-        countdownArmature->getAnimation()->playWithIndex(1);
-        for (engine::Label* label : {minutesLabel, secondsLabel, hundredthsLabel}) {
+    --countdown.secondsLeft;
+    if (countdown.secondsLeft == kHurrySeconds && countdown.countdownArmature) {
+        countdown.countdownArmature->getAnimation()->playWithIndex(1);
+        for (engine::Label* label : {countdown.minutesLabel, countdown.secondsLabel, countdown.hundredthsLabel}) {
             label->setColor(engine::Color3B(255, 0, 0));
         }
     }
-    if (secondsLeft > 0 && secondsLeft <= kHurrySeconds) {
+    if (countdown.secondsLeft > 0 && countdown.secondsLeft <= kHurrySeconds) {
         if (KolGameScene* battle = KolGameScene::getInstance()) battle->playEffectSound("qom_audio/Sfx/sfx_second.ogg");
     }
-    if (secondsLeft > 0) {
+    if (countdown.secondsLeft > 0) {
         showCountdownTime();
         return;
     }
     // Out of time: the scripts' frame count holds at 0 from now on.
     scriptFrame = 0;
-    showTwoDigits(minutesLabel, 0);
-    showTwoDigits(secondsLabel, 0);
-    if (countdownArmature) countdownArmature->setVisible(false);
+    showTwoDigits(countdown.minutesLabel, 0);
+    showTwoDigits(countdown.secondsLabel, 0);
+    if (countdown.countdownArmature) countdown.countdownArmature->setVisible(false);
 }
 
 void KolEnemyManager::updateGuanTime(float) {
     const int step = engine::random(1, 2);
     if (RWMB_secondOfTongGuan > 0) RWMB_secondOfTongGuan = std::max(0, RWMB_secondOfTongGuan - step);
-    showTwoDigits(hundredthsLabel, RWMB_secondOfTongGuan);
+    showTwoDigits(countdown.hundredthsLabel, RWMB_secondOfTongGuan);
 }
 
 void KolEnemyManager::balloonModeCreateMissile(float) {

@@ -213,7 +213,7 @@ bool counterValue(Counter counter, const KolEnemyManager* director, int* value) 
             return true;
         case Counter::SecondsLeft:
             if (!director) return false;
-            *value = director->secondsLeft;
+            *value = director->countdown.secondsLeft;
             return true;
     }
     return false;
@@ -231,7 +231,7 @@ bool goalHolds(const GoalRow& row, const KolEnemyManager* director) {
         case Goal::AtMost:
             return counterValue(row.counter, director, &value) && value <= row.target;
         case Goal::HammerBeaten:
-            return director && director->hammerBossHp <= 0.0f;
+            return director && director->hammer.hammerBossHp <= 0.0f;
     }
     return false;
 }
@@ -419,7 +419,7 @@ void KolPlayerLayer::update(float /*dt*/) {
 
     KolGameScene* scene = battle();
     KolEnemyManager* director = scene ? scene->enemyManager : nullptr;
-    if (director && director->awardFinished && !exitStarted) startExit(director);
+    if (director && director->bonus.awardFinished && !exitStarted) startExit(director);
 }
 
 void KolPlayerLayer::startExit(KolEnemyManager* director) {
@@ -631,7 +631,7 @@ void KolPlayerLayer::showTaskPanel(const Vec2& centre, float yOffset, KolEnemyMa
         }
         taskPanelDock = row->dock;
         taskDoneMarkPos = row->mark;
-        if ((currentLevelID == 10 || currentLevelID == 25) && director) director->secondsLeft = 70;
+        if ((currentLevelID == 10 || currentLevelID == 25) && director) director->countdown.secondsLeft = 70;
     }
     taskPanelDock.y -= yOffset;
     taskDoneMarkPos.y -= yOffset;

@@ -162,7 +162,7 @@ TEST_F(HudAndDirectorTest, DirectorStartValuesAndTheStartOfTheLevel) {
     KolEnemyManager* director = scene->enemyManager;
     EXPECT_EQ(director->enemies.size(), 0u);
     EXPECT_FALSE(director->levelOver);
-    EXPECT_FALSE(director->awardFinished);
+    EXPECT_FALSE(director->bonus.awardFinished);
     EXPECT_EQ(director->scriptStep, 1);
     EXPECT_EQ(director->scriptFrame, 0);
     EXPECT_EQ(director->serialCounter, 0);
@@ -173,10 +173,10 @@ TEST_F(HudAndDirectorTest, DirectorStartValuesAndTheStartOfTheLevel) {
     EXPECT_FALSE(director->speedLineA->isVisible());
     EXPECT_EQ(director->speedLineB->getPosition(), engine::Vec2(240.0f, 1200.0f));
 
-    director->secondsLeft = 12;
+    director->countdown.secondsLeft = 12;
     director->externalCall();
-    EXPECT_EQ(director->secondsLeft, 70);
-    EXPECT_EQ(director->hammerBossKind, 5);
+    EXPECT_EQ(director->countdown.secondsLeft, 70);
+    EXPECT_EQ(director->hammer.hammerBossKind, 5);
     fixture.step(10);
     EXPECT_EQ(director->scriptFrame, 10);
 }

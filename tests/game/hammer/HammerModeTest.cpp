@@ -82,11 +82,12 @@ protected:
     }
     void enterBoss() {
         // (The energy is 0 before the set-up too.)
-        ASSERT_TRUE(fixture.stepUntil([&] { return director->hammerBoss && director->hammerEnergy == 0; }, 200));
+        ASSERT_TRUE(
+            fixture.stepUntil([&] { return director->hammer.hammerBoss && director->hammer.hammerEnergy == 0; }, 200));
     }
     // Full energy, then frames until the boss has come down.
     int startHammerTime(int energy = 10) {
-        director->hammerEnergy = energy;
+        director->hammer.hammerEnergy = energy;
         int frames = 0;
         fixture.stepUntil(
             [&] {
@@ -98,14 +99,15 @@ protected:
         return frames;
     }
     void tapHammer() {
-        ASSERT_TRUE(director->hammerButton->isVisible());
-        fixture.tap(battletest::onScreen(director->hammerButton));
+        ASSERT_TRUE(director->hammer.hammerButton->isVisible());
+        fixture.tap(battletest::onScreen(director->hammer.hammerButton));
     }
     bool striking() const {
-        return poseOf(director->hammerStrike) == 2 && !director->hammerStrike->getAnimation()->isComplete();
+        return poseOf(director->hammer.hammerStrike) == 2 &&
+               !director->hammer.hammerStrike->getAnimation()->isComplete();
     }
     void stepToStrikeEnd() {
-        ASSERT_TRUE(fixture.stepUntil([&] { return poseOf(director->hammerStrike) == 1; }, 200));
+        ASSERT_TRUE(fixture.stepUntil([&] { return poseOf(director->hammer.hammerStrike) == 1; }, 200));
     }
     int bossesOnBackground(const std::string& name) const {
         int n = 0;
@@ -116,8 +118,8 @@ protected:
         return n;
     }
     engine::Sprite* speechBox() const {
-        if (!director->hammerBoss) return nullptr;
-        for (engine::Node* child : director->hammerBoss->getChildren())
+        if (!director->hammer.hammerBoss) return nullptr;
+        for (engine::Node* child : director->hammer.hammerBoss->getChildren())
             if (textureOf(child) == "dialogueBox.png") return static_cast<engine::Sprite*>(child);
         return nullptr;
     }
@@ -160,34 +162,34 @@ TEST_F(HammerModeTest, EachBossKindEntersAndChargesByItsOwnRules) {
         SCOPED_TRACE(c.level);
         ASSERT_NO_FATAL_FAILURE(fight(c.level));
         fixture.step();  // the driver's frame 1: the set-up
-        engine::Armature* boss = director->hammerBoss;
+        engine::Armature* boss = director->hammer.hammerBoss;
         ASSERT_NE(boss, nullptr);
         EXPECT_EQ(boss->getArmatureName(), c.armature);
         EXPECT_EQ(boss->getParent(), battletest::BattleLayers::scene()->backgroundLayer);
         EXPECT_EQ(boss->getLocalZOrder(), 99);
         EXPECT_EQ(boss->getPosition(), c.entry);
         EXPECT_EQ(poseOf(boss), c.entryPose);
-        EXPECT_EQ(director->hammerEnergy, -1);
-        EXPECT_FLOAT_EQ(director->hammerBossHp, c.hitPoints);
-        EXPECT_EQ(director->hammerBossHpBar != nullptr, c.hitPoints > 1);
-        EXPECT_EQ(director->beltSprites.size(), c.level == 3 ? 2u : 0u);
-        EXPECT_FALSE(director->hammerButton->isVisible());
-        EXPECT_EQ(director->hammerButton->getParent(), director);
-        EXPECT_EQ(director->hammerStrike->getLocalZOrder(), 6999);
-        EXPECT_EQ(director->energyBarFrame->getParent(), battletest::BattleLayers::hud());
-        EXPECT_FLOAT_EQ(director->energyBar->getPercentage(), 0.0f);
+        EXPECT_EQ(director->hammer.hammerEnergy, -1);
+        EXPECT_FLOAT_EQ(director->hammer.hammerBossHp, c.hitPoints);
+        EXPECT_EQ(director->hammer.hammerBossHpBar != nullptr, c.hitPoints > 1);
+        EXPECT_EQ(director->hammer.beltSprites.size(), c.level == 3 ? 2u : 0u);
+        EXPECT_FALSE(director->hammer.hammerButton->isVisible());
+        EXPECT_EQ(director->hammer.hammerButton->getParent(), director);
+        EXPECT_EQ(director->hammer.hammerStrike->getLocalZOrder(), 6999);
+        EXPECT_EQ(director->hammer.energyBarFrame->getParent(), battletest::BattleLayers::hud());
+        EXPECT_FLOAT_EQ(director->hammer.energyBar->getPercentage(), 0.0f);
         EXPECT_FLOAT_EQ(director->targetBgSpeed, 6.0f);
 
         // No energy, no enemy and no countdown while the boss enters.
         fixture.step(100);
-        EXPECT_EQ(director->hammerEnergy, -1);
+        EXPECT_EQ(director->hammer.hammerEnergy, -1);
         EXPECT_TRUE(director->enemies.empty());
         ASSERT_NO_FATAL_FAILURE(enterBoss());
         EXPECT_EQ(boss->getPositionX(), 240.0f);
         EXPECT_EQ(poseOf(boss), 0);
-        EXPECT_EQ(director->secondsLeft, c.countdown);
+        EXPECT_EQ(director->countdown.secondsLeft, c.countdown);
         EXPECT_TRUE(director->isScheduled(schedule_selector(KolEnemyManager::checkHammerWinOrNot)));
-        EXPECT_EQ(director->energyBarFrame->getPosition(), Vec2(440, 430));
+        EXPECT_EQ(director->hammer.energyBarFrame->getPosition(), Vec2(440, 430));
 
         // A hammer enemy of the kind's look every 80 frames, from y 860.
         ASSERT_TRUE(fixture.stepUntil([&] { return !director->enemies.empty(); }, 100));
@@ -205,10 +207,10 @@ TEST_F(HammerModeTest, EachBossKindEntersAndChargesByItsOwnRules) {
         EXPECT_EQ(director->enemies.size(), 2u);
 
         // The wander, on a frame 59 of 200, and back to pose 0 at its end.
-        ASSERT_TRUE(fixture.stepUntil([&] { return director->bossWandering == -1; }, 220));
+        ASSERT_TRUE(fixture.stepUntil([&] { return director->hammer.bossWandering == -1; }, 220));
         EXPECT_EQ(director->scriptFrame % 200, 59);
         EXPECT_EQ(poseOf(boss), c.wanderPose >= 0 ? c.wanderPose : 0);
-        ASSERT_TRUE(fixture.stepUntil([&] { return director->bossWandering == 0; }, 95));
+        ASSERT_TRUE(fixture.stepUntil([&] { return director->hammer.bossWandering == 0; }, 95));
         EXPECT_EQ(poseOf(boss), 0);
         EXPECT_GE(boss->getPositionX(), 180.0f);
         EXPECT_LE(boss->getPositionX(), 300.0f);
@@ -222,9 +224,9 @@ TEST_F(HammerModeTest, EachBossKindEntersAndChargesByItsOwnRules) {
 TEST_F(HammerModeTest, TheBeltOfLevelThreeRunsWhileItsBossWalksOrJumps) {
     ASSERT_NO_FATAL_FAILURE(fight(3));
     ASSERT_NO_FATAL_FAILURE(enterBoss());
-    ASSERT_EQ(director->beltSprites.size(), 2u);
-    engine::Sprite* belt = director->beltSprites[0];
-    engine::Armature* boss = director->hammerBoss;
+    ASSERT_EQ(director->hammer.beltSprites.size(), 2u);
+    engine::Sprite* belt = director->hammer.beltSprites[0];
+    engine::Armature* boss = director->hammer.hammerBoss;
     struct Case {
         int pose;
         bool runs;
@@ -266,16 +268,16 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
         SCOPED_TRACE(testing::Message() << c.level << (c.beaten ? " beaten" : " time-up"));
         ASSERT_NO_FATAL_FAILURE(fight(c.level));
         ASSERT_NO_FATAL_FAILURE(enterBoss());
-        engine::Armature* boss = director->hammerBoss;
+        engine::Armature* boss = director->hammer.hammerBoss;
         const std::string bossName = boss->getArmatureName();
         ASSERT_EQ(bossesOnBackground(bossName), 1);
         if (c.beaten) {
-            director->hammerBossHp = 0.0f;
+            director->hammer.hammerBossHp = 0.0f;
             fixture.step();
         } else {
             // The countdown's own last tick.
-            director->secondsLeft = 1;
-            ASSERT_TRUE(fixture.stepUntil([&] { return director->secondsLeft <= 0; }, 70));
+            director->countdown.secondsLeft = 1;
+            ASSERT_TRUE(fixture.stepUntil([&] { return director->countdown.secondsLeft <= 0; }, 70));
             EXPECT_EQ(director->scriptFrame, 0);
             fixture.step();
         }
@@ -283,8 +285,8 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
         EXPECT_FALSE(director->isScheduled(schedule_selector(KolEnemyManager::checkHammerWinOrNot)));
         EXPECT_FALSE(director->isScheduled(schedule_selector(KolEnemyManager::jiShiQi)));
         EXPECT_EQ(poseOf(boss), c.pose);
-        EXPECT_FALSE(director->countdownArmature->isVisible());
-        EXPECT_FALSE(director->energyBarFrame->isVisible());
+        EXPECT_FALSE(director->countdown.countdownArmature->isVisible());
+        EXPECT_FALSE(director->hammer.energyBarFrame->isVisible());
         EXPECT_FLOAT_EQ(timeScale(), 1.0f);
 
         std::vector<std::string> pages;
@@ -294,11 +296,12 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
         ASSERT_TRUE(fixture.stepUntil(
             [&] {
                 ++frames;
-                if (director->hammerBoss && director->hammerBoss->getPositionX() > 600.0f) passedRight = true;
+                if (director->hammer.hammerBoss && director->hammer.hammerBoss->getPositionX() > 600.0f)
+                    passedRight = true;
                 engine::Sprite* box = speechBox();
                 if (box && boxFrame < 0) {
                     boxFrame = frames;
-                    EXPECT_EQ(director->hammerBoss->getPositionX(), 240.0f);
+                    EXPECT_EQ(director->hammer.hammerBoss->getPositionX(), 240.0f);
                     EXPECT_EQ(box->getPosition(), Vec2(-60, 100));
                     EXPECT_EQ(box->getAnchorPoint(), Vec2(0.5f, 0.0f));
                 }
@@ -310,7 +313,7 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
             },
             900));
         EXPECT_EQ(pages, c.pages);
-        EXPECT_EQ(director->hammerBoss, nullptr) << "the boss has left";
+        EXPECT_EQ(director->hammer.hammerBoss, nullptr) << "the boss has left";
         EXPECT_EQ(bossesOnBackground(bossName), 0) << "and left the background";
         if (c.pages.empty()) {
             EXPECT_TRUE(passedRight) << "fled to the right";
@@ -329,7 +332,7 @@ TEST_F(HammerModeTest, EachBossKindEndsWithItsLinesOrItsFlight) {
                 if (textureOf(child) == "vek_boss5_22.png") ++belts;
             EXPECT_EQ(belts, 0) << "the belt sank away";
         }
-        EXPECT_EQ(director->hammerBossHpBar, nullptr) << "the bar went with the boss";
+        EXPECT_EQ(director->hammer.hammerBossHpBar, nullptr) << "the bar went with the boss";
     }
 }
 
@@ -340,17 +343,17 @@ TEST_F(HammerModeTest, HammerTimeSlowsTheGameFromTheBossArrivalAndTheBarDrainsBy
     Vantor::KolEnemyBase* enemy = director->enemies.back();
     Vantor::KolGameScene* scene = battletest::BattleLayers::scene();
 
-    director->hammerEnergy = 10;
+    director->hammer.hammerEnergy = 10;
     fixture.step();
-    EXPECT_TRUE(director->hammerTimeActive);
+    EXPECT_TRUE(director->hammer.hammerTimeActive);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f) << "full speed while the boss comes down";
     EXPECT_LE(enemy->hp, 0.0f);
     EXPECT_FALSE(scene->playerLayer->isVisible());
     EXPECT_FALSE(scene->effectManager->isVisible());
     EXPECT_FALSE(scene->playerLayer->fireEnabled);
-    EXPECT_TRUE(director->energyFullFlash->isVisible());
+    EXPECT_TRUE(director->hammer.energyFullFlash->isVisible());
     EXPECT_EQ(soundsOf(fixture, "qom_audio/Sfx/sfx_slowDownMoment.mp3"), 1);
-    EXPECT_FALSE(director->hammerButton->isVisible());
+    EXPECT_FALSE(director->hammer.hammerButton->isVisible());
 
     // 0.8 s later the boss stands at (240, 400) and the game slows to 0.2.
     int frames = 0;
@@ -361,31 +364,32 @@ TEST_F(HammerModeTest, HammerTimeSlowsTheGameFromTheBossArrivalAndTheBarDrainsBy
         },
         100));
     EXPECT_NEAR(frames, 48, 1);
-    EXPECT_EQ(director->hammerBoss->getPositionX(), 240.0f);
-    EXPECT_NEAR(director->hammerBoss->getPositionY(), 400.0f, 1.0f);
-    EXPECT_TRUE(director->hammerButton->isVisible());
-    EXPECT_TRUE(director->hammerStrike->isVisible());
-    EXPECT_EQ(poseOf(director->hammerStrike), 1);
+    EXPECT_EQ(director->hammer.hammerBoss->getPositionX(), 240.0f);
+    EXPECT_NEAR(director->hammer.hammerBoss->getPositionY(), 400.0f, 1.0f);
+    EXPECT_TRUE(director->hammer.hammerButton->isVisible());
+    EXPECT_TRUE(director->hammer.hammerStrike->isVisible());
+    EXPECT_EQ(poseOf(director->hammer.hammerStrike), 1);
     EXPECT_TRUE(director->enemies.empty());
-    EXPECT_NEAR(director->energyShown, 10.0f - 0.8f, 0.05f);
+    EXPECT_NEAR(director->hammer.energyShown, 10.0f - 0.8f, 0.05f);
 
     // Drained by the scaled frame time: five times slower at 0.2.
-    const float slowStart = director->energyShown;
+    const float slowStart = director->hammer.energyShown;
     fixture.step(60);
-    EXPECT_NEAR(slowStart - director->energyShown, 0.2f, 1e-3f);
-    EXPECT_NEAR(director->energyBar->getPercentage(), (director->energyShown + 1.0f / 300.0f) * 10.0f, 0.01f);
+    EXPECT_NEAR(slowStart - director->hammer.energyShown, 0.2f, 1e-3f);
+    EXPECT_NEAR(director->hammer.energyBar->getPercentage(), (director->hammer.energyShown + 1.0f / 300.0f) * 10.0f,
+                0.01f);
     tapHammer();
     fixture.step();
-    const float fastStart = director->energyShown;
+    const float fastStart = director->hammer.energyShown;
     fixture.step(12);
-    EXPECT_NEAR(fastStart - director->energyShown, 0.2f, 1e-3f);
+    EXPECT_NEAR(fastStart - director->hammer.energyShown, 0.2f, 1e-3f);
 
     // Tokens can push the energy above 10: the bar stays full longer.
     ASSERT_NO_FATAL_FAILURE(fight(18));
     ASSERT_NO_FATAL_FAILURE(enterBoss());
     startHammerTime(13);
-    EXPECT_GT(director->energyShown, 12.0f);
-    EXPECT_FLOAT_EQ(director->energyBar->getPercentage(), 100.0f);
+    EXPECT_GT(director->hammer.energyShown, 12.0f);
+    EXPECT_FLOAT_EQ(director->hammer.energyBar->getPercentage(), 100.0f);
 }
 
 TEST_F(HammerModeTest, StrikesDropAwardItemsAndFromTheThirdOnTheGameStaysAtFullSpeed) {
@@ -397,52 +401,52 @@ TEST_F(HammerModeTest, StrikesDropAwardItemsAndFromTheThirdOnTheGameStaysAtFullS
         tapHammer();
         fixture.step();
         EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-        EXPECT_FALSE(director->hammerButton->isVisible());
-        EXPECT_EQ(director->hammerHits, strike);
-        EXPECT_EQ(director->comboCount, strike);
+        EXPECT_FALSE(director->hammer.hammerButton->isVisible());
+        EXPECT_EQ(director->hammer.hammerHits, strike);
+        EXPECT_EQ(director->combo.comboCount, strike);
         EXPECT_TRUE(striking());
         EXPECT_EQ(itemsOfTheStrike(), 20);
         stepToStrikeEnd();
-        EXPECT_TRUE(director->hammerButton->isVisible());
-        const Vec2 button = director->hammerButton->getPosition();
+        EXPECT_TRUE(director->hammer.hammerButton->isVisible());
+        const Vec2 button = director->hammer.hammerButton->getPosition();
         EXPECT_GE(button.x, 120.0f);
         EXPECT_LE(button.x, 360.0f);
         EXPECT_GE(button.y, 250.0f);
         EXPECT_LE(button.y, 550.0f);
-        EXPECT_EQ(director->hammerStrike->getPosition(), button);
-        EXPECT_EQ(poseOf(director->hammerBoss), 1);
+        EXPECT_EQ(director->hammer.hammerStrike->getPosition(), button);
+        EXPECT_EQ(poseOf(director->hammer.hammerBoss), 1);
         EXPECT_FLOAT_EQ(timeScale(), strike <= 2 ? 0.2f : 1.0f);
         const float speed = strike <= 2 ? 1.0f : strike * 0.1f + 2.0f;
-        EXPECT_FLOAT_EQ(director->hammerStrike->getAnimation()->getSpeedScale(), speed);
-        EXPECT_FLOAT_EQ(director->hammerButtonIcon->getAnimation()->getSpeedScale(), speed);
+        EXPECT_FLOAT_EQ(director->hammer.hammerStrike->getAnimation()->getSpeedScale(), speed);
+        EXPECT_FLOAT_EQ(director->hammer.hammerButtonIcon->getAnimation()->getSpeedScale(), speed);
     }
     EXPECT_EQ(soundsOf(fixture, "qom_audio/Sfx/sfx_hammerHitNormal.mp3"), 4);
     // The boss goes back to pose 0 80 frames after the last strike.
     fixture.step(77);
-    EXPECT_EQ(poseOf(director->hammerBoss), 1);
+    EXPECT_EQ(poseOf(director->hammer.hammerBoss), 1);
     fixture.step(2);
-    EXPECT_EQ(poseOf(director->hammerBoss), 0);
-    EXPECT_FALSE(director->comboBox->isVisible());
+    EXPECT_EQ(poseOf(director->hammer.hammerBoss), 0);
+    EXPECT_FALSE(director->combo.comboBox->isVisible());
 }
 
 TEST_F(HammerModeTest, StrikesOnABossWithHitPointsBeatItAndTheButtonStaysAway) {
     ASSERT_NO_FATAL_FAILURE(fight(10));
     ASSERT_NO_FATAL_FAILURE(enterBoss());
     startHammerTime();
-    director->hammerBossHp = 2.0f;
+    director->hammer.hammerBossHp = 2.0f;
     tapHammer();
     stepToStrikeEnd();
-    EXPECT_FLOAT_EQ(director->hammerBossHp, 1.0f);
-    EXPECT_TRUE(director->hammerBossHpBar->isVisible());
+    EXPECT_FLOAT_EQ(director->hammer.hammerBossHp, 1.0f);
+    EXPECT_TRUE(director->hammer.hammerBossHpBar->isVisible());
     EXPECT_TRUE(awardItems().empty());
     tapHammer();
-    ASSERT_TRUE(fixture.stepUntil([&] { return director->hammerBossHp <= 0.0f; }, 100));
-    EXPECT_FALSE(director->hammerStrike->isVisible());
+    ASSERT_TRUE(fixture.stepUntil([&] { return director->hammer.hammerBossHp <= 0.0f; }, 100));
+    EXPECT_FALSE(director->hammer.hammerStrike->isVisible());
     fixture.step(60);
-    EXPECT_FALSE(director->hammerButton->isVisible());
-    EXPECT_FALSE(director->hammerTimeActive);
+    EXPECT_FALSE(director->hammer.hammerButton->isVisible());
+    EXPECT_FALSE(director->hammer.hammerTimeActive);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-    EXPECT_FALSE(director->hammerBossHpBar->isVisible());
+    EXPECT_FALSE(director->hammer.hammerBossHpBar->isVisible());
     ASSERT_TRUE(fixture.stepUntil([&] { return speechBox() != nullptr; }, 120));
 }
 
@@ -452,18 +456,18 @@ TEST_F(HammerModeTest, AStrikeLandingAfterTheBossFledTouchesNoBar) {
     ASSERT_NO_FATAL_FAILURE(fight(10));
     ASSERT_NO_FATAL_FAILURE(enterBoss());
     startHammerTime();
-    director->hammerBossHp = 2.0f;
+    director->hammer.hammerBossHp = 2.0f;
     tapHammer();
     fixture.step();
     ASSERT_TRUE(striking());
     // A long swing: the hit comes after the 1.5 s flight.
-    director->hammerStrike->getAnimation()->setSpeedScale(0.02f);
+    director->hammer.hammerStrike->getAnimation()->setSpeedScale(0.02f);
     const int hits = soundsOf(fixture, "sfx_hammerHitNormal.mp3");
-    director->secondsLeft = 1;
-    ASSERT_TRUE(fixture.stepUntil([&] { return director->hammerBoss == nullptr; }, 400));
+    director->countdown.secondsLeft = 1;
+    ASSERT_TRUE(fixture.stepUntil([&] { return director->hammer.hammerBoss == nullptr; }, 400));
     EXPECT_EQ(soundsOf(fixture, "sfx_hammerHitNormal.mp3"), hits) << "the strike has not hit yet";
-    EXPECT_EQ(director->hammerBossHpBar, nullptr);
-    director->hammerStrike->getAnimation()->setSpeedScale(1.0f);
+    EXPECT_EQ(director->hammer.hammerBossHpBar, nullptr);
+    director->hammer.hammerStrike->getAnimation()->setSpeedScale(1.0f);
     ASSERT_TRUE(fixture.stepUntil([&] { return soundsOf(fixture, "sfx_hammerHitNormal.mp3") > hits; }, 300));
     fixture.step(60);
 }
@@ -487,21 +491,21 @@ TEST_F(HammerModeTest, TheTimeScaleIsBackToOneAtEveryEndOfHammerTimeAndOnQuit) {
         startHammerTime();
         switch (c.end) {
             case End::Drained:
-                director->energyShown = 0.001f;
+                director->hammer.energyShown = 0.001f;
                 fixture.step();
-                EXPECT_FALSE(director->hammerTimeActive);
-                EXPECT_EQ(director->hammerEnergy, 0);
+                EXPECT_FALSE(director->hammer.hammerTimeActive);
+                EXPECT_EQ(director->hammer.hammerEnergy, 0);
                 EXPECT_TRUE(battletest::BattleLayers::hero()->isVisible());
                 EXPECT_TRUE(battletest::BattleLayers::hero()->fireEnabled);
-                EXPECT_FALSE(director->hammerButton->isVisible());
-                EXPECT_FALSE(director->energyFullFlash->isVisible());
+                EXPECT_FALSE(director->hammer.hammerButton->isVisible());
+                EXPECT_FALSE(director->hammer.energyFullFlash->isVisible());
                 break;
             case End::Beaten:
-                director->hammerBossHp = 0.0f;
+                director->hammer.hammerBossHp = 0.0f;
                 fixture.step();
                 break;
             case End::TimeUp:
-                director->secondsLeft = 0;
+                director->countdown.secondsLeft = 0;
                 fixture.step();
                 break;
             case End::Quit: {
@@ -538,18 +542,18 @@ TEST_F(HammerModeTest, AStrikeEndingAfterHammerTimeLeavesTheScaleAtOneAndTheButt
         fixture.step(3);
         ASSERT_TRUE(striking());
         if (timeUp) {
-            director->secondsLeft = 0;
+            director->countdown.secondsLeft = 0;
         } else {
-            director->energyShown = 0.001f;
+            director->hammer.energyShown = 0.001f;
         }
         fixture.step();
-        ASSERT_FALSE(director->hammerTimeActive);
+        ASSERT_FALSE(director->hammer.hammerTimeActive);
         stepToStrikeEnd();
         fixture.step();
         EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-        EXPECT_FALSE(director->hammerButton->isVisible());
+        EXPECT_FALSE(director->hammer.hammerButton->isVisible());
         if (timeUp) {
-            EXPECT_EQ(poseOf(director->hammerBoss), 2) << "the time-up pose stays";
+            EXPECT_EQ(poseOf(director->hammer.hammerBoss), 2) << "the time-up pose stays";
         }
     }
 }
@@ -560,23 +564,23 @@ TEST_F(HammerModeTest, AStrikeEndingAfterHammerTimeLeavesTheScaleAtOneAndTheButt
 TEST_F(HammerModeTest, TheSetUpRunsOnceABattleEvenWhenTheScriptFrameStartsOver) {
     ASSERT_NO_FATAL_FAILURE(fight(28));
     ASSERT_NO_FATAL_FAILURE(enterBoss());
-    director->hammerHits = 5;
-    engine::Armature* boss = director->hammerBoss;
-    engine::ui::Button* button = director->hammerButton;
+    director->hammer.hammerHits = 5;
+    engine::Armature* boss = director->hammer.hammerBoss;
+    engine::ui::Button* button = director->hammer.hammerButton;
     director->scriptFrame = 0;
     fixture.step(3);
-    EXPECT_EQ(director->hammerBoss, boss);
-    EXPECT_EQ(director->hammerButton, button);
+    EXPECT_EQ(director->hammer.hammerBoss, boss);
+    EXPECT_EQ(director->hammer.hammerButton, button);
     EXPECT_EQ(bossesOnBackground("vek_boss1"), 1);
-    EXPECT_EQ(director->hammerHits, 5);
-    EXPECT_EQ(director->hammerEnergy, 0);
+    EXPECT_EQ(director->hammer.hammerHits, 5);
+    EXPECT_EQ(director->hammer.hammerEnergy, 0);
 
     // And across the real end of time.
-    director->secondsLeft = 1;
-    ASSERT_TRUE(fixture.stepUntil([&] { return director->secondsLeft <= 0; }, 70));
+    director->countdown.secondsLeft = 1;
+    ASSERT_TRUE(fixture.stepUntil([&] { return director->countdown.secondsLeft <= 0; }, 70));
     fixture.step(3);
     EXPECT_EQ(bossesOnBackground("vek_boss1"), 1);
-    EXPECT_EQ(director->hammerHits, 5);
+    EXPECT_EQ(director->hammer.hammerHits, 5);
 }
 
 // Every enemy leaves at once, whatever kinds are listed; one that later
@@ -592,9 +596,9 @@ TEST_F(HammerModeTest, EveryEnemyIsRemovedAtOnceAndALateSelfEraseIsHarmless) {
         ASSERT_EQ(director->enemies.size(), 4u);
         engine::Vector<Vantor::KolEnemyBase*> held = director->enemies;
         if (beaten) {
-            director->hammerBossHp = 0.0f;
+            director->hammer.hammerBossHp = 0.0f;
         } else {
-            director->secondsLeft = 0;
+            director->countdown.secondsLeft = 0;
         }
         fixture.step();
         EXPECT_TRUE(director->enemies.empty());
@@ -619,7 +623,7 @@ TEST_F(HammerModeTest, TheBossLinesEmptyTheListAndTheLevelEndsAfterThem) {
     director->QOM_createNpc(3, 1, 0, Vec2(240, 600), Vec2(), false, 0);
     director->addBossDialogue(5, 3, 2);
     EXPECT_TRUE(director->enemies.empty());
-    EXPECT_EQ(director->dialoguePage, 3);
+    EXPECT_EQ(director->hammer.dialoguePage, 3);
     int frames = 0;
     ASSERT_TRUE(fixture.stepUntil(
         [&] {
@@ -628,7 +632,7 @@ TEST_F(HammerModeTest, TheBossLinesEmptyTheListAndTheLevelEndsAfterThem) {
         },
         600));
     EXPECT_NEAR(frames, 372, 2);
-    EXPECT_EQ(director->dialoguePage, 5);
+    EXPECT_EQ(director->hammer.dialoguePage, 5);
     EXPECT_EQ(soundsOf(fixture, "qom_audio/Sfx/openBox.ogg"), 2);
     EXPECT_EQ(director->scriptStep, -1);
 }
@@ -640,12 +644,12 @@ TEST_F(HammerModeTest, TheMidLevelOfferComesOnceAtAScoreOf2500WhileCharging) {
     currentScoreNum = 2499;
     fixture.step(5);
     EXPECT_EQ(offers(), 0);
-    EXPECT_FALSE(director->levelMidOfferShown);
+    EXPECT_FALSE(director->hammer.levelMidOfferShown);
     // 2500 itself opens it.
     currentScoreNum = 2500;
     fixture.step();
     EXPECT_EQ(offers(), 1);
-    EXPECT_TRUE(director->levelMidOfferShown);
+    EXPECT_TRUE(director->hammer.levelMidOfferShown);
 }
 
 TEST_F(HammerModeTest, TheMidLevelOfferWaitsWhileHammerTimeRuns) {
@@ -657,11 +661,11 @@ TEST_F(HammerModeTest, TheMidLevelOfferWaitsWhileHammerTimeRuns) {
     currentScoreNum = 2600;
     fixture.step(5);
     EXPECT_EQ(offers(), 0);
-    EXPECT_FALSE(director->levelMidOfferShown);
-    director->energyShown = 0.001f;
+    EXPECT_FALSE(director->hammer.levelMidOfferShown);
+    director->hammer.energyShown = 0.001f;
     fixture.step(2);
     EXPECT_EQ(offers(), 1);
-    EXPECT_TRUE(director->levelMidOfferShown);
+    EXPECT_TRUE(director->hammer.levelMidOfferShown);
     fixture.step(200);
     EXPECT_EQ(offers(), 1);
 }

@@ -65,7 +65,7 @@ TEST(LevelGoalCases, FightStartsWhenThePanelLandsOnItsDock) {
         setup.level = c.level;
         ASSERT_NO_FATAL_FAILURE(b.open(setup));
         ASSERT_TRUE(b.stepToPanel());
-        b.director()->secondsLeft = 5;
+        b.director()->countdown.secondsLeft = 5;
         EXPECT_FALSE(btnDown);
         // Step until the fight starts; the panel must have landed that frame.
         ASSERT_TRUE(b.stepToFight());
@@ -81,7 +81,7 @@ TEST(LevelGoalCases, FightStartsWhenThePanelLandsOnItsDock) {
         EXPECT_TRUE(btnDown);
         EXPECT_TRUE(isPlayerMove);
         // The director's level start ran.
-        EXPECT_EQ(b.director()->secondsLeft, 70);
+        EXPECT_EQ(b.director()->countdown.secondsLeft, 70);
         // The backing left the panel before it flew.
         EXPECT_EQ(docked->getChildrenCount(), 2u);
         Global::getInstance()->bannerAdsEnabled = true;
@@ -188,10 +188,10 @@ TEST(LevelGoalCases, HammerLevelsCountDownAndNeedTheBossBeaten) {
         Vantor::KolPlayerLayer* hero = b.hero();
         EXPECT_EQ(hero->taskProgressLabel->getString(), "70");
         EXPECT_FALSE(hero->taskTargetLabel->isVisible());
-        b.director()->secondsLeft = 42;
+        b.director()->countdown.secondsLeft = 42;
         f.step();
         EXPECT_EQ(hero->taskProgressLabel->getString(), "42");
-        b.director()->hammerBossHp = bossHp;
+        b.director()->hammer.hammerBossHp = bossHp;
         b.director()->levelOver = true;
         stars_now = 0;
         f.step();

@@ -75,7 +75,7 @@ TEST_F(PlayerLifeTest, WonLevelFliesTheHeroOffToTheVictory) {
     Vantor::KolPlayerLayer* hero = battle.hero();
     hero->heroArmature->setPosition(Vec2(100, 400));
     stars_now = 1;
-    battle.director()->awardFinished = true;
+    battle.director()->bonus.awardFinished = true;
     fixture.step();
     EXPECT_TRUE(hero->exitStarted);
     EXPECT_FALSE(btnDown);

@@ -183,7 +183,7 @@ TEST_F(LevelDirectorTest, LostLevelShowsTheDefeatWhenTheFailBannerEnds) {
     EXPECT_FALSE(director->failSceneShown);
     EXPECT_TRUE(fixture.stepUntil([&] { return director->failSceneShown; }, 5 * 60));
     fixture.step(3 * 60);
-    EXPECT_FALSE(director->awardFinished);
+    EXPECT_FALSE(director->bonus.awardFinished);
 }
 
 TEST_F(LevelDirectorTest, TutorialHoldsItsFrameWhileAHintWaits) {

@@ -59,18 +59,18 @@ TEST_F(LevelStartTest, EachLevelSetsUpItsSpecialMode) {
         KolEnemyManager* director = fight(c.level);
         ASSERT_NE(director, nullptr);
         EXPECT_TRUE(scheduled(director, schedule_selector(KolEnemyManager::QOM_guanKa)));
-        EXPECT_EQ(director->comboBox != nullptr, c.combo);
+        EXPECT_EQ(director->combo.comboBox != nullptr, c.combo);
         EXPECT_EQ(scheduled(director, schedule_selector(KolEnemyManager::showLianJiBox)), c.combo);
         EXPECT_EQ(scheduled(director, schedule_selector(KolEnemyManager::updateHammer)), c.hammer);
-        EXPECT_EQ(director->hammerBossKind, c.hammerKind);
-        EXPECT_EQ(director->countdownArmature != nullptr, c.countdown > 0);
+        EXPECT_EQ(director->hammer.hammerBossKind, c.hammerKind);
+        EXPECT_EQ(director->countdown.countdownArmature != nullptr, c.countdown > 0);
         EXPECT_EQ(scheduled(director, schedule_selector(KolEnemyManager::jiShiQi)), c.countdown > 0);
-        EXPECT_EQ(director->secondsLeft, c.countdown > 0 ? c.countdown : 70);
+        EXPECT_EQ(director->countdown.secondsLeft, c.countdown > 0 ? c.countdown : 70);
         if (c.hammer) {
             // The mode sets itself up on the driver's first frame.
             fixture.step(3);
-            EXPECT_NE(director->hammerBoss, nullptr);
-            EXPECT_EQ(director->hammerEnergy, -1);
+            EXPECT_NE(director->hammer.hammerBoss, nullptr);
+            EXPECT_EQ(director->hammer.hammerEnergy, -1);
         }
     }
 }

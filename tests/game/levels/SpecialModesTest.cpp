@@ -58,88 +58,89 @@ protected:
 TEST_F(SpecialModesTest, TheComboBoxRisesAndEmpties120FramesAfterTheLastRaise) {
     ASSERT_NO_FATAL_FAILURE(fight(7));
     battletest::holdLevelScript();
-    ASSERT_NE(director->comboBox, nullptr);
-    EXPECT_EQ(director->comboBox->getParent(), battletest::BattleLayers::hud());
-    EXPECT_EQ(director->comboBox->getPosition(), engine::Vec2(390, 640 - 75));  // under the banner advert
-    EXPECT_EQ(director->comboBox->getScale(), 0.0f);
+    ASSERT_NE(director->combo.comboBox, nullptr);
+    EXPECT_EQ(director->combo.comboBox->getParent(), battletest::BattleLayers::hud());
+    EXPECT_EQ(director->combo.comboBox->getPosition(), engine::Vec2(390, 640 - 75));  // under the banner advert
+    EXPECT_EQ(director->combo.comboBox->getScale(), 0.0f);
 
-    director->comboCount = 1;
+    director->combo.comboCount = 1;
     fixture.step();
-    EXPECT_EQ(director->comboTimer, 120);
-    EXPECT_EQ(director->comboLabel->getString(), "1");
+    EXPECT_EQ(director->combo.comboTimer, 120);
+    EXPECT_EQ(director->combo.comboLabel->getString(), "1");
     fixture.step(20);
-    EXPECT_FLOAT_EQ(director->comboBox->getScale(), 0.7f);
+    EXPECT_FLOAT_EQ(director->combo.comboBox->getScale(), 0.7f);
 
     // A raise within the window restarts it.
     fixture.step(60);
-    director->comboCount += 1;
+    director->combo.comboCount += 1;
     fixture.step();
-    EXPECT_EQ(director->comboTimer, 120);
-    EXPECT_EQ(director->comboLabel->getString(), "2");
+    EXPECT_EQ(director->combo.comboTimer, 120);
+    EXPECT_EQ(director->combo.comboLabel->getString(), "2");
     fixture.step(119);
-    EXPECT_EQ(director->comboCount, 2);
+    EXPECT_EQ(director->combo.comboCount, 2);
     fixture.step();
-    EXPECT_EQ(director->comboCount, 0);
+    EXPECT_EQ(director->combo.comboCount, 0);
     fixture.step();
-    EXPECT_EQ(director->comboLabel->getString(), "0");
+    EXPECT_EQ(director->combo.comboLabel->getString(), "0");
     fixture.step(10);
-    EXPECT_FLOAT_EQ(director->comboBox->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(director->combo.comboBox->getScale(), 0.0f);
 
     // The next break starts from 1 again.
-    director->comboCount += 1;
+    director->combo.comboCount += 1;
     fixture.step();
-    EXPECT_EQ(director->comboLabel->getString(), "1");
-    EXPECT_EQ(director->comboTimer, 120);
+    EXPECT_EQ(director->combo.comboLabel->getString(), "1");
+    EXPECT_EQ(director->combo.comboTimer, 120);
 }
 
 TEST_F(SpecialModesTest, TheCountdownHurriesFromTenSecondsAndHoldsTheScriptWhenOut) {
     ASSERT_NO_FATAL_FAILURE(fight(11));
     // The clock alone: the level's carriers and missiles stay away.
     battletest::holdLevelScript();
-    ASSERT_NE(director->countdownArmature, nullptr);
-    EXPECT_EQ(director->countdownArmature->getPosition(), engine::Vec2(186, 700 - 75));
-    EXPECT_EQ(director->minutesLabel->getString(), "01");
-    EXPECT_EQ(director->secondsLabel->getString(), "00");
+    ASSERT_NE(director->countdown.countdownArmature, nullptr);
+    EXPECT_EQ(director->countdown.countdownArmature->getPosition(), engine::Vec2(186, 700 - 75));
+    EXPECT_EQ(director->countdown.minutesLabel->getString(), "01");
+    EXPECT_EQ(director->countdown.secondsLabel->getString(), "00");
     const std::string tick = "qom_audio/Sfx/sfx_second.ogg";
 
-    fixture.stepUntil([&] { return director->secondsLeft == 11; }, 60 * 60);
-    EXPECT_EQ(director->secondsLabel->getString(), "11");
-    EXPECT_EQ(director->countdownArmature->getAnimation()->getCurrentMovementIndex(), 0);
-    EXPECT_EQ(director->minutesLabel->getColor(), engine::Color3B(255, 255, 255));
+    fixture.stepUntil([&] { return director->countdown.secondsLeft == 11; }, 60 * 60);
+    EXPECT_EQ(director->countdown.secondsLabel->getString(), "11");
+    EXPECT_EQ(director->countdown.countdownArmature->getAnimation()->getCurrentMovementIndex(), 0);
+    EXPECT_EQ(director->countdown.minutesLabel->getColor(), engine::Color3B(255, 255, 255));
     const int ticksBefore = soundsOf(tick);
     EXPECT_EQ(ticksBefore, 0);
 
-    fixture.stepUntil([&] { return director->secondsLeft == 10; }, 70);
-    EXPECT_EQ(director->countdownArmature->getAnimation()->getCurrentMovementIndex(), 1);
-    for (engine::Label* label : {director->minutesLabel, director->secondsLabel, director->hundredthsLabel})
+    fixture.stepUntil([&] { return director->countdown.secondsLeft == 10; }, 70);
+    EXPECT_EQ(director->countdown.countdownArmature->getAnimation()->getCurrentMovementIndex(), 1);
+    for (engine::Label* label :
+         {director->countdown.minutesLabel, director->countdown.secondsLabel, director->countdown.hundredthsLabel})
         EXPECT_EQ(label->getColor(), engine::Color3B(255, 0, 0));
 
     // The hundredths run down each frame, from 100 at each tick, and stop at 0.
     RWMB_secondOfTongGuan = 1;
     fixture.step(2);
     EXPECT_EQ(RWMB_secondOfTongGuan, 0);
-    EXPECT_EQ(director->hundredthsLabel->getString(), "00");
+    EXPECT_EQ(director->countdown.hundredthsLabel->getString(), "00");
     int lowest = 100;
     int highest = 0;
     fixture.stepUntil(
         [&] {
             lowest = std::min(lowest, RWMB_secondOfTongGuan);
             highest = std::max(highest, RWMB_secondOfTongGuan);
-            return director->secondsLeft == 0;
+            return director->countdown.secondsLeft == 0;
         },
         11 * 60);
     EXPECT_GE(lowest, 0);
     EXPECT_GE(highest, 97);
     EXPECT_EQ(soundsOf(tick), 10);  // 10 s left down to 1 s left
-    EXPECT_EQ(director->minutesLabel->getString(), "00");
-    EXPECT_EQ(director->secondsLabel->getString(), "00");
-    EXPECT_FALSE(director->countdownArmature->isVisible());
+    EXPECT_EQ(director->countdown.minutesLabel->getString(), "00");
+    EXPECT_EQ(director->countdown.secondsLabel->getString(), "00");
+    EXPECT_FALSE(director->countdown.countdownArmature->isVisible());
     EXPECT_EQ(director->scriptFrame, 0);
 
     // Every later tick sets the frame back to 0; the seconds go below 0.
     for (int tickCount = 1; tickCount <= 3; ++tickCount) {
         director->scriptFrame = 500;
-        fixture.stepUntil([&] { return director->secondsLeft == -tickCount; }, 70);
+        fixture.stepUntil([&] { return director->countdown.secondsLeft == -tickCount; }, 70);
         EXPECT_EQ(director->scriptFrame, 0);
     }
     EXPECT_EQ(soundsOf(tick), 10);

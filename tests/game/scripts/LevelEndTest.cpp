@@ -181,7 +181,7 @@ TEST_F(LevelEndTest, BonusStageDropsItsPatternsByParityAndEndsOnItsLastFrame) {
         size_t total = 0;
         for (int frame = 1; frame <= 1100; ++frame) {
             const std::vector<engine::Vec2> made = awardCall();
-            ASSERT_EQ(director->awardFrame, frame);
+            ASSERT_EQ(director->bonus.awardFrame, frame);
             if (frame == 1) {
                 // A running ultimate ends at its next tick.
                 EXPECT_FLOAT_EQ(timeOfDaZhao, 0.1f);
@@ -206,10 +206,10 @@ TEST_F(LevelEndTest, BonusStageDropsItsPatternsByParityAndEndsOnItsLastFrame) {
         }
         EXPECT_EQ(total, c.total);
         // The hero is let go 2 s after the last frame.
-        EXPECT_FALSE(director->awardFinished);
+        EXPECT_FALSE(director->bonus.awardFinished);
         fixture.step(118);
-        EXPECT_FALSE(director->awardFinished);
-        EXPECT_TRUE(fixture.stepUntil([&] { return director->awardFinished; }, 5));
+        EXPECT_FALSE(director->bonus.awardFinished);
+        EXPECT_TRUE(fixture.stepUntil([&] { return director->bonus.awardFinished; }, 5));
         EXPECT_FALSE(isPlayerMove);
     }
 }
@@ -220,12 +220,12 @@ TEST_F(LevelEndTest, TutorialBonusStageHoldsWhileItsHintIsUp) {
     awardCall();
     // The magnet hint is up.
     EXPECT_EQ(director->tutorialHint, 14);
-    EXPECT_EQ(director->awardFrame, 2);
+    EXPECT_EQ(director->bonus.awardFrame, 2);
     for (int i = 0; i < 10; ++i) awardCall();
-    EXPECT_EQ(director->awardFrame, 2);
+    EXPECT_EQ(director->bonus.awardFrame, 2);
     director->tutorialHint = 0;
     awardCall();
-    EXPECT_EQ(director->awardFrame, 3);
+    EXPECT_EQ(director->bonus.awardFrame, 3);
 }
 
 TEST_F(LevelEndTest, WonLevelRunsTheBonusStageThenSavesAndOpensTheVictoryScreen) {
@@ -252,13 +252,13 @@ TEST_F(LevelEndTest, WonLevelRunsTheBonusStageThenSavesAndOpensTheVictoryScreen)
         director->checkWin();
         // 5 s after the level's end the stage begins.
         fixture.step(5 * 60 - 3);
-        EXPECT_EQ(director->awardFrame, 0);
-        ASSERT_TRUE(fixture.stepUntil([&] { return director->awardFrame > 0; }, 6));
+        EXPECT_EQ(director->bonus.awardFrame, 0);
+        ASSERT_TRUE(fixture.stepUntil([&] { return director->bonus.awardFrame > 0; }, 6));
         const int last = c.level % 2 == 0 ? 920 : 930;
-        ASSERT_TRUE(fixture.stepUntil([&] { return director->awardFrame == last; }, last + 5));
+        ASSERT_TRUE(fixture.stepUntil([&] { return director->bonus.awardFrame == last; }, last + 5));
         EXPECT_EQ(battletest::readStore("Game_HongBaoNum"), "4");  // nothing saved before the end
         // The background slows from 3 to 0.5 and its speed lines hide.
-        ASSERT_TRUE(fixture.stepUntil([&] { return director->awardFinished; }, 2 * 60 + 5));
+        ASSERT_TRUE(fixture.stepUntil([&] { return director->bonus.awardFinished; }, 2 * 60 + 5));
         EXPECT_FLOAT_EQ(BeiJingSpeed, 0.5f);
         EXPECT_FALSE(director->speedLineA->isVisible());
         ASSERT_TRUE(fixture.stepUntil([&] { return battletest::screenName(fixture) == "NewShengLiLayer"; }, 8 * 60));
@@ -293,8 +293,8 @@ TEST_F(LevelEndTest, LostLevelOpensTheDefeatAndSavesNothing) {
     director->checkWin();
     ASSERT_TRUE(fixture.stepUntil([&] { return fixture.findByType<NewShiBaiLayer>() != nullptr; }, 10 * 60));
     fixture.step(20 * 60);
-    EXPECT_EQ(director->awardFrame, 0);
-    EXPECT_FALSE(director->awardFinished);
+    EXPECT_EQ(director->bonus.awardFrame, 0);
+    EXPECT_FALSE(director->bonus.awardFinished);
     EXPECT_EQ(battletest::screenName(fixture), "KolGameScene");
     EXPECT_EQ(battletest::readStore("LevelUnlock"), "1");
     EXPECT_EQ(battletest::readStore("Game_HongBaoNum"), "4");

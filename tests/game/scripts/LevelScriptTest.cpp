@@ -245,10 +245,10 @@ TEST(LevelScriptTable, FrameRules) {
         EXPECT_EQ(c.rule.matches(c.frame, *director), c.runs);
     }
     const Vantor::FrameRule countdownOver =
-        Vantor::when([](const Vantor::KolEnemyManager& d) { return d.secondsLeft <= 0; });
-    director->secondsLeft = 1;
+        Vantor::when([](const Vantor::KolEnemyManager& d) { return d.countdown.secondsLeft <= 0; });
+    director->countdown.secondsLeft = 1;
     EXPECT_FALSE(countdownOver.matches(7, *director));
-    director->secondsLeft = 0;
+    director->countdown.secondsLeft = 0;
     EXPECT_TRUE(countdownOver.matches(7, *director));
 }
 
@@ -620,13 +620,13 @@ std::vector<std::string> recordHammerLevel(int number) {
     for (frame = 1; frame <= 60 * 120 && !director->levelOver; ++frame) {
         if (Vantor::KolPlayerLayer* hero = battletest::BattleLayers::hero()) hero->invincibleTimer = 99;
         fixture.step();
-        if (director->hammerBoss != boss) {
-            boss = director->hammerBoss;
+        if (director->hammer.hammerBoss != boss) {
+            boss = director->hammer.hammerBoss;
             if (boss) {
                 write("boss " + boss->getArmatureName() + " at " + point(boss->getPosition()) + " pose " +
                       std::to_string(boss->getAnimation()->getCurrentMovementIndex()) + " hit points " +
-                      testing::PrintToString(director->hammerBossHp) + " belts " +
-                      std::to_string(director->beltSprites.size()) + " background speed " +
+                      testing::PrintToString(director->hammer.hammerBossHp) + " belts " +
+                      std::to_string(director->hammer.beltSprites.size()) + " background speed " +
                       testing::PrintToString(director->targetBgSpeed));
                 pose = boss->getAnimation()->getCurrentMovementIndex();
             } else {
@@ -636,14 +636,14 @@ std::vector<std::string> recordHammerLevel(int number) {
             pose = boss->getAnimation()->getCurrentMovementIndex();
             write("boss pose " + std::to_string(pose) + " at " + point(boss->getPosition()));
         }
-        if (boss && director->bossWandering != wandering) {
-            wandering = director->bossWandering;
+        if (boss && director->hammer.bossWandering != wandering) {
+            wandering = director->hammer.bossWandering;
             write(std::string(wandering ? "boss wanders from " : "boss stands at ") + point(boss->getPosition()));
         }
-        if (director->hammerEnergy != energy) {
-            energy = director->hammerEnergy;
+        if (director->hammer.hammerEnergy != energy) {
+            energy = director->hammer.hammerEnergy;
             write("energy " + std::to_string(energy) +
-                  (energy >= 0 ? " countdown " + std::to_string(director->secondsLeft) : std::string()));
+                  (energy >= 0 ? " countdown " + std::to_string(director->countdown.secondsLeft) : std::string()));
         }
         std::set<const Vantor::KolEnemyBase*> now;
         for (Vantor::KolEnemyBase* enemy : director->enemies) {
@@ -654,7 +654,7 @@ std::vector<std::string> recordHammerLevel(int number) {
                   " at " + point(enemy->getPosition()));
         }
         listed.swap(now);
-        if (director->levelMidOfferShown) write("mid-level offer");
+        if (director->hammer.levelMidOfferShown) write("mid-level offer");
     }
     write(director->levelOver ? "level over" : "still running");
     return lines;

@@ -134,7 +134,7 @@ TEST(CollectableEnemyDeath, DropsAndSoundsByKindOnScreenNothingOffScreen) {
         SpecialBattle battle(fixture);
         ASSERT_NO_FATAL_FAILURE(battle.open());
         QMO_NpcSmall_ShouJi* enemy = standing(battle, c.kind, c.at);
-        const int combo = battle.director()->comboCount;
+        const int combo = battle.director()->combo.comboCount;
         const int effects = static_cast<int>(battle.scene()->effectManager->effects.size());
         fixture.step();
         enemy->retain();
@@ -148,7 +148,7 @@ TEST(CollectableEnemyDeath, DropsAndSoundsByKindOnScreenNothingOffScreen) {
         EXPECT_EQ(battle.props<QOM_props>(10), c.blast10);
         EXPECT_EQ(battle.props<QOM_props>(11), c.blast11);
         EXPECT_EQ(static_cast<int>(battle.scene()->effectManager->effects.size()) - effects, c.debris);
-        EXPECT_EQ(battle.director()->comboCount - combo, c.rings);
+        EXPECT_EQ(battle.director()->combo.comboCount - combo, c.rings);
         if (c.sound) {
             EXPECT_EQ(battle.sounds(c.sound), 1);
         } else {

@@ -162,7 +162,7 @@ TEST(HammerEnemy, DestroyedItSendsEnergyWhileTheGaugeIsBelowTen) {
         engine::test::Fixture fixture;
         SpecialBattle battle(fixture);
         ASSERT_NO_FATAL_FAILURE(battle.open());
-        battle.director()->hammerEnergy = c.energy;
+        battle.director()->hammer.hammerEnergy = c.energy;
         QOM_hummar* hammer = battle.spawn(QOM_hummar::create(1, Vec2(100, 600), 0));
         fixture.step();
         hammer->hp = 0.0f;
@@ -172,9 +172,9 @@ TEST(HammerEnemy, DestroyedItSendsEnergyWhileTheGaugeIsBelowTen) {
         EXPECT_EQ(battle.sounds("sfx_smallNpcDie"), 1);
         EXPECT_EQ(energySprites(battle), c.sent);
         fixture.stepSeconds(0.45);
-        EXPECT_EQ(battle.director()->hammerEnergy, c.energy);
+        EXPECT_EQ(battle.director()->hammer.hammerEnergy, c.energy);
         fixture.stepSeconds(0.1);
-        EXPECT_EQ(battle.director()->hammerEnergy, c.energy + c.sent);
+        EXPECT_EQ(battle.director()->hammer.hammerEnergy, c.energy + c.sent);
         EXPECT_EQ(energySprites(battle), 0);
     }
 }
@@ -183,12 +183,12 @@ TEST(HammerEnemy, SpritesSentAtNineAllCount) {
     engine::test::Fixture fixture;
     SpecialBattle battle(fixture);
     ASSERT_NO_FATAL_FAILURE(battle.open());
-    battle.director()->hammerEnergy = 9;
+    battle.director()->hammer.hammerEnergy = 9;
     for (float x : {100.0f, 380.0f}) battle.spawn(QOM_hummar::create(1, Vec2(x, 600), 0))->hp = 0.0f;
     fixture.step();
     EXPECT_EQ(energySprites(battle), 2);
     fixture.stepSeconds(0.6);
-    EXPECT_EQ(battle.director()->hammerEnergy, 11);
+    EXPECT_EQ(battle.director()->hammer.hammerEnergy, 11);
 }
 
 TEST(HammerEnemy, FallingOutBelowTheScreenIsSilent) {

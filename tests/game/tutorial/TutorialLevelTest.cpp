@@ -194,15 +194,15 @@ TEST_F(TutorialLevelTest, BonusStageHoldsUntilTheMagnetIsPressed) {
     Vantor::KolGameUiLayer* hud = BattleLayers::hud();
     EXPECT_TRUE(director->levelOver);
     EXPECT_TRUE(hud->magnetButton->isVisible());
-    const int held = director->awardFrame;
+    const int held = director->bonus.awardFrame;
     EXPECT_EQ(held, 2);
     fixture.step(600);
-    EXPECT_EQ(director->awardFrame, held);
+    EXPECT_EQ(director->bonus.awardFrame, held);
     EXPECT_NE(battletest::screenName(fixture), "NewShengLiLayer");
     fixture.tap(battletest::onScreen(hud->magnetButton));
     fixture.step(60);
     EXPECT_EQ(director->tutorialHint, 0);
-    EXPECT_GT(director->awardFrame, held);
+    EXPECT_GT(director->bonus.awardFrame, held);
     EXPECT_TRUE(isPlayerMove);
 }
 
