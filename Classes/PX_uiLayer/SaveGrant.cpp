@@ -127,6 +127,7 @@ std::vector<std::pair<std::string, std::string>> SaveGrant::newPreferences() con
     return values;
 }
 
+// Kept whole: the order of its file steps is what makes the grant whole.
 bool SaveGrant::commit() {
     Global* global = Global::getInstance();
     engine::UserDefault* preferences = engine::UserDefault::getInstance();

@@ -234,7 +234,8 @@ void Qom_boss::startKind3Dash(float delay, int which) {
     armature->runAction(Sequence::create(steps));
 }
 
-// Kind 4: four stages by hit points.
+// Kind 4: four stages by hit points, each its volleys in the order they fire;
+// kept whole so that the stages read side by side.
 void Qom_boss::fireKind4() {
     const int stage = boss4State;
     const float quarter = fullHp / 4.0f;

@@ -185,6 +185,8 @@ void KolEnemyManager::updateHammer(float dt) {
     }
 }
 
+// Kept whole: the set-up's steps run in the order written (the boss before
+// its belts and bars, the button and strike before the energy bar).
 void KolEnemyManager::initHammer() {
     hammerSetUpDone = true;
     hammer.hammerEnergy = -1;

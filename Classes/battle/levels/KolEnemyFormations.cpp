@@ -104,6 +104,8 @@ constexpr ChestRow kChestRows[12] = {
 
 }  // namespace
 
+// One block per range of group numbers, read against the formation tables
+// above: kept as one function so that the groups read side by side.
 void KolEnemyManager::createGroup(int group, bool fires, bool jitter) {
     Jitter J{};
     if (jitter) {

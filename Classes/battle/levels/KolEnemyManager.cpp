@@ -280,6 +280,7 @@ void KolEnemyManager::QOM_guanKa(float) {
     if (tipCooldown > 0) --tipCooldown;
 }
 
+// One case per level: a table from level number to its script, kept whole.
 void KolEnemyManager::runLevelScript() {
     switch (currentLevelID) {
         case 1:

@@ -2,6 +2,7 @@
 
 namespace Vantor {
 
+// Kept whole: the rows stand in the order the levels play them.
 LevelScript rescuePlan(const RescuePlan& level) {
     const ScriptCall cage = createProp(104, level.cageSubtype, {240, 850});
     const ScriptCall cageAnywhere = createProp(104, level.cageSubtype, randomX(240, 150, 850));

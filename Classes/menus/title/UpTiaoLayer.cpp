@@ -178,6 +178,8 @@ void UpTiaoLayer::hostMissing() {
     ENGINE_LOG_WARN("UpTiaoLayer: back pressed while host %d's screen is gone; staying", up_tiao_type);
 }
 
+// One case per owner of the bar, each leading back where its screen came
+// from: kept as one switch so that the owners read side by side.
 void UpTiaoLayer::menuSpriteCallback(engine::Ref*) {
     playSound(kSoundBack);
     Global* global = Global::getInstance();
