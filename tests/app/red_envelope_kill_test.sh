@@ -18,6 +18,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/sql.sh"
 . "$(dirname "$0")/past_tutorial.sh"
+. "$(dirname "$0")/kill_runs.sh"
 
 today=$(date +%F)
 seed=11
@@ -53,21 +54,8 @@ seconds=$(awk '$1 == "wait" { s += $2 } END { print s + 0.5 }' "$work/input.txt"
 before_open=11.8
 
 # One run of the visit in the background (trace to $1.trace), at most $2 seconds.
-start() {
-    "$app" --headless --seed $seed --seconds "$2" --data-dir "$1" --trace --input "$work/input.txt" \
-        >"$1.trace" 2>"$1.err" &
-    pid=$!
-}
 # Waits (at most ~10 s) until the screen is in the trace.
-wait_screen() {
-    for _ in $(seq 10000); do
-        grep -q 'scene NewHongBaoLayer' "$1.trace" 2>/dev/null && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.001
-    done
-    return 1
-}
-now_ms() { date +%s%3N; }
+wait_screen() { wait_trace "$1" 'scene NewHongBaoLayer' 10000; }
 
 # --- the two whole outcomes -------------------------------------------------
 cp -r "$template" "$work/unopened"

@@ -22,6 +22,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/sql.sh"
 . "$(dirname "$0")/past_tutorial.sh"
+. "$(dirname "$0")/kill_runs.sh"
 
 today=$(date +%F)
 seed=7
@@ -55,21 +56,8 @@ seconds=$(awk '$1 == "wait" { s += $2 } END { print s + 0.5 }' "$work/input.txt"
 collect=$(awk '$1 == "wait" { s += $2 } END { print s - 6 }' "$work/input.txt")
 
 # One run in the background (trace to $1.trace), at most $2 seconds.
-start() {
-    "$app" --headless --seed $seed --seconds "$2" --data-dir "$1" --trace --input "$work/input.txt" \
-        >"$1.trace" 2>"$1.err" &
-    pid=$!
-}
 # Waits (at most ~20 s) until the level's end is in the trace.
-wait_won() {
-    for _ in $(seq 20000); do
-        grep -q 'level end won' "$1.trace" 2>/dev/null && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.001
-    done
-    return 1
-}
-now_ms() { date +%s%3N; }
+wait_won() { wait_trace "$1" 'level end won' 20000; }
 
 # --- the three whole outcomes -----------------------------------------------
 cp -r "$template" "$work/plain"

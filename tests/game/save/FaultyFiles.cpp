@@ -36,6 +36,20 @@ void note(const std::string& step) {
     if (trace) trace->push_back(step);
 }
 
+// One file step: written down, failed with EIO when its turn has come, or
+// else run.
+template <class Call>
+int fileStep(const std::string& step, Call call) {
+    note(step);
+    if (savetest::countStep()) {
+        errno = EIO;
+        return -1;
+    }
+    int rc = call();
+    savetest::finishStep();
+    return rc;
+}
+
 }  // namespace
 
 namespace savetest {
@@ -48,36 +62,15 @@ void traceFileSteps(std::vector<std::string>* steps) {
 
 extern "C" int fsync(int fd) {
     static auto real = realFunction<int (*)(int)>("fsync");
-    note("sync " + pathOf(fd));
-    if (savetest::countStep()) {
-        errno = EIO;
-        return -1;
-    }
-    int rc = real(fd);
-    savetest::finishStep();
-    return rc;
+    return fileStep("sync " + pathOf(fd), [&] { return real(fd); });
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept {
     static auto real = realFunction<int (*)(const char*, const char*)>("rename");
-    note(std::string("rename ") + from + " " + to);
-    if (savetest::countStep()) {
-        errno = EIO;
-        return -1;
-    }
-    int rc = real(from, to);
-    savetest::finishStep();
-    return rc;
+    return fileStep(std::string("rename ") + from + " " + to, [&] { return real(from, to); });
 }
 
 extern "C" int link(const char* from, const char* to) noexcept {
     static auto real = realFunction<int (*)(const char*, const char*)>("link");
-    note(std::string("link ") + from + " " + to);
-    if (savetest::countStep()) {
-        errno = EIO;
-        return -1;
-    }
-    int rc = real(from, to);
-    savetest::finishStep();
-    return rc;
+    return fileStep(std::string("link ") + from + " " + to, [&] { return real(from, to); });
 }
